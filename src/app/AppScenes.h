@@ -1,0 +1,6 @@
+#pragma once
+// Registers every screen of the app with the scene registry.
+
+namespace glint::app {
+void registerAllScenes();
+}

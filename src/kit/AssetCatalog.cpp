@@ -1,0 +1,106 @@
+#include "kit/AssetCatalog.h"
+#include "kit/Contract.h"
+#include "BuildConfig.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QMutex>
+
+namespace glint::kit {
+namespace {
+QMutex& mutex() { static QMutex m; return m; }
+QString& overrideDir() { static QString d; return d; }
+QHash<QString, QImage>& cache() { static QHash<QString, QImage> c; return c; }
+
+QString defaultBundleDir() {
+    const QByteArray env = qgetenv("GLINT_BUNDLE_DIR");
+    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+    if (QCoreApplication::instance()) {
+        const QString beside = QCoreApplication::applicationDirPath() + "/bundle";
+        if (QFileInfo(beside).isDir()) return beside;
+    }
+    return QStringLiteral(GLINT_DEFAULT_BUNDLE_DIR);
+}
+}  // namespace
+
+QString AssetCatalog::bundleDir() {
+    QMutexLocker lock(&mutex());
+    return overrideDir().isEmpty() ? defaultBundleDir() : overrideDir();
+}
+
+void AssetCatalog::setBundleDir(const QString& dir) {
+    QMutexLocker lock(&mutex());
+    overrideDir() = dir;
+    cache().clear();
+}
+
+void AssetCatalog::clearCache() {
+    QMutexLocker lock(&mutex());
+    cache().clear();
+}
+
+QString AssetCatalog::imagePath(const QString& name) {
+    if (name.isEmpty() || name.contains('/')) return {};
+    const QString dir = bundleDir() + "/images/";
+    for (const char* ext : {".png", ".jpg"}) {
+        const QString path = dir + name + QLatin1String(ext);
+        if (QFileInfo::exists(path)) return path;
+    }
+    return {};
+}
+
+QImage AssetCatalog::image(const QString& name) {
+    {
+        QMutexLocker lock(&mutex());
+        auto it = cache().constFind(name);
+        if (it != cache().constEnd()) return *it;
+    }
+    const QString path = imagePath(name);
+    if (path.isEmpty()) return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage img = reader.read();
+    if (img.isNull()) return {};
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QMutexLocker lock(&mutex());
+    cache().insert(name, img);
+    return img;
+}
+
+QImage AssetCatalog::requiredImage(const QString& name) {
+    QImage img = image(name);
+    if (img.isNull())
+        contractBreach(QStringLiteral("Missing bundle image \"%1\" (looked in %2/images)")
+                           .arg(name, bundleDir()));
+    return img;
+}
+
+QString AssetCatalog::gifPath(const QString& name) {
+    if (name.isEmpty() || name.contains('/')) return {};
+    const QString path = bundleDir() + "/gifs/" + name + ".gif";
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+QString AssetCatalog::requiredGifPath(const QString& name) {
+    const QString path = gifPath(name);
+    if (path.isEmpty())
+        contractBreach(QStringLiteral("Missing bundle GIF \"%1\" (looked in %2/gifs)")
+                           .arg(name, bundleDir()));
+    return path;
+}
+
+QByteArray AssetCatalog::gifData(const QString& name) {
+    const QString path = gifPath(name);
+    if (path.isEmpty()) return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+QString AssetCatalog::fontsDir() { return bundleDir() + "/fonts"; }
+
+}  // namespace glint::kit

@@ -1,0 +1,33 @@
+#pragma once
+// Fonts by the names the app asks for (PostScript-style names such as
+// "Rubik-Bold"). Qt resolves families and styles, not PostScript names, so
+// each name maps to a family and style installed on the system or loaded
+// from the bundle's fonts folder.
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+namespace glint::kit {
+
+struct FontFace {
+    QString family;      // family name as Qt knows it
+    QString style;       // style name ("Bold", "Italic", ...) or empty
+    int weight = 400;    // CSS-like weight used when the style name is empty
+    bool italic = false;
+};
+
+class FontRegistry {
+public:
+    // Loads the bundle's font files once (needs a QGuiApplication).
+    static void loadBundleFonts();
+    // The face a name maps to; a neutral sans face for names not in the table.
+    static FontFace face(const QString& name);
+    // True when the name is in the table and its family is available.
+    static bool isAvailable(const QString& name);
+    // A font of the name at a point size.
+    static QFont font(const QString& name, double pointSize);
+    // Every name in the table.
+    static QStringList names();
+};
+
+}  // namespace glint::kit

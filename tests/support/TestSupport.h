@@ -1,0 +1,19 @@
+#pragma once
+// Small helpers shared by the test executables.
+#include <QImage>
+#include <QColor>
+
+namespace glint::test {
+
+// An image of the given size filled with one colour (premultiplied ARGB32).
+QImage solidImage(int width, int height, QColor colour);
+
+// A deterministic, natural-looking test picture: smooth gradients, a few
+// hard edges and some fine noise (seeded, so every run sees the same pixels).
+QImage naturalImage(int width, int height, unsigned seed = 1);
+
+// Largest per-channel difference between two images of equal size and format
+// (returns 256 when their sizes differ).
+int maxChannelDifference(const QImage& a, const QImage& b);
+
+}  // namespace glint::test
