@@ -1,6 +1,9 @@
 // Glint: a selfie camera and photo editor.
 #include "app/AppDelegate.h"
 #include "app/AppScenes.h"
+#include "camera/CameraScenes.h"
+#include "editor/EditorScenes.h"
+#include "text/TextScenes.h"
 #include "kit/MainWindow.h"
 #include "kit/SceneRegistry.h"
 #include "kit/ViewController.h"
@@ -27,7 +30,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(GLINT_VERSION));
 
     glint::app::AppDelegate delegate;
-    glint::app::registerAllScenes();
+    glint::app::registerScenes();
+    glint::editor::registerScenes();
+    glint::camera::registerScenes();
+    glint::text::registerScenes();
 
     glint::kit::MainWindow window;
     auto* home = glint::kit::SceneRegistry::instantiate(QStringLiteral("ViewController"));

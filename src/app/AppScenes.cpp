@@ -23,7 +23,7 @@ public:
 };
 }  // namespace
 
-void registerAllScenes() {
+void registerScenes() {
     kit::SceneRegistry::registerScene("ViewController", [] { return new PlaceholderHome; });
 }
 

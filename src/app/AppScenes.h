@@ -1,6 +1,6 @@
 #pragma once
-// Registers every screen of the app with the scene registry.
+// Registers the app shell's screens (home, share) with the scene registry.
 
 namespace glint::app {
-void registerAllScenes();
+void registerScenes();
 }

@@ -1,0 +1,7 @@
+#include "camera/CameraScenes.h"
+
+namespace glint::camera {
+
+void registerScenes() {}
+
+}  // namespace glint::camera

@@ -1,0 +1,7 @@
+#include "editor/EditorScenes.h"
+
+namespace glint::editor {
+
+void registerScenes() {}
+
+}  // namespace glint::editor

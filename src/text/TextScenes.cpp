@@ -1,0 +1,7 @@
+#include "text/TextScenes.h"
+
+namespace glint::text {
+
+void registerScenes() {}
+
+}  // namespace glint::text

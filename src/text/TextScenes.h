@@ -1,0 +1,6 @@
+#pragma once
+// Registers this subsystem's screens with the scene registry.
+
+namespace glint::text {
+void registerScenes();
+}
