@@ -3,6 +3,7 @@
 #include "kit/ViewController.h"
 
 #include <QHash>
+#include <QMetaProperty>
 #include <QMutex>
 
 namespace glint::kit {
@@ -49,6 +50,16 @@ ViewController* SceneRegistry::instantiate(const QString& identifier) {
         contractBreach(QStringLiteral("The scene \"%1\" could not be created").arg(identifier));
     vc->sceneIdentifier_ = identifier;
     return vc;
+}
+
+void handOffImage(QObject* screen, const char* property, const QImage& image) {
+    if (!screen) contractBreach(QStringLiteral("No screen to hand the image \"%1\" to").arg(property));
+    const QMetaObject* meta = screen->metaObject();
+    const int index = meta->indexOfProperty(property);
+    if (index < 0 || !meta->property(index).isWritable())
+        contractBreach(QStringLiteral("The screen %1 has no image property \"%2\"")
+                           .arg(meta->className(), property));
+    meta->property(index).write(screen, QVariant::fromValue(image));
 }
 
 void SceneRegistry::typeMismatch(const QString& identifier) {

@@ -2,6 +2,7 @@
 // Screens created by identifier, standing in for the storyboard's scenes.
 // Each screen registers a factory under its identifier at start-up; asking
 // for an identifier nobody registered is a programming-contract breach.
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -9,6 +10,13 @@
 namespace glint::kit {
 
 class ViewController;
+
+// Hands an image to a screen through one of its properties, as screens pass
+// a single image to the next one ("receivedImage", "userpickerImage",
+// "shareImage"). Receiving screens declare the property with Q_PROPERTY(QImage
+// name READ ... WRITE ...). A screen without that property is a
+// programming-contract breach.
+void handOffImage(QObject* screen, const char* property, const QImage& image);
 
 class SceneRegistry {
 public:

@@ -18,6 +18,12 @@ protected:
     void viewWillAppear() override { if (log) log->append(tag + ":willAppear"); }
     void viewDidDisappear() override { if (log) log->append(tag + ":didDisappear"); }
 };
+class Receiver : public ViewController {
+    Q_OBJECT
+    Q_PROPERTY(QImage receivedImage MEMBER received)
+public:
+    QImage received;
+};
 }  // namespace
 
 class NavigationTest : public QObject {
@@ -83,6 +89,16 @@ private slots:
         QVERIFY(log.contains("share:didDisappear"));
         QVERIFY(log.contains("camera:didDisappear"));
         QCOMPARE(log.count("home:load"), 1);
+    }
+
+    void imageHandOffNeedsTheProperty() {
+        ScopedThrowingContract guard;
+        Probe probe;
+        QVERIFY_THROWS_EXCEPTION(ContractBreach, handOffImage(&probe, "receivedImage", QImage(2, 2, QImage::Format_ARGB32)));
+        Receiver receiver;
+        QImage img(3, 4, QImage::Format_ARGB32_Premultiplied);
+        handOffImage(&receiver, "receivedImage", img);
+        QCOMPARE(receiver.received.size(), QSize(3, 4));
     }
 
     void pushOutsideNavigationStackIsAContractStop() {
