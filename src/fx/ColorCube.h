@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -28,17 +29,39 @@ public:
 
     // The 8-bit table the kernel reads (built once, on construction).
     const std::vector<uint8_t>& table8() const { return table8_; }
+    // The same table packed one entry per 32-bit word in the byte order of a
+    // QRgb (blue in the low byte), with a zero alpha byte; the kernel gathers
+    // whole entries from it.
+    const std::vector<uint32_t>& packedTable() const { return packed_; }
 
 private:
     int dimension_ = 0;
     std::vector<float> rgba_;
     std::vector<uint8_t> table8_;
+    std::vector<uint32_t> packed_;
 };
 
 // The image graded by the cube: out = src + (cube(src) - src) x intensity,
-// computed on unpremultiplied colour, alpha kept. threads: 0 uses every core.
+// computed on unpremultiplied colour, alpha kept. intensity is clamped to
+// 0..1. threads: 0 uses every core.
 // Returns a premultiplied ARGB32 image; a null or invalid input is returned as is.
+//
+// The kernel interpolates the 8-bit table in fixed point (values carried
+// with 7 fraction bits, weights in Q15); every output channel is within one
+// 8-bit step of applyColorCubeReference. The result does not depend on the
+// thread count or on which instruction set ran.
 QImage applyColorCube(const QImage& src, const ColorCube& cube, float intensity = 1.0f, int threads = 0);
 void applyColorCubeInPlace(QImage& image, const ColorCube& cube, float intensity = 1.0f, int threads = 0);
+
+// Which loop grades the pixels: Auto picks the widest the processor runs
+// (AVX2 when available); Portable is plain C++ with the same arithmetic.
+enum class CubeKernel { Auto, Portable };
+void applyColorCubeInPlace(QImage& image, const ColorCube& cube, float intensity, int threads, CubeKernel kernel);
+// Name of the loop Auto picks on this machine ("avx2" or "portable").
+const char* colorCubeKernelName();
+
+// Double-precision trilinear interpolation of the float cube, rounded once at
+// the end: the yardstick the fast kernel is measured against.
+QImage applyColorCubeReference(const QImage& src, const ColorCube& cube, float intensity = 1.0f);
 
 }  // namespace glint::fx

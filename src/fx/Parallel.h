@@ -1,0 +1,19 @@
+#pragma once
+// Row bands over a small shared thread pool. The image kernels split a
+// picture into horizontal bands and grade them on every core; the caller's
+// thread always takes part, so a busy pool never stalls a call.
+#include <functional>
+
+namespace glint::fx {
+
+// Number of threads a request for `threads` means: 0 (or less) is every core.
+int resolveThreadCount(int threads);
+
+// Calls fn(firstRow, endRow) over [0, height) split into row bands, using up
+// to `threads` threads (0: every core). Bands hold at least minRows rows, so
+// small images are not split finely. Returns when every band is done; an
+// exception thrown by fn is rethrown here after the other bands finish.
+// Calls made from inside a band run serially on that thread.
+void parallelRows(int height, int threads, const std::function<void(int, int)>& fn, int minRows = 1);
+
+}  // namespace glint::fx
