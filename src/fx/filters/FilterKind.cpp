@@ -1,0 +1,292 @@
+#include "fx/filters/FilterKind.h"
+
+#include "fx/ColorCube.h"
+#include "fx/Parallel.h"
+#include "fx/filters/FilterKinds.h"
+#include "fx/filters/KindsInternal.h"
+
+#include <QDebug>
+
+#include <opencv2/core/utility.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+
+namespace glint::fx {
+
+namespace {
+std::atomic<int> gThreads{0};
+
+QString typeName(ParameterType t) {
+    switch (t) {
+    case ParameterType::Scalar: return "scalar";
+    case ParameterType::Vector: return "vector";
+    case ParameterType::Color: return "colour";
+    case ParameterType::Extent: return "extent";
+    }
+    return "?";
+}
+}  // namespace
+
+[[noreturn]] void detail::usageBreach(const QString& message) {
+    throw std::logic_error(message.toStdString());
+}
+
+QRectF infiniteExtent() {
+    const double big = 1e12;
+    return QRectF(-big / 2, -big / 2, big, big);
+}
+
+FilterKind::~FilterKind() = default;
+
+const FilterParameter* FilterKind::parameter(const QString& key) const {
+    for (const auto& p : params_)
+        if (p.key == key) return &p;
+    return nullptr;
+}
+
+FilterParameter& FilterKind::find(const QString& key) {
+    for (auto& p : params_)
+        if (p.key == key) return p;
+    detail::usageBreach(QString("Filter kind \"%1\" has no parameter \"%2\"").arg(name_, key));
+}
+
+const FilterParameter& FilterKind::find(const QString& key) const {
+    return const_cast<FilterKind*>(this)->find(key);
+}
+
+template <class T>
+static const T& valueAs(const FilterParameter& p, const QString& kind, ParameterType want) {
+    if (p.type != want)
+        detail::usageBreach(QString("Parameter \"%1\" of \"%2\" is a %3, not a %4")
+                                .arg(p.key, kind, typeName(p.type), typeName(want)));
+    return std::get<T>(p.value);
+}
+
+double FilterKind::scalar(const QString& key) const {
+    return valueAs<double>(find(key), name_, ParameterType::Scalar);
+}
+std::vector<double> FilterKind::vector(const QString& key) const {
+    return valueAs<std::vector<double>>(find(key), name_, ParameterType::Vector);
+}
+FilterColor FilterKind::color(const QString& key) const {
+    return valueAs<FilterColor>(find(key), name_, ParameterType::Color);
+}
+QRectF FilterKind::extent(const QString& key) const {
+    return valueAs<QRectF>(find(key), name_, ParameterType::Extent);
+}
+
+void FilterKind::setValue(const QString& key, const ParameterValue& v) {
+    FilterParameter& p = find(key);
+    if (p.value.index() != v.index())
+        detail::usageBreach(QString("Parameter \"%1\" of \"%2\" takes a %3").arg(key, name_, typeName(p.type)));
+    if (p.type == ParameterType::Vector &&
+        std::get<std::vector<double>>(v).size() != std::get<std::vector<double>>(p.defaultValue).size())
+        detail::usageBreach(QString("Parameter \"%1\" of \"%2\" takes %3 numbers")
+                                .arg(key, name_)
+                                .arg(std::get<std::vector<double>>(p.defaultValue).size()));
+    p.value = v;
+}
+void FilterKind::setScalar(const QString& key, double v) { setValue(key, v); }
+void FilterKind::setVector(const QString& key, std::vector<double> v) { setValue(key, std::move(v)); }
+void FilterKind::setColor(const QString& key, FilterColor c) { setValue(key, c); }
+void FilterKind::setExtent(const QString& key, QRectF r) { setValue(key, r); }
+
+void FilterKind::resetToDefaults() {
+    for (auto& p : params_) p.value = p.defaultValue;
+}
+
+void FilterKind::addScalar(const QString& key, const QString& display, double def, double min, double max) {
+    params_.push_back({key, display, ParameterType::Scalar, def, def, min, max});
+}
+void FilterKind::addVector(const QString& key, const QString& display, std::vector<double> def) {
+    params_.push_back({key, display, ParameterType::Vector, def, def, 0, 0});
+}
+void FilterKind::addColor(const QString& key, const QString& display, FilterColor def) {
+    params_.push_back({key, display, ParameterType::Color, def, def, 0, 0});
+}
+void FilterKind::addExtent(const QString& key, const QString& display, QRectF def) {
+    params_.push_back({key, display, ParameterType::Extent, def, def, 0, 0});
+}
+
+QImage FilterKind::apply(const QImage& image) const {
+    if (image.isNull()) {
+        qWarning().noquote() << QString("%1: no image to process").arg(name_);
+        return {};
+    }
+    try {
+        const QImage src = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (src.isNull()) {
+            qWarning().noquote() << QString("%1: the %2 x %3 image could not be converted")
+                                        .arg(name_).arg(image.width()).arg(image.height());
+            return {};
+        }
+        QImage out = isIdentity() ? src : render(src);
+        if (out.isNull()) {
+            qWarning().noquote() << QString("%1: processing the %2 x %3 image failed")
+                                        .arg(name_).arg(image.width()).arg(image.height());
+            return {};
+        }
+        out.setDevicePixelRatio(image.devicePixelRatio());
+        return out;
+    } catch (const std::bad_alloc&) {
+        qWarning().noquote() << QString("%1: not enough memory for a %2 x %3 image")
+                                    .arg(name_).arg(image.width()).arg(image.height());
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QString("%1: %2").arg(name_, QString::fromLocal8Bit(e.what()));
+    }
+    return {};
+}
+
+// ---- Sliders -----------------------------------------------------------------
+
+FilterSlider::FilterSlider(std::shared_ptr<FilterKind> kind, QString key)
+    : kind_(std::move(kind)), key_(std::move(key)) {
+    if (!kind_) detail::usageBreach("A filter slider needs a filter kind");
+    if (param().type != ParameterType::Scalar)
+        detail::usageBreach(QString("Parameter \"%1\" of \"%2\" is not a scalar").arg(key_, kind_->name()));
+}
+
+const FilterParameter& FilterSlider::param() const {
+    const FilterParameter* p = kind_->parameter(key_);
+    if (!p) detail::usageBreach(QString("Filter kind \"%1\" has no parameter \"%2\"").arg(kind_->name(), key_));
+    return *p;
+}
+
+QString FilterSlider::name() const { return param().displayName; }
+double FilterSlider::minimum() const { return param().sliderMin; }
+double FilterSlider::maximum() const { return param().sliderMax; }
+double FilterSlider::defaultValue() const { return std::get<double>(param().defaultValue); }
+double FilterSlider::value() const { return std::get<double>(param().value); }
+void FilterSlider::setValue(double v) { kind_->setScalar(key_, v); }
+void FilterSlider::reset() { kind_->setScalar(key_, defaultValue()); }
+
+FilterSliders slidersOf(const std::shared_ptr<FilterKind>& kind) {
+    FilterSliders out;
+    for (const auto& p : kind->parameters())
+        if (p.type == ParameterType::Scalar) out.push_back(std::make_shared<FilterSlider>(kind, p.key));
+    return out;
+}
+
+// ---- Threads and row bands ------------------------------------------------------
+
+void setFilterThreads(int threads) {
+    gThreads = std::max(0, threads);
+    cv::setNumThreads(gThreads == 0 ? -1 : gThreads.load());
+}
+int filterThreads() { return gThreads; }
+
+void forRowBands(int height, int minRowsPerBand, const std::function<void(int, int)>& fn) {
+    parallelRows(height, gThreads.load(), fn, std::max(1, minRowsPerBand));
+}
+
+// ---- Colour rows ----------------------------------------------------------------
+
+QImage ColorKind::render(const QImage& src) const { return applyColorKinds(src, {this}); }
+
+QImage applyColorKinds(const QImage& src, const std::vector<const ColorKind*>& kinds) {
+    const int w = src.width(), h = src.height();
+    QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) return {};
+    const uchar* inBase = src.constBits();
+    uchar* outBase = out.bits();
+    const qsizetype inStride = src.bytesPerLine(), outStride = out.bytesPerLine();
+    // Below ~64k pixels a band is not worth a thread.
+    const int minRows = std::max(8, 65536 / std::max(1, w));
+    for (const ColorKind* k : kinds) k->prepare();
+    forRowBands(h, minRows, [&](int y0, int y1) {
+        std::vector<float> buf(size_t(w) * 3);
+        float* r = buf.data();
+        float* g = r + w;
+        float* b = g + w;
+        for (int y = y0; y < y1; ++y) {
+            const auto* in = reinterpret_cast<const uint32_t*>(inBase + y * inStride);
+            auto* o = reinterpret_cast<uint32_t*>(outBase + y * outStride);
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = in[x];
+                const float a = float(p >> 24);
+                const float ia = a > 0.f ? 1.f / a : 0.f;
+                r[x] = float((p >> 16) & 255u) * ia;
+                g[x] = float((p >> 8) & 255u) * ia;
+                b[x] = float(p & 255u) * ia;
+            }
+            const ColorRow row{r, g, b, w, y, h};
+            for (const ColorKind* k : kinds) k->mapRow(row);
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = in[x];
+                const float a = float(p >> 24);
+                const uint32_t ri = uint32_t(std::clamp(r[x], 0.f, 1.f) * a + 0.5f);
+                const uint32_t gi = uint32_t(std::clamp(g[x], 0.f, 1.f) * a + 0.5f);
+                const uint32_t bi = uint32_t(std::clamp(b[x], 0.f, 1.f) * a + 0.5f);
+                o[x] = (p & 0xff000000u) | (ri << 16) | (gi << 8) | bi;
+            }
+        }
+    });
+    return out;
+}
+
+// ---- Cubes ----------------------------------------------------------------------
+
+QImage CubeKind::render(const QImage& src) const { return applyCubeKinds(src, {this}); }
+
+QImage applyCubeKinds(const QImage& src, const std::vector<const CubeKind*>& kinds) {
+    // Looks have no parameters, so a sequence of them is known by its names.
+    static std::mutex mutex;
+    static std::map<QString, std::shared_ptr<const ColorCube>> cache;
+    QString key;
+    for (const CubeKind* k : kinds) key += k->name() + '\n';
+    std::shared_ptr<const ColorCube> cube;
+    {
+        std::lock_guard lock(mutex);
+        auto it = cache.find(key);
+        if (it != cache.end()) cube = it->second;
+    }
+    if (!cube) {
+        auto made = std::make_shared<const ColorCube>(ColorCube::fromFunction(33, [&](float r, float g, float b) {
+            std::array<float, 3> c{r, g, b};
+            for (const CubeKind* k : kinds)
+                c = k->look(std::clamp(c[0], 0.f, 1.f), std::clamp(c[1], 0.f, 1.f), std::clamp(c[2], 0.f, 1.f));
+            return c;
+        }));
+        std::lock_guard lock(mutex);
+        cube = cache.emplace(key, made).first->second;
+    }
+    QImage out = applyColorCube(src, *cube, 1.0f, gThreads.load());
+    if (out.isNull()) return {};
+    return out;
+}
+
+// ---- sRGB curve -----------------------------------------------------------------
+
+float srgbToLinear(float v) {
+    v = std::clamp(v, 0.f, 1.f);
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+
+float linearToSrgb(float v) {
+    v = std::clamp(v, 0.f, 1.f);
+    return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.f / 2.4f) - 0.055f;
+}
+
+// ---- Resize -----------------------------------------------------------------------
+
+QImage resizeAspectFill(const QImage& image, QSize size) {
+    if (image.isNull() || size.isEmpty()) return {};
+    const double s = std::max(double(size.width()) / image.width(), double(size.height()) / image.height());
+    const int sw = std::max(size.width(), int(std::ceil(image.width() * s - 1e-9)));
+    const int sh = std::max(size.height(), int(std::ceil(image.height() * s - 1e-9)));
+    QImage scaled = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                        .scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled.isNull()) return {};
+    QImage out = scaled.copy((sw - size.width()) / 2, (sh - size.height()) / 2, size.width(), size.height());
+    out.setDevicePixelRatio(1.0);
+    return out;
+}
+
+}  // namespace glint::fx

@@ -1,0 +1,43 @@
+#pragma once
+// Makers of the kinds, one per source file, and helpers they share.
+#include "fx/filters/FilterKinds.h"
+
+#include <opencv2/core.hpp>
+
+namespace glint::fx::detail {
+
+std::shared_ptr<FilterKind> makeColorKind(FilterKindId id);    // ColorKinds.cpp
+std::shared_ptr<FilterKind> makeLookKind(FilterKindId id);     // PhotoLooks.cpp
+std::shared_ptr<FilterKind> makeSpatialKind(FilterKindId id);  // SpatialKinds.cpp
+
+// A programming error in the use of a kind (unknown parameter, wrong value
+// type): throws std::logic_error with the message, which stops the program
+// unless a test expects it.
+[[noreturn]] void usageBreach(const QString& message);
+
+// Luma of encoded colour (Rec. 709 weights).
+constexpr float kLumaR = 0.2126f, kLumaG = 0.7152f, kLumaB = 0.0722f;
+
+// Tables of the sRGB curve over 0..1 with linear interpolation between
+// entries; accurate to well under 1/4096.
+float srgbToLinearFast(float v);
+float linearToSrgbFast(float v);
+
+// The image's pixels as an 8-bit, four-channel matrix on its own memory.
+inline cv::Mat matOf(QImage& image) {
+    return cv::Mat(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
+}
+inline cv::Mat constMatOf(const QImage& image) {
+    return cv::Mat(image.height(), image.width(), CV_8UC4, const_cast<uchar*>(image.constBits()),
+                   size_t(image.bytesPerLine()));
+}
+
+// Gives out the alpha of src and keeps its premultiplied colour within it.
+void restoreAlpha(QImage& out, const QImage& src);
+
+// Gaussian blur with standard deviation sigma, clamped edges. Large sigmas
+// blur a reduced copy and scale it back up, which is indistinguishable at
+// those sizes and far cheaper. src and dst may be the same matrix.
+void gaussianBlur(const cv::Mat& src, cv::Mat& dst, double sigma);
+
+}  // namespace glint::fx::detail

@@ -1,0 +1,372 @@
+// Kinds that look at neighbouring pixels or move pixels: median, noise
+// reduction, height field, convolutions, blurs, straighten, crop and the two
+// local distortions. The neighbourhood work runs in OpenCV on the images' own
+// memory; edges read clamped (replicated) neighbours.
+#include "fx/filters/KindsInternal.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace glint::fx::detail {
+
+void restoreAlpha(QImage& out, const QImage& src) {
+    const int w = src.width();
+    const uchar* sBase = src.constBits();
+    uchar* oBase = out.bits();
+    const qsizetype sStride = src.bytesPerLine(), oStride = out.bytesPerLine();
+    forRowBands(src.height(), std::max(8, 262144 / std::max(1, w)), [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const auto* s = reinterpret_cast<const uint32_t*>(sBase + y * sStride);
+            auto* o = reinterpret_cast<uint32_t*>(oBase + y * oStride);
+            for (int x = 0; x < w; ++x) {
+                const uint32_t a = s[x] >> 24, p = o[x];
+                const uint32_t r = std::min((p >> 16) & 255u, a), g = std::min((p >> 8) & 255u, a),
+                               b = std::min(p & 255u, a);
+                o[x] = (a << 24) | (r << 16) | (g << 8) | b;
+            }
+        }
+    });
+}
+
+void gaussianBlur(const cv::Mat& src, cv::Mat& dst, double sigma) {
+    if (sigma <= 0) {
+        if (dst.data != src.data) src.copyTo(dst);
+        return;
+    }
+    int f = 1;
+    while (sigma / (f * 2) >= 2.5 && src.cols / (f * 2) >= 8 && src.rows / (f * 2) >= 8) f *= 2;
+    if (f == 1) {
+        cv::GaussianBlur(src, dst, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+        return;
+    }
+    // Reducing by f averages f x f blocks and scaling back interpolates
+    // linearly; together they add about f^2/4 of variance, taken off here.
+    cv::Mat small;
+    cv::resize(src, small, cv::Size((src.cols + f - 1) / f, (src.rows + f - 1) / f), 0, 0, cv::INTER_AREA);
+    const double rest = std::sqrt(std::max(sigma * sigma - f * f / 4.0, f * f / 4.0)) / f;
+    cv::GaussianBlur(small, small, cv::Size(0, 0), rest, rest, cv::BORDER_REPLICATE);
+    cv::resize(small, dst, src.size(), 0, 0, cv::INTER_LINEAR);
+}
+
+namespace {
+
+QImage newImageLike(const QImage& src) {
+    return QImage(src.size(), QImage::Format_ARGB32_Premultiplied);
+}
+
+// ---- Median ----------------------------------------------------------------------
+// Each pixel becomes the median of its 3 x 3 neighbourhood, channel by
+// channel: removes specks and fine noise, keeps edges.
+class Median final : public FilterKind {
+public:
+    Median() : FilterKind("Median") {}
+protected:
+    QImage render(const QImage& src) const override {
+        QImage out = newImageLike(src);
+        if (out.isNull()) return {};
+        cv::Mat dst = matOf(out);
+        cv::medianBlur(constMatOf(src), dst, 3);
+        restoreAlpha(out, src);
+        return out;
+    }
+};
+
+// ---- Noise reduction ---------------------------------------------------------------
+// Smooths differences from the local average that are smaller than the
+// noise level and sharpens the larger ones (edges) by `sharpness`.
+class NoiseReduction final : public FilterKind {
+public:
+    NoiseReduction() : FilterKind("Noise Reduction") {
+        addScalar("noiseLevel", "Noise Level", 0.02, 0.0, 0.1);
+        addScalar("sharpness", "Sharpness", 0.4, 0.0, 2.0);
+    }
+protected:
+    QImage render(const QImage& src) const override {
+        QImage out = newImageLike(src);
+        if (out.isNull()) return {};
+        cv::Mat smooth = matOf(out);
+        cv::GaussianBlur(constMatOf(src), smooth, cv::Size(3, 3), 0, 0, cv::BORDER_REPLICATE);
+        const float level = float(std::max(1e-4, scalar("noiseLevel")) * 255.0);
+        const float invLevel = 1.f / level;
+        const float gain = 1.f + float(scalar("sharpness"));
+        const int n = src.width() * 4;
+        const uchar* sBase = src.constBits();
+        uchar* oBase = out.bits();
+        const qsizetype sStride = src.bytesPerLine(), oStride = out.bytesPerLine();
+        forRowBands(src.height(), std::max(8, 65536 / std::max(1, src.width())), [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const uchar* s = sBase + y * sStride;
+                uchar* o = oBase + y * oStride;
+                for (int i = 0; i < n; ++i) {
+                    const float sm = o[i];
+                    const float d = float(s[i]) - sm;
+                    const float t = std::clamp((std::fabs(d) - level) * invLevel, 0.f, 1.f);
+                    o[i] = uchar(std::clamp(sm + d * t * gain, 0.f, 255.f) + 0.5f);
+                }
+            }
+        });
+        restoreAlpha(out, src);
+        return out;
+    }
+};
+
+// ---- Height field from mask ---------------------------------------------------------
+// Reads the picture's luma as a mask (light = inside) and builds a grey
+// height field: 0 outside and at the mask's edge, rising with a rounded
+// shoulder to 1 at `radius` pixels inside.
+class HeightFieldFromMask final : public FilterKind {
+public:
+    HeightFieldFromMask() : FilterKind("Height Field from Mask") { addScalar("radius", "Radius", 10.0, 0.0, 300.0); }
+protected:
+    QImage render(const QImage& src) const override {
+        QImage out = newImageLike(src);
+        if (out.isNull()) return {};
+        const int w = src.width(), h = src.height();
+        cv::Mat mask(h, w, CV_8UC1);
+        for (int y = 0; y < h; ++y) {
+            const auto* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
+            uchar* m = mask.ptr<uchar>(y);
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = s[x];
+                // Premultiplied colour: transparent parts count as outside.
+                m[x] = uchar((54u * ((p >> 16) & 255u) + 183u * ((p >> 8) & 255u) + 19u * (p & 255u) + 128u) >> 8);
+            }
+        }
+        const double radius = std::max(0.0, scalar("radius"));
+        if (radius > 0) gaussianBlur(mask, mask, radius / 2.0);
+        uint8_t shape[256];
+        for (int i = 0; i < 256; ++i) {
+            const double t = std::clamp((i / 255.0 - 0.5) * 2.0, 0.0, 1.0);
+            const double hgt = radius > 0 ? std::sqrt(1.0 - (1.0 - t) * (1.0 - t)) : (i >= 128 ? 1.0 : 0.0);
+            shape[i] = uint8_t(std::lround(hgt * 255.0));
+        }
+        for (int y = 0; y < h; ++y) {
+            const auto* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
+            auto* o = reinterpret_cast<uint32_t*>(out.scanLine(y));
+            const uchar* m = mask.ptr<uchar>(y);
+            for (int x = 0; x < w; ++x) {
+                const uint32_t a = s[x] >> 24;
+                const uint32_t v = (shape[m[x]] * a + 127u) / 255u;
+                o[x] = (a << 24) | (v << 16) | (v << 8) | v;
+            }
+        }
+        return out;
+    }
+};
+
+// ---- Convolutions -------------------------------------------------------------------
+// Each colour channel becomes the weighted sum of its neighbourhood (weights
+// row by row, centred on the pixel) plus the bias. The default weights pick
+// the pixel itself.
+class Convolution final : public FilterKind {
+public:
+    Convolution(const char* name, int rows, int cols) : FilterKind(name), rows_(rows), cols_(cols) {
+        std::vector<double> identity(size_t(rows * cols), 0.0);
+        identity[size_t(rows * cols / 2)] = 1.0;
+        addVector("weights", "Weights", identity);
+        addScalar("bias", "Bias", 0.0, -1.0, 1.0);
+    }
+    bool isIdentity() const override {
+        return scalar("bias") == 0.0 && vector("weights") == std::get<std::vector<double>>(parameter("weights")->defaultValue);
+    }
+protected:
+    QImage render(const QImage& src) const override {
+        QImage out = newImageLike(src);
+        if (out.isNull()) return {};
+        const auto wts = vector("weights");
+        cv::Mat kernel(rows_, cols_, CV_32F);
+        for (int i = 0; i < rows_ * cols_; ++i) kernel.at<float>(i / cols_, i % cols_) = float(wts[size_t(i)]);
+        cv::Mat dst = matOf(out);
+        cv::filter2D(constMatOf(src), dst, -1, kernel, cv::Point(-1, -1), scalar("bias") * 255.0, cv::BORDER_REPLICATE);
+        restoreAlpha(out, src);
+        return out;
+    }
+private:
+    int rows_, cols_;
+};
+
+// ---- Straighten -----------------------------------------------------------------------
+// Rotates the picture by `angle` radians (positive: anticlockwise) about its
+// centre and enlarges it just enough that no corner is left empty.
+class Straighten final : public FilterKind {
+public:
+    Straighten() : FilterKind("Straighten") {
+        addScalar("angle", "Angle", 0.0, -std::numbers::pi, std::numbers::pi);
+    }
+    bool isIdentity() const override { return std::fmod(scalar("angle"), 2 * std::numbers::pi) == 0.0; }
+protected:
+    QImage render(const QImage& src) const override {
+        QImage out = newImageLike(src);
+        if (out.isNull()) return {};
+        const double a = scalar("angle");
+        const double c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+        const double w = src.width(), h = src.height();
+        const double scale = std::max(c + s * h / w, c + s * w / h);
+        const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(float((w - 1) / 2), float((h - 1) / 2)),
+                                                  a * 180.0 / std::numbers::pi, scale);
+        cv::Mat dst = matOf(out);
+        cv::warpAffine(constMatOf(src), dst, m, dst.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        return out;
+    }
+};
+
+// ---- Unsharp mask -----------------------------------------------------------------------
+// Adds `intensity` times the difference between the picture and its
+// Gaussian blur of `radius`: crisper edges and detail.
+class UnsharpMask final : public FilterKind {
+public:
+    UnsharpMask() : FilterKind("Unsharp Mask") {
+        addScalar("radius", "Radius", 2.5, 0.0, 100.0);
+        addScalar("intensity", "Intensity", 0.5, 0.0, 1.0);
+    }
+    bool isIdentity() const override { return scalar("radius") <= 0.0 || scalar("intensity") == 0.0; }
+protected:
+    QImage render(const QImage& src) const override {
+        QImage out = newImageLike(src);
+        if (out.isNull()) return {};
+        cv::Mat blurred = matOf(out);
+        gaussianBlur(constMatOf(src), blurred, scalar("radius"));
+        const float k = float(scalar("intensity"));
+        const int n = src.width() * 4;
+        const uchar* sBase = src.constBits();
+        uchar* oBase = out.bits();
+        const qsizetype sStride = src.bytesPerLine(), oStride = out.bytesPerLine();
+        forRowBands(src.height(), std::max(8, 65536 / std::max(1, src.width())), [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const uchar* s = sBase + y * sStride;
+                uchar* o = oBase + y * oStride;
+                for (int i = 0; i < n; ++i) {
+                    const float v = float(s[i]);
+                    o[i] = uchar(std::clamp(v + (v - float(o[i])) * k, 0.f, 255.f) + 0.5f);
+                }
+            }
+        });
+        restoreAlpha(out, src);
+        return out;
+    }
+};
+
+// ---- Gaussian blur ------------------------------------------------------------------------
+// Blurs with a Gaussian whose standard deviation is `radius` pixels. The
+// result keeps the picture's extent (it is cropped back to it) and its edges
+// blur against clamped neighbours rather than transparency.
+class GaussianBlurKind final : public FilterKind {
+public:
+    GaussianBlurKind() : FilterKind("Gaussian Blur") { addScalar("radius", "Radius", 10.0, 0.0, 100.0); }
+    bool isIdentity() const override { return scalar("radius") <= 0.0; }
+protected:
+    QImage render(const QImage& src) const override {
+        QImage out = newImageLike(src);
+        if (out.isNull()) return {};
+        cv::Mat dst = matOf(out);
+        gaussianBlur(constMatOf(src), dst, scalar("radius"));
+        restoreAlpha(out, src);
+        return out;
+    }
+};
+
+// ---- Crop ------------------------------------------------------------------------------------
+// Keeps the part of the picture inside `rectangle` (pixels, rounded outwards).
+// The default rectangle is unbounded: no change. A rectangle that misses the
+// picture is a failure.
+class Crop final : public FilterKind {
+public:
+    Crop() : FilterKind("Crop") { addExtent("rectangle", "Rectangle", infiniteExtent()); }
+    bool isIdentity() const override { return extent("rectangle") == infiniteExtent(); }
+protected:
+    QImage render(const QImage& src) const override {
+        const QRectF r = extent("rectangle");
+        const QRect bounds = src.rect();
+        if (r.contains(QRectF(bounds))) return src;
+        const QRect keep = r.toAlignedRect().intersected(bounds);
+        if (keep.isEmpty()) return {};
+        return src.copy(keep);
+    }
+};
+
+// ---- Bump and pinch distortions ----------------------------------------------------------------
+// Local lens effects inside a circle (centre and radius in pixels); outside
+// the circle and at scale 0 the picture is unchanged.
+// Bump: a bulge (scale > 0 magnifies the centre) or a dent (scale < 0); the
+// pixel at distance d samples the picture at d * (1 - scale * (1 - (d/r)^2)^2).
+// Pinch: pulls the picture towards the centre; the pixel at distance d
+// samples it at d * (1 + scale * (1 - d/r)^2).
+class Distortion final : public FilterKind {
+public:
+    Distortion(bool pinch) : FilterKind(pinch ? "Pinch Distortion" : "Bump Distortion"), pinch_(pinch) {
+        addVector("center", "Center", {150.0, 150.0});
+        addScalar("radius", "Radius", 300.0, 0.0, pinch ? 1000.0 : 600.0);
+        addScalar("scale", "Scale", 0.5, pinch ? 0.0 : -1.0, pinch ? 2.0 : 1.0);
+    }
+    bool isIdentity() const override { return scalar("scale") == 0.0 || scalar("radius") <= 0.0; }
+protected:
+    QImage render(const QImage& src) const override {
+        const auto c = vector("center");
+        const double radius = scalar("radius");
+        // Keep the mapping one-to-one: bump within -1..1, pinch within 0..2.
+        const float scale = float(pinch_ ? std::clamp(scalar("scale"), 0.0, 2.0) : std::clamp(scalar("scale"), -1.0, 1.0));
+        QImage out = src.copy();
+        if (out.isNull()) return {};
+        const QRect box = QRectF(c[0] - radius, c[1] - radius, 2 * radius, 2 * radius).toAlignedRect()
+                              .adjusted(-1, -1, 1, 1).intersected(src.rect());
+        if (box.isEmpty() || scale == 0.f) return out;
+        cv::Mat mapX(box.height(), box.width(), CV_32FC1), mapY(box.height(), box.width(), CV_32FC1);
+        const float cx = float(c[0]), cy = float(c[1]), r = float(radius), r2 = r * r;
+        for (int j = 0; j < box.height(); ++j) {
+            float* mx = mapX.ptr<float>(j);
+            float* my = mapY.ptr<float>(j);
+            const int py = box.top() + j;
+            const float dy = float(py) + 0.5f - cy;
+            for (int i = 0; i < box.width(); ++i) {
+                const int px = box.left() + i;
+                const float dx = float(px) + 0.5f - cx;
+                const float d2 = dx * dx + dy * dy;
+                if (d2 >= r2) {
+                    mx[i] = float(px);
+                    my[i] = float(py);
+                    continue;
+                }
+                float f;
+                if (pinch_) {
+                    const float u = 1.f - std::sqrt(d2) / r;
+                    f = 1.f + scale * u * u;
+                } else {
+                    const float u = 1.f - d2 / r2;
+                    f = 1.f - scale * u * u;
+                }
+                mx[i] = cx + dx * f - 0.5f;
+                my[i] = cy + dy * f - 0.5f;
+            }
+        }
+        cv::Mat dst = matOf(out)(cv::Rect(box.left(), box.top(), box.width(), box.height()));
+        cv::remap(constMatOf(src), dst, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        return out;
+    }
+private:
+    bool pinch_;
+};
+
+}  // namespace
+
+std::shared_ptr<FilterKind> makeSpatialKind(FilterKindId id) {
+    switch (id) {
+    case FilterKindId::Median: return std::make_shared<Median>();
+    case FilterKindId::NoiseReduction: return std::make_shared<NoiseReduction>();
+    case FilterKindId::HeightFieldFromMask: return std::make_shared<HeightFieldFromMask>();
+    case FilterKindId::Convolution7x7: return std::make_shared<Convolution>("Convolution 7x7", 7, 7);
+    case FilterKindId::Convolution9Vertical: return std::make_shared<Convolution>("Convolution 9 Vertical", 9, 1);
+    case FilterKindId::Convolution3x3: return std::make_shared<Convolution>("Convolution 3x3", 3, 3);
+    case FilterKindId::Straighten: return std::make_shared<Straighten>();
+    case FilterKindId::UnsharpMask: return std::make_shared<UnsharpMask>();
+    case FilterKindId::GaussianBlur: return std::make_shared<GaussianBlurKind>();
+    case FilterKindId::Crop: return std::make_shared<Crop>();
+    case FilterKindId::BumpDistortion: return std::make_shared<Distortion>(false);
+    case FilterKindId::PinchDistortion: return std::make_shared<Distortion>(true);
+    default: return nullptr;
+    }
+}
+
+}  // namespace glint::fx::detail
