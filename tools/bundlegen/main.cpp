@@ -1,70 +1,45 @@
-// glint-bundlegen: writes the app's bundle (images, GIFs, fonts).
+// glint-bundlegen: writes the app's bundle (images, GIFs, fonts) under the
+// exact names the app asks for. Deterministic (every random choice is seeded
+// by the asset's name), parallel (one job per asset on every core) and
+// incremental (a job whose outputs exist with an unchanged key is skipped;
+// keys live in <out>/.manifest).
+#include "Gen.h"
+
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
-#include <QLinearGradient>
-#include <QRadialGradient>
+#include <QHash>
+#include <QMutex>
+#include <QTextStream>
+
+#include <atomic>
 #include <cstdio>
+#include <thread>
+
+using namespace bundlegen;
 
 namespace {
 
-bool writeIfChanged(const QImage& img, const QString& path) {
-    QImage existing(path);
-    if (!existing.isNull() && existing.convertToFormat(QImage::Format_ARGB32) ==
-                                  img.convertToFormat(QImage::Format_ARGB32))
-        return true;
-    return img.save(path);
+QHash<QString, QString> readManifest(const QString& path) {
+    QHash<QString, QString> m;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return m;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        const int tab = line.indexOf('\t');
+        if (tab > 0) m.insert(line.left(tab), line.mid(tab + 1));
+    }
+    return m;
 }
 
-// Placeholder sample photos: soft portrait-like gradients with a face shape.
-QImage samplePhoto(int index) {
-    QImage img(600, 800, QImage::Format_ARGB32_Premultiplied);
-    const QColor tops[] = {{236, 196, 170}, {120, 160, 210}, {90, 140, 90},
-                           {230, 150, 100}, {170, 120, 200}, {80, 90, 120}};
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient bg(0, 0, 0, 800);
-    bg.setColorAt(0, tops[index % 6]);
-    bg.setColorAt(1, tops[(index + 3) % 6].darker(160));
-    p.fillRect(img.rect(), bg);
-    QRadialGradient face(300, 360, 190);
-    face.setColorAt(0, QColor(240, 200, 175));
-    face.setColorAt(1, QColor(200, 150, 125));
-    p.setBrush(face);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QPointF(300, 360), 150, 190);
-    p.setBrush(QColor(60, 40, 30));
-    p.drawEllipse(QPointF(245, 330), 14, 9);
-    p.drawEllipse(QPointF(355, 330), 14, 9);
-    p.setBrush(QColor(180, 80, 80));
-    p.drawEllipse(QPointF(300, 450), 40, 12);
-    return img;
-}
-
-// Highlight marker: a check mark on a translucent disc.
-QImage selectionMark(int index) {
-    QImage img(120, 120, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor colours[] = {{0x88, 0x79, 0xc4}, {0xc6, 0x7f, 0x7b}, {0x5d, 0x53, 0x53},
-                              {0x5f, 0xaa, 0xbb}, {0xb8, 0xc9, 0xd3}, {0xd5, 0x94, 0x88}};
-    QColor c = colours[index % 6];
-    c.setAlpha(200);
-    p.setBrush(c);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(10, 10, 100, 100));
-    QPen pen(Qt::white, 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    QPainterPath check;
-    check.moveTo(36, 62);
-    check.lineTo(53, 79);
-    check.lineTo(85, 44);
-    p.drawPath(check);
-    return img;
+bool writeManifest(const QString& path, const QHash<QString, QString>& m) {
+    QStringList keys = m.keys();
+    keys.sort();
+    QByteArray bytes;
+    for (const QString& k : keys) bytes += (k + '\t' + m.value(k) + '\n').toUtf8();
+    return writeFile(path, bytes);
 }
 
 }  // namespace
@@ -74,23 +49,64 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.addOption({"out", "Bundle directory", "dir"});
     parser.addOption({"resources", "Source resources directory", "dir"});
+    parser.addOption({"sources", "Fetched third-party inputs (photos, fonts)", "dir"});
+    parser.addOption({"jobs", "Worker threads (0: every core)", "n", "0"});
+    parser.addOption({"force", "Regenerate every file"});
     parser.process(app);
-    const QString out = parser.value("out");
-    if (out.isEmpty()) {
-        std::fprintf(stderr, "glint-bundlegen: --out is required\n");
+    Context ctx{parser.value("out"), parser.value("resources"), parser.value("sources")};
+    if (ctx.out.isEmpty() || ctx.resources.isEmpty()) {
+        std::fprintf(stderr, "glint-bundlegen: --out and --resources are required\n");
         return 2;
     }
-    QDir().mkpath(out + "/images");
-    QDir().mkpath(out + "/gifs");
-    QDir().mkpath(out + "/fonts");
-    bool ok = true;
-    for (int i = 1; i <= 6; ++i) {
-        ok &= writeIfChanged(samplePhoto(i - 1), out + QString("/images/filtermodel%1.png").arg(i));
-        ok &= writeIfChanged(selectionMark(i - 1), out + QString("/images/selection%1.png").arg(i));
+    for (const char* sub : {"images", "gifs", "fonts"}) QDir().mkpath(ctx.out + "/" + sub);
+
+    std::vector<Job> jobs;
+    addPhotoJobs(jobs, ctx);
+    addLutJobs(jobs, ctx);
+    addIconJobs(jobs, ctx);
+    addOverlayJobs(jobs, ctx);
+    addGifJobs(jobs, ctx);
+    addFontJobs(jobs, ctx);
+
+    const QString manifestPath = ctx.out + "/.manifest";
+    const QHash<QString, QString> old = parser.isSet("force") ? QHash<QString, QString>() : readManifest(manifestPath);
+    QHash<QString, QString> manifest;
+    std::vector<size_t> todo;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const Job& j = jobs[i];
+        const QString id = j.family + "/" + j.name;
+        bool current = old.value(id) == j.key;
+        for (const QString& o : j.outputs) current = current && QFileInfo::exists(ctx.out + "/" + o);
+        if (current) manifest.insert(id, j.key);
+        else todo.push_back(i);
     }
-    if (!ok) {
-        std::fprintf(stderr, "glint-bundlegen: could not write the bundle\n");
-        return 1;
-    }
-    return 0;
+
+    int threads = parser.value("jobs").toInt();
+    if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<size_t> next{0};
+    std::atomic<int> failures{0};
+    QMutex mutex;
+    auto worker = [&] {
+        for (;;) {
+            const size_t k = next.fetch_add(1);
+            if (k >= todo.size()) return;
+            const Job& j = jobs[todo[k]];
+            const bool ok = j.run(ctx);
+            QMutexLocker lock(&mutex);
+            if (ok) manifest.insert(j.family + "/" + j.name, j.key);
+            else {
+                ++failures;
+                std::fprintf(stderr, "glint-bundlegen: could not make %s \"%s\"\n", qPrintable(j.family),
+                             qPrintable(j.name));
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
+    for (auto& t : pool) t.join();
+
+    writeManifest(manifestPath, manifest);
+    std::printf("glint-bundlegen: %zu assets, %zu made, %zu current\n", jobs.size(), todo.size(),
+                jobs.size() - todo.size());
+    return failures ? 1 : 0;
 }
