@@ -1,6 +1,7 @@
 #include "fx/filters/FilterGroup.h"
 
 #include "fx/filters/FilterKinds.h"
+#include "fx/filters/KindsInternal.h"
 
 #include <QDebug>
 
@@ -24,6 +25,7 @@ QImage FilterGroup::apply(const QImage& image) const {
         return {};
     }
     QImage current = image;
+    bool owned = false;  // current is an intermediate of this call, changed in place
     size_t i = 0;
     try {
         while (i < kinds_.size()) {
@@ -35,7 +37,10 @@ QImage FilterGroup::apply(const QImage& image) const {
             const auto* colour = dynamic_cast<const ColorKind*>(k);
             const auto* look = dynamic_cast<const CubeKind*>(k);
             if (!colour && !look) {
-                current = k->apply(current);
+                QImage next = k->apply(current);
+                if (owned) detail::recycleImage(std::move(current));
+                current = std::move(next);
+                owned = true;
                 ++i;
             } else {
                 // Gather the run of consecutive kinds of the same family.
@@ -51,8 +56,15 @@ QImage FilterGroup::apply(const QImage& image) const {
                     else break;
                     ++i;
                 }
-                const QImage src = current.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-                current = src.isNull() ? QImage() : colour ? applyColorKinds(src, colours) : applyCubeKinds(src, looks);
+                // Reusing the intermediate saves a large allocation per step.
+                if (owned && current.format() == QImage::Format_ARGB32_Premultiplied) {
+                    if (colour) applyColorKindsInPlace(current, colours);
+                    else applyCubeKindsInPlace(current, looks);
+                } else {
+                    const QImage src = current.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                    current = src.isNull() ? QImage() : colour ? applyColorKinds(src, colours) : applyCubeKinds(src, looks);
+                    owned = true;
+                }
             }
             if (current.isNull()) {
                 qWarning().noquote() << QString("%1: processing the %2 x %3 image failed")

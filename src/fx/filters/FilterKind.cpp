@@ -144,6 +144,30 @@ QImage FilterKind::apply(const QImage& image) const {
     return {};
 }
 
+// ---- Spare images ---------------------------------------------------------------
+
+namespace {
+thread_local QImage tSpare;
+}
+
+QImage detail::outputImage(QSize size) {
+    if (!tSpare.isNull() && tSpare.size() == size && tSpare.isDetached()) {
+        QImage out = std::move(tSpare);
+        tSpare = QImage();
+        return out;
+    }
+    return QImage(size, QImage::Format_ARGB32_Premultiplied);
+}
+
+void detail::recycleImage(QImage&& image) {
+    // Keeps one spare of up to 64 megapixels.
+    if (image.isNull() || !image.isDetached() || image.format() != QImage::Format_ARGB32_Premultiplied ||
+        qint64(image.width()) * image.height() > (qint64(64) << 20))
+        return;
+    tSpare = std::move(image);
+    tSpare.setDevicePixelRatio(1.0);
+}
+
 // ---- Sliders -----------------------------------------------------------------
 
 FilterSlider::FilterSlider(std::shared_ptr<FilterKind> kind, QString key)
@@ -190,10 +214,10 @@ void forRowBands(int height, int minRowsPerBand, const std::function<void(int, i
 
 QImage ColorKind::render(const QImage& src) const { return applyColorKinds(src, {this}); }
 
-QImage applyColorKinds(const QImage& src, const std::vector<const ColorKind*>& kinds) {
+namespace {
+// src and out may be the same image: each row is read whole before it is written.
+void mapColorRows(const QImage& src, QImage& out, const std::vector<const ColorKind*>& kinds) {
     const int w = src.width(), h = src.height();
-    QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
-    if (out.isNull()) return {};
     const uchar* inBase = src.constBits();
     uchar* outBase = out.bits();
     const qsizetype inStride = src.bytesPerLine(), outStride = out.bytesPerLine();
@@ -228,14 +252,27 @@ QImage applyColorKinds(const QImage& src, const std::vector<const ColorKind*>& k
             }
         }
     });
+}
+}  // namespace
+
+QImage applyColorKinds(const QImage& src, const std::vector<const ColorKind*>& kinds) {
+    QImage out = detail::outputImage(src.size());
+    if (out.isNull()) return {};
+    mapColorRows(src, out, kinds);
     return out;
+}
+
+void applyColorKindsInPlace(QImage& image, const std::vector<const ColorKind*>& kinds) {
+    image.detach();
+    mapColorRows(image, image, kinds);
 }
 
 // ---- Cubes ----------------------------------------------------------------------
 
 QImage CubeKind::render(const QImage& src) const { return applyCubeKinds(src, {this}); }
 
-QImage applyCubeKinds(const QImage& src, const std::vector<const CubeKind*>& kinds) {
+namespace {
+std::shared_ptr<const ColorCube> cubeFor(const std::vector<const CubeKind*>& kinds) {
     // Looks have no parameters, so a sequence of them is known by its names.
     static std::mutex mutex;
     static std::map<QString, std::shared_ptr<const ColorCube>> cache;
@@ -257,9 +294,16 @@ QImage applyCubeKinds(const QImage& src, const std::vector<const CubeKind*>& kin
         std::lock_guard lock(mutex);
         cube = cache.emplace(key, made).first->second;
     }
-    QImage out = applyColorCube(src, *cube, 1.0f, gThreads.load());
-    if (out.isNull()) return {};
-    return out;
+    return cube;
+}
+}  // namespace
+
+QImage applyCubeKinds(const QImage& src, const std::vector<const CubeKind*>& kinds) {
+    return applyColorCube(src, *cubeFor(kinds), 1.0f, gThreads.load());
+}
+
+void applyCubeKindsInPlace(QImage& image, const std::vector<const CubeKind*>& kinds) {
+    applyColorCubeInPlace(image, *cubeFor(kinds), 1.0f, gThreads.load());
 }
 
 // ---- sRGB curve -----------------------------------------------------------------

@@ -123,9 +123,12 @@ protected:
 // Runs kinds over rows of colour: unpacks each row, maps it through every
 // kind in order, packs it back. Parallel over row bands on large images.
 QImage applyColorKinds(const QImage& src, const std::vector<const ColorKind*>& kinds);
+// The same on an image this caller owns alone (premultiplied ARGB32), in place.
+void applyColorKindsInPlace(QImage& image, const std::vector<const ColorKind*>& kinds);
 
 // Applies the composition of the looks (first one first) through one cube.
 QImage applyCubeKinds(const QImage& src, const std::vector<const CubeKind*>& kinds);
+void applyCubeKindsInPlace(QImage& image, const std::vector<const CubeKind*>& kinds);
 
 // Shared helpers of the kinds.
 float srgbToLinear(float v);   // exact curve, v in 0..1

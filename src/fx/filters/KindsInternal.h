@@ -32,6 +32,14 @@ inline cv::Mat constMatOf(const QImage& image) {
                    size_t(image.bytesPerLine()));
 }
 
+// A premultiplied ARGB32 image of the given size for a kind's output: a
+// spare intermediate of this thread when one of that size is free, else a
+// new one (null when memory runs out). Reusing spares saves the page faults
+// of fresh large allocations, which dominate the cheaper kinds.
+QImage outputImage(QSize size);
+// Hands an intermediate that nobody else holds back as this thread's spare.
+void recycleImage(QImage&& image);
+
 // Gives out the alpha of src and keeps its premultiplied colour within it.
 void restoreAlpha(QImage& out, const QImage& src);
 

@@ -53,9 +53,7 @@ void gaussianBlur(const cv::Mat& src, cv::Mat& dst, double sigma) {
 
 namespace {
 
-QImage newImageLike(const QImage& src) {
-    return QImage(src.size(), QImage::Format_ARGB32_Premultiplied);
-}
+QImage newImageLike(const QImage& src) { return outputImage(src.size()); }
 
 // ---- Median ----------------------------------------------------------------------
 // Each pixel becomes the median of its 3 x 3 neighbourhood, channel by
@@ -89,9 +87,15 @@ protected:
         if (out.isNull()) return {};
         cv::Mat smooth = matOf(out);
         cv::GaussianBlur(constMatOf(src), smooth, cv::Size(3, 3), 0, 0, cv::BORDER_REPLICATE);
+        // The change to a smoothed value depends only on its difference d
+        // from the original (-255..255): tabled once.
         const float level = float(std::max(1e-4, scalar("noiseLevel")) * 255.0);
-        const float invLevel = 1.f / level;
         const float gain = 1.f + float(scalar("sharpness"));
+        int16_t offset[511];
+        for (int d = -255; d <= 255; ++d) {
+            const float t = std::clamp((std::fabs(float(d)) - level) / level, 0.f, 1.f);
+            offset[d + 255] = int16_t(std::lround(float(d) * t * gain));
+        }
         const int n = src.width() * 4;
         const uchar* sBase = src.constBits();
         uchar* oBase = out.bits();
@@ -101,10 +105,8 @@ protected:
                 const uchar* s = sBase + y * sStride;
                 uchar* o = oBase + y * oStride;
                 for (int i = 0; i < n; ++i) {
-                    const float sm = o[i];
-                    const float d = float(s[i]) - sm;
-                    const float t = std::clamp((std::fabs(d) - level) * invLevel, 0.f, 1.f);
-                    o[i] = uchar(std::clamp(sm + d * t * gain, 0.f, 255.f) + 0.5f);
+                    const int sm = o[i];
+                    o[i] = uchar(std::clamp(sm + offset[int(s[i]) - sm + 255], 0, 255));
                 }
             }
         });
