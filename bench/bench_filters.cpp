@@ -77,7 +77,7 @@ void BM_FilterCatalogSummary(benchmark::State& state) {
     state.counters["worst_entry"] = double(worst);
     state.SetLabel(("worst " + list[worst]->name()).toStdString());
 }
-BENCHMARK(BM_FilterCatalogSummary)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterCatalogSummary)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 void BM_FilterStripThumbnails(benchmark::State& state) {
     OneCore one;
