@@ -1,0 +1,416 @@
+#include "editor/EditViewController.h"
+#include "editor/BusyIndicator.h"
+#include "editor/EditorGeometry.h"
+#include "editor/EditorStrips.h"
+#include "editor/EditorTheme.h"
+#include "editor/FloatSlider.h"
+#include "imaging/EditorTables.h"
+#include "kit/Alert.h"
+#include "kit/AssetCatalog.h"
+#include "kit/ImageContext.h"
+#include "kit/ImageView.h"
+#include "kit/SceneRegistry.h"
+#include "kit/Screen.h"
+#include "kit/Snapshot.h"
+
+#include <QDebug>
+#include <QKeySequence>
+#include <QResizeEvent>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+
+namespace glint::editor {
+
+EditViewController::EditViewController(QWidget* parent) : kit::ViewController(parent) {
+    setObjectName("EditViewController");
+    filters_ = makeEditorFilterList();
+    thumbnailFilters_ = makeEditorFilterList();
+    faceDetector_ = makeFaceDetector();
+    buildViews();
+    installShortcuts();
+    const auto& m = kit::screenMetrics();
+    resize(int(m.width), int(m.height));
+}
+
+EditViewController::~EditViewController() {
+    // The strips hold raw pointers to the sources: let them go first.
+    for (kit::Strip* s : allStrips()) s->setSource(nullptr);
+}
+
+QList<kit::Strip*> EditViewController::allStrips() const {
+    return {btnCollection_,     filterCollection_,     filtercategoryCollection_, colorFilterCollectionView_,
+            brushcollection_,   colorCollection_,      adjustCollection_,         effectCollection_,
+            effectsCatCollectionview_, previewCollectionView_, faceCollectionView_};
+}
+
+QWidget* EditViewController::busyIndicator() const { return activityView_.data(); }
+
+void EditViewController::setFaceDetector(std::unique_ptr<FaceDetector> detector) {
+    faceDetector_ = detector ? std::move(detector) : std::make_unique<NoFaceDetector>();
+}
+
+void EditViewController::setReceivedImage(const QImage& image) {
+    if (!isEditableImage(image)) {
+        qWarning().noquote() << "The editor was handed an empty image; it is not taken.";
+        return;
+    }
+    receivedImage_ = image;
+}
+
+// ---------------------------------------------------------------------------
+// Set-up and layout
+
+void EditViewController::viewDidLoad() {
+    setupEditor();
+    // The busy indicator comes once the set-up has run.
+    QTimer::singleShot(0, this, [this] {
+        if (activityView_) return;
+        activityView_ = new BusyIndicator(this, QColor(67, 213, 184));
+        activityView_->setObjectName("activityView");
+    });
+}
+
+void EditViewController::setupEditor() {
+    const double viewWidth = testAttribute(Qt::WA_Resized) && width() > 0 ? width()
+                             : parentWidget() && parentWidget()->width() > 0 ? parentWidget()->width()
+                                                                              : kit::screenMetrics().width;
+    backUpImage_ = makeWorkingImage(receivedImage_, viewWidth, kit::screenMetrics().scale);
+    if (backUpImage_.isNull()) {
+        // Nothing to edit: say so and leave, instead of showing a blank editor.
+        refused_ = true;
+        for (kit::Strip* s : allStrips()) s->setEnabled(false);
+        QTimer::singleShot(0, this, [this] {
+            QPointer<EditViewController> self(this);
+            kit::showAlert(this, tr("Alert"), tr("This photo cannot be opened."),
+                           {{tr("OK"), kit::AlertAction::Style::Default, [self] {
+                                 if (self) self->dismiss(false);
+                             }}});
+        });
+        return;
+    }
+    // An undo past the first entry shows the photo as it came, kept within
+    // the working budget so a huge original never becomes the working image.
+    receivedForUndo_ = boundedImage(receivedImage_, kWorkingImageMaxPixels);
+
+    for (kit::Strip* s : {btnCollection_, filterCollection_, filtercategoryCollection_, brushcollection_,
+                          adjustCollection_, effectCollection_})
+        s->reloadData();
+
+    dlsrSliderView_->hide();
+    brushBtn_->setChecked(true);
+
+    history_.start(backUpImage_);
+
+    frontImageView_->setImage(backUpImage_);
+    backUpimageView_->setImage(backUpImage_);
+
+    containerView_->lower();
+    fitContainer();
+}
+
+void EditViewController::viewWillAppear() {
+    btnCollection_->reloadData();
+    if (!refused_) resetFilterPreviews();
+}
+
+void EditViewController::resizeEvent(QResizeEvent* event) {
+    kit::ViewController::resizeEvent(event);
+    layoutFixedViews();
+    scheduleContainerFit();
+}
+
+void EditViewController::scheduleContainerFit() {
+    if (fitScheduled_) return;
+    fitScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fitScheduled_ = false;
+        fitContainer();
+    });
+}
+
+void EditViewController::fitContainer() {
+    const QRectF r = containerFitRect(kit::pointSize(backUpImage_), QSizeF(size()));
+    if (r.isEmpty()) return;
+    containerView_->setGeometry(QRect(int(std::lround(r.x())), int(std::lround(r.y())),
+                                      int(std::lround(r.width())), int(std::lround(r.height()))));
+}
+
+void EditViewController::setBackUpImage(const QImage& image) {
+    backUpImage_ = image;
+    scheduleContainerFit();
+    emit workingImageChanged();
+}
+
+void EditViewController::showWorkingImage() {
+    frontImageView_->setEnabled(true);
+    frontImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
+    frontImageView_->setImage(backUpImage_);
+}
+
+void EditViewController::resetFilterPreviews() {
+    setEditorFilterSampleImage(backUpImage_);
+    setEditorFilterThumbnailSource(kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel3")));
+    frontImageView_->setImage(editorFilterSampleImage());
+    filters_ = makeEditorFilterList();
+    thumbnailFilters_ = makeEditorFilterList();
+    ++catalogueGeneration_;
+    filterCollection_->dropThumbnails();
+    filterCollection_->reloadData();
+    selectedFilter_.reset();
+}
+
+QImage EditViewController::aspectFitImage(const QImage& image, QSizeF size) const {
+    return editor::aspectFitImage(image, size, kit::screenMetrics().scale);
+}
+
+QImage EditViewController::containerSnapshot() const { return kit::snapshotImage(containerView_); }
+
+// ---------------------------------------------------------------------------
+// History
+
+void EditViewController::commitImage(const QImage& image) {
+    if (image.isNull()) return;
+    setBackUpImage(image);
+    history_.commit(image);
+}
+
+void EditViewController::commitContainerView(QWidget* view,
+                                             const std::function<void(EditViewController*)>& panels) {
+    const QImage rendered = kit::snapshotImage(view);
+    if (rendered.isNull()) return;  // nothing rendered: the history and panels stay as they are
+    commitImage(rendered);
+    showWorkingImage();
+    resetFilterPreviews();
+    animateForHalfSecond(panels);
+}
+
+void EditViewController::closeNonAnimatedPanelBeforeHistoryStep() {
+    // A tool that previews over the picture is cancelled first, so the
+    // history step never mixes with (or is undone by) an uncommitted preview.
+    if (slimView_->bottomConstant() == 0) faceCrossAction();
+    if (effectssView_->bottomConstant() == 0) effectsCrossAction();
+    if (colorFilterView_->bottomConstant() == 0) colorFilterCrossAction();
+    if (isBrushActive_) {
+        isBrushActive_ = false;
+        undoarray_.clear();
+        redoarray_.clear();
+        redolastimage_.clear();
+    }
+}
+
+void EditViewController::runHistoryStep(bool undo) {
+    if (refused_) return;
+    closeNonAnimatedPanelBeforeHistoryStep();
+    animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, 0); });
+    const std::optional<QImage> shown = undo ? history_.undo(receivedForUndo_) : history_.redo();
+    if (shown) {
+        frontImageView_->setImage(*shown);
+        backUpimageView_->setImage(*shown);
+        setBackUpImage(*shown);
+        // The filter-group tool works on the picture now on screen.
+        resetFilterPreviews();
+    }
+    animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
+}
+
+void EditViewController::undoBtn() { runHistoryStep(true); }
+void EditViewController::redoBtn() { runHistoryStep(false); }
+
+void EditViewController::cancelBtn() {
+    history_.clear();
+    undoarray_.clear();
+    redoarray_.clear();
+    redolastimage_.clear();
+    dismiss(false);
+}
+
+void EditViewController::saveBtn() { presentShareScreen(); }
+
+void EditViewController::presentShareScreen() {
+    const QImage picture = containerSnapshot();
+    if (picture.isNull()) return;
+    kit::ViewController* share = kit::SceneRegistry::instantiate(QStringLiteral("RateShareController"));
+    kit::handOffImage(share, "shareImage", picture);
+    present(share, true, [] {});
+}
+
+// ---------------------------------------------------------------------------
+// Panels
+
+void EditViewController::animate(double seconds, const std::function<void(EditViewController*)>& body) {
+    const double saved = animationSeconds_;
+    animationSeconds_ = seconds;
+    body(this);
+    animationSeconds_ = saved;
+}
+
+void EditViewController::animateForHalfSecond(const std::function<void(EditViewController*)>& body) {
+    animate(0.5, body);
+}
+
+void EditViewController::setPanel(kit::Panel* panel, double constant) {
+    panel->setBottomConstant(constant, animationSeconds_);
+}
+
+void EditViewController::applyPanelLayout(PanelLayout layout, double filterConstant) {
+    struct Row {
+        double btn, filter, color, adjust, brush, effect;
+    };
+    Row r{0, -1000, -1000, -300, -1000, -1000};
+    switch (layout) {
+    case PanelLayout::FilterGroups: r = {-300, 0, -1000, -300, -1000, -1000}; break;
+    case PanelLayout::Brush: r = {0, -1000, -1000, -300, 0, -1000}; break;
+    case PanelLayout::Gif: r = {0, -1000, -1000, -300, -1000, 0}; break;
+    case PanelLayout::Adjust: r = {-300, -1000, -1000, 0, -1000, -1000}; break;
+    case PanelLayout::Border: r = {0, -1000, 0, -300, -1000, -1000}; break;
+    case PanelLayout::Strip: r = {0, filterConstant, -1000, -300, -1000, -1000}; break;
+    case PanelLayout::Hidden: break;
+    }
+    setPanel(btnView_, r.btn);
+    setPanel(filterView_, r.filter);
+    setPanel(colorView_, r.color);
+    setPanel(adjustView_, r.adjust);
+    setPanel(brushView_, r.brush);
+    setPanel(effectView_, r.effect);
+    switch (layout) {
+    case PanelLayout::FilterGroups:
+        filterView_->raise();
+        containerView_->lower();
+        break;
+    case PanelLayout::Brush:
+        brushView_->raise();
+        brushContainerView_->lower();
+        break;
+    case PanelLayout::Gif:
+        effectView_->raise();
+        effectContainerView_->lower();
+        break;
+    case PanelLayout::Adjust: adjustView_->raise(); break;
+    case PanelLayout::Border: colorView_->raise(); break;
+    case PanelLayout::Strip: containerView_->lower(); break;
+    case PanelLayout::Hidden: break;
+    }
+}
+
+void EditViewController::hideToolPanels() { applyPanelLayout(PanelLayout::Hidden); }
+
+int EditViewController::openTool() const {
+    if (slimView_->bottomConstant() == 0) return Slim;
+    if (effectssView_->bottomConstant() == 0) return Effects;
+    if (brushView_->bottomConstant() == 0) return Brush;
+    if (effectView_->bottomConstant() == 0) return Gif;
+    if (colorView_->bottomConstant() == 0) return Border;
+    if (adjustView_->bottomConstant() == 0) return Adjust;
+    if (filterView_->bottomConstant() == 0) return Dreamy;
+    if (colorFilterView_->bottomConstant() == 0) return Color;
+    if (dlsrSliderView_->isVisibleTo(this)) return Blur;
+    return -1;
+}
+
+bool EditViewController::cancelOpenTool() {
+    switch (openTool()) {
+    case Slim: faceCrossAction(); return true;
+    case Effects: effectsCrossAction(); return true;
+    case Brush: brushViewCnclBtn(); return true;
+    case Gif: effectViewCncelBtn(); return true;
+    case Border: colorCrossBtn(); return true;
+    case Adjust: adjustViewCancelBtn(); return true;
+    case Dreamy: crossBtn(); return true;
+    case Color: colorFilterCrossAction(); return true;
+    case Blur: closeBlur(); return true;
+    default: return false;
+    }
+}
+
+void EditViewController::installShortcuts() {
+    auto add = [this](const QKeySequence& keys, std::function<void()> action) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, std::move(action));
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undoBtn(); });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { redoBtn(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redoBtn(); });
+    add(QKeySequence(Qt::Key_Escape), [this] { cancelOpenTool(); });
+}
+
+// ---------------------------------------------------------------------------
+// Taps on the strips
+
+void EditViewController::didSelectItem(kit::Strip* strip, kit::StripIndex index) {
+    if (refused_) return;
+    const int i = index.item;
+    if (strip == filterCollection_) {
+        applyFilterTile(index.section, i);
+    } else if (strip == colorFilterCollectionView_) {
+        applyLookup(index.section, i);
+    } else if (strip == brushcollection_) {
+        brushIndex_ = i;
+        patternimagesSize_ = kit::AssetCatalog::image(imaging::brushPatternNames().value(i));
+        brushcollection_->reloadData();
+    } else if (strip == effectsCatCollectionview_) {
+        chooseEffectCategory(i);
+    } else if (strip == previewCollectionView_) {
+        selectedIndex_ = i;
+    } else if (strip == filtercategoryCollection_) {
+        jumpToFilterSection(i);
+    } else if (strip == colorCollection_) {
+        chooseBorderColor(i);
+    } else if (strip == adjustCollection_) {
+        adjustIndex_ = i;
+        selectAdjustment(i);
+        adjustCollection_->reloadData();
+    } else if (strip == effectCollection_) {
+        // The GIF overlays come with the GIF tool.
+    } else if (strip == faceCollectionView_) {
+        getindex_ = i;
+        faceCollectionView_->reloadData();
+    } else {
+        selectEditTool(i);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The tool dispatcher
+
+void EditViewController::selectEditTool(int index) {
+    if (refused_) return;
+    switch (index) {
+    case Crop: openCropTool(); break;
+    case Dreamy:
+        dlsrSliderView_->hide();
+        animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::FilterGroups); });
+        break;
+    case Color: {
+        const QImage snapshot = containerSnapshot();
+        if (snapshot.isNull()) return;  // no picture to grade: the tool stays closed
+        colorFilterView_->raise();
+        colorFilterView_->setBottomConstant(0);
+        filtercopiedImage_ = snapshot;
+        frontImageView_->setImage(aspectFitImage(filtercopiedImage_, QSizeF(frontImageView_->size())));
+        break;
+    }
+    case Gif:
+        dlsrSliderView_->hide();
+        openGifTool();
+        animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Gif); });
+        break;
+    case Brush: openBrushTool(); break;
+    case Border:
+        dlsrSliderView_->hide();
+        openBorderTool();
+        animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Border); });
+        break;
+    case Adjust:
+        dlsrSliderView_->hide();
+        animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Adjust); });
+        break;
+    case Blur: openBlurTool(); break;
+    case Effects: openEffectsTool(); break;
+    case Slim: openFaceTool(); break;
+    default: break;
+    }
+}
+
+}  // namespace glint::editor

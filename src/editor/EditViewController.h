@@ -1,0 +1,367 @@
+#pragma once
+// The photo editor screen. It receives one photo in `receivedImage`, scales
+// it once into the committed working image, shows it in the picture area and
+// offers ten tools from the tool strip, each with a panel that slides up from
+// the bottom. Every commit goes into a history of whole images with undo and
+// redo; Save hands a snapshot of the picture to the share screen.
+#include "editor/BusyIndicator.h"
+#include "editor/EditHistory.h"
+#include "editor/FaceDetection.h"
+#include "editor/FilterAccess.h"
+#include "kit/Panel.h"
+#include "kit/Strip.h"
+#include "kit/ViewController.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace glint::kit {
+class ImageView;
+}
+
+namespace glint::editor {
+
+class FloatSlider;
+class EditorStripSource;
+
+
+class EditViewController : public kit::ViewController {
+    Q_OBJECT
+    Q_PROPERTY(QImage receivedImage READ receivedImage WRITE setReceivedImage)
+public:
+    // The ten tools of the tool strip, by item index.
+    enum Tool { Crop = 0, Dreamy, Color, Gif, Brush, Border, Adjust, Blur, Effects, Slim, ToolCount };
+
+    // The fixed arrangements of the six sliding panels.
+    enum class PanelLayout { FilterGroups, Brush, Gif, Adjust, Border, Strip, Hidden };
+
+    explicit EditViewController(QWidget* parent = nullptr);
+    ~EditViewController() override;
+
+    // The photo to edit; written by the presenter before the screen loads.
+    // An empty or zero-size image is refused (the screen then closes itself
+    // with an alert instead of opening).
+    QImage receivedImage() const { return receivedImage_; }
+    void setReceivedImage(const QImage& image);
+    // True when the screen was loaded without a usable photo.
+    bool refusedImage() const { return refused_; }
+
+    // ---- Picture ---------------------------------------------------------
+    QWidget* ContainerView() const { return containerView_; }
+    kit::ImageView* frontImageView() const { return frontImageView_; }
+    kit::ImageView* backUpimageView() const { return backUpimageView_; }
+    const QImage& backUpImage() const { return backUpImage_; }
+
+    // ---- Screen frame ----------------------------------------------------
+    QWidget* topView() const { return topView_; }
+    QWidget* undoredoView() const { return undoredoView_; }
+    kit::Panel* btnView() const { return btnView_; }
+
+    // ---- Panels (each pinned by its bottom constant) ----------------------
+    kit::Panel* filterView() const { return filterView_; }
+    kit::Panel* colorFilterView() const { return colorFilterView_; }
+    kit::Panel* effectView() const { return effectView_; }
+    kit::Panel* effectssView() const { return effectssView_; }
+    kit::Panel* brushView() const { return brushView_; }
+    kit::Panel* colorView() const { return colorView_; }
+    kit::Panel* adjustView() const { return adjustView_; }
+    kit::Panel* slimView() const { return slimView_; }
+
+    double btnviewBottomConst() const { return btnView_->bottomConstant(); }
+    double filterViewBottomConst() const { return filterView_->bottomConstant(); }
+    double colorViewbottomConst() const { return colorView_->bottomConstant(); }
+    double adjustViewbottomConst() const { return adjustView_->bottomConstant(); }
+    double brushViewBottomConst() const { return brushView_->bottomConstant(); }
+    double effectbottomViewConst() const { return effectView_->bottomConstant(); }
+    double colorFilterBottomConst() const { return colorFilterView_->bottomConstant(); }
+    double effectsViewBottomConst() const { return effectssView_->bottomConstant(); }
+    double slimViewBottomConst() const { return slimView_->bottomConstant(); }
+
+    // ---- Strips ----------------------------------------------------------
+    kit::Strip* btnCollection() const { return btnCollection_; }
+    kit::Strip* filterCollection() const { return filterCollection_; }
+    kit::Strip* filtercategoryCollection() const { return filtercategoryCollection_; }
+    kit::Strip* colorFilterCollectionView() const { return colorFilterCollectionView_; }
+    kit::Strip* brushcollection() const { return brushcollection_; }
+    kit::Strip* colorCollection() const { return colorCollection_; }
+    kit::Strip* adjustCollection() const { return adjustCollection_; }
+    kit::Strip* effectCollection() const { return effectCollection_; }
+    kit::Strip* effectsCatCollectionview() const { return effectsCatCollectionview_; }
+    kit::Strip* previewCollectionView() const { return previewCollectionView_; }
+    kit::Strip* faceCollectionView() const { return faceCollectionView_; }
+    QList<kit::Strip*> allStrips() const;
+
+    // ---- Sliders ---------------------------------------------------------
+    FloatSlider* dlsrSlider() const { return dlsrSlider_; }
+    FloatSlider* adjustSlider() const { return adjustSlider_; }
+    FloatSlider* brushSlider() const { return brushSlider_; }
+    FloatSlider* faceSlider() const { return faceSlider_; }
+    FloatSlider* eyeSlider() const { return eyeSlider_; }
+    FloatSlider* jawSlider() const { return jawSlider_; }
+    FloatSlider* noseSlider() const { return noseSlider_; }
+    FloatSlider* lipsSlider() const { return lipsSlider_; }
+    QWidget* dlsrSliderView() const { return dlsrSliderView_; }
+    QWidget* busyIndicator() const;
+
+    // ---- Composition views of the tools ------------------------------------
+    QWidget* colorContainerView() const { return colorContainerView_; }
+    kit::ImageView* colorImageView() const { return colorImageView_; }
+    QWidget* EffectContainerView() const { return effectContainerView_; }
+    kit::ImageView* effectImageView() const { return effectImageView_; }
+    kit::ImageView* effectgifImageView() const { return effectgifImageView_; }
+    QWidget* brushContainerView() const { return brushContainerView_; }
+    kit::ImageView* brushImageView() const { return brushImageView_; }
+    kit::ImageView* frontbrushImageView() const { return frontbrushImageView_; }
+
+    // ---- History -----------------------------------------------------------
+    const QList<QImage>& Doneundoarray() const { return history_.undoImages(); }
+    const QList<QImage>& Doneredoarray() const { return history_.redoImages(); }
+    const QList<QImage>& Doneredolastimage() const { return history_.lastImages(); }
+    const QList<QImage>& undoarray() const { return undoarray_; }
+    const QList<QImage>& redoarray() const { return redoarray_; }
+    const QList<QImage>& redolastimage() const { return redolastimage_; }
+
+    // ---- Tool state --------------------------------------------------------
+    const FilterList& filters() const { return filters_; }
+    std::shared_ptr<FilterEntry> selectedFilter() const { return selectedFilter_.lock(); }
+    const QImage& UpdateImage() const { return updateImage_; }
+    int sectionIndex() const { return sectionIndex_; }
+    int categorySelection() const { return categorySelection_; }
+    int adjustIndex() const { return adjustIndex_; }
+    int colorIndex() const { return colorIndex_; }
+    int maincategoryIndex() const { return maincategoryIndex_; }
+    int getindex() const { return getindex_; }
+    std::optional<int> selectedIndex() const { return selectedIndex_; }
+    int brushIndex() const { return brushIndex_; }
+    const QImage& filtercopiedImage() const { return filtercopiedImage_; }
+    const QImage& effectsCopiedImage() const { return effectsCopiedImage_; }
+    const QImage& faceCopiedImage() const { return faceCopiedImage_; }
+    const QImage& faceSliderCopyImage() const { return faceSliderCopyImage_; }
+    const QImage& backupbrushImage() const { return backupbrushImage_; }
+    bool isBrushActive() const { return isBrushActive_; }
+    double scaleValue() const { return scaleValue_; }
+    const QList<QPointF>& convertedPoint() const { return convertedPoint_; }
+    FaceDetector* faceDetector() const { return faceDetector_.get(); }
+    // Replaces the face detector (the face tool, tests).
+    void setFaceDetector(std::unique_ptr<FaceDetector> detector);
+
+    // Which tool's panel is up, if any (the tool strip alone: -1).
+    int openTool() const;
+
+    // ---- Shared operations -------------------------------------------------
+    // Shows the committed working image in the preview again.
+    void showWorkingImage();
+    // Makes the filter-group tool start again from the committed image.
+    void resetFilterPreviews();
+    // The image drawn centred and aspect-fitted into `size` points.
+    QImage aspectFitImage(const QImage& image, QSizeF size) const;
+    // The picture area rendered at the screen's scale (null when it cannot be).
+    QImage containerSnapshot() const;
+    // Renders `view` into the new committed image and records it; `panels`
+    // then runs inside a 0.5-second animation. A render that yields no image
+    // changes nothing.
+    void commitContainerView(QWidget* view, const std::function<void(EditViewController*)>& panels);
+    // Records `image` (already on screen) as the new committed image.
+    void commitImage(const QImage& image);
+    // Fits the picture area to the working image's aspect ratio now (it also
+    // happens by itself after every layout change).
+    void fitContainer();
+
+    // ---- Panels --------------------------------------------------------------
+    // Sets the six sliding panels to a layout; `filterConstant` is the
+    // filter panel's constant of the strip layout.
+    void applyPanelLayout(PanelLayout layout, double filterConstant = -300);
+    // Closes every sliding panel (the tool strip stays up).
+    void hideToolPanels();
+    // Runs `body` with panel moves animated over 0.5 seconds.
+    void animateForHalfSecond(const std::function<void(EditViewController*)>& body);
+    // Runs `body` with panel moves animated over `seconds` (0: at once).
+    void animate(double seconds, const std::function<void(EditViewController*)>& body);
+
+    // ---- Tool strip and the strips' taps -----------------------------------
+    void selectEditTool(int index);
+    void didSelectItem(kit::Strip* strip, kit::StripIndex index);
+
+    // ---- Top bar -------------------------------------------------------------
+    void undoBtn();
+    void redoBtn();
+    void cancelBtn();
+    void saveBtn();
+    void presentShareScreen();
+
+    // ---- Filter groups -------------------------------------------------------
+    void applyFilterTile(int section, int item);
+    void jumpToFilterSection(int section);
+    void syncFilterCategoryBar();
+    void doneBtn();
+    void crossBtn();
+
+    // ---- Colour lookup -------------------------------------------------------
+    void applyLookup(int section, int item);
+    void colorfilterDoneAction();
+    void colorFilterCrossAction();
+
+    // ---- Closing of the other tools' panels -------------------------------
+    void effectsDoneaction();
+    void effectsCrossAction();
+    void effectsRemoveAction();
+    void chooseEffectCategory(int index);
+    void facedoneAction();
+    void faceCrossAction();
+    void effectViewDoneBtn();
+    void effectViewCncelBtn();
+    void colorDoneBtn();
+    void colorCrossBtn();
+    void chooseBorderColor(int index);
+    void brushViewDoneBtn();
+    void brushViewCnclBtn();
+    void adjustViewDoneBtn();
+    void adjustViewCancelBtn();
+    void selectAdjustment(int index);
+    void closeBlur();
+
+    // Escape: cancels the open tool; false when none was open.
+    bool cancelOpenTool();
+
+signals:
+    // The working image changed (commit, undo, redo, a tool's keep).
+    void workingImageChanged();
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class EditorStripSource;
+    void buildViews();
+    void buildTopBar();
+    void buildPanels();
+    void buildStrips();
+    void layoutFixedViews();
+    void setupEditor();
+    void installShortcuts();
+    void scheduleContainerFit();
+    void setBackUpImage(const QImage& image);
+    void setPanel(kit::Panel* panel, double constant);
+    void runHistoryStep(bool undo);
+    void closeNonAnimatedPanelBeforeHistoryStep();
+
+    // Tool openings.
+    void openCropTool();
+    void openGifTool();
+    void openBrushTool();
+    void openBorderTool();
+    void openBlurTool();
+    void openEffectsTool();
+    void openFaceTool();
+    void resetFaceTools();
+    void setupBrushCanvas();
+    void layoutBrushCanvas();
+    void applyBlur(double radius);
+
+    QImage receivedImage_;
+    QImage receivedForUndo_;
+    bool refused_ = false;
+    QImage backUpImage_;
+    EditHistory history_;
+    QList<QImage> undoarray_, redoarray_, redolastimage_;
+
+    // Views.
+    QWidget* containerView_ = nullptr;
+    kit::ImageView* frontImageView_ = nullptr;
+    kit::ImageView* backUpimageView_ = nullptr;
+    QWidget* topView_ = nullptr;
+    QWidget* undoredoView_ = nullptr;
+    QToolButton* cancelButton_ = nullptr;
+    QToolButton* undoButton_ = nullptr;
+    QToolButton* redoButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    kit::Panel* btnView_ = nullptr;
+    kit::Panel* filterView_ = nullptr;
+    kit::Panel* colorFilterView_ = nullptr;
+    kit::Panel* effectView_ = nullptr;
+    kit::Panel* effectssView_ = nullptr;
+    kit::Panel* brushView_ = nullptr;
+    kit::Panel* colorView_ = nullptr;
+    kit::Panel* adjustView_ = nullptr;
+    kit::Panel* slimView_ = nullptr;
+    kit::Strip* btnCollection_ = nullptr;
+    kit::Strip* filterCollection_ = nullptr;
+    kit::Strip* filtercategoryCollection_ = nullptr;
+    kit::Strip* colorFilterCollectionView_ = nullptr;
+    kit::Strip* brushcollection_ = nullptr;
+    kit::Strip* colorCollection_ = nullptr;
+    kit::Strip* adjustCollection_ = nullptr;
+    kit::Strip* effectCollection_ = nullptr;
+    kit::Strip* effectsCatCollectionview_ = nullptr;
+    kit::Strip* previewCollectionView_ = nullptr;
+    kit::Strip* faceCollectionView_ = nullptr;
+    FloatSlider* dlsrSlider_ = nullptr;
+    QWidget* dlsrSliderView_ = nullptr;
+    FloatSlider* adjustSlider_ = nullptr;
+    FloatSlider* brushSlider_ = nullptr;
+    FloatSlider* faceSlider_ = nullptr;
+    FloatSlider* eyeSlider_ = nullptr;
+    FloatSlider* jawSlider_ = nullptr;
+    FloatSlider* noseSlider_ = nullptr;
+    FloatSlider* lipsSlider_ = nullptr;
+    QToolButton* brushBtn_ = nullptr;
+    QToolButton* eraserBtn_ = nullptr;
+    QPointer<BusyIndicator> activityView_;
+    QWidget* colorContainerView_ = nullptr;
+    kit::ImageView* colorImageView_ = nullptr;
+    QWidget* effectContainerView_ = nullptr;
+    kit::ImageView* effectImageView_ = nullptr;
+    kit::ImageView* effectgifImageView_ = nullptr;
+    QWidget* brushContainerView_ = nullptr;
+    kit::ImageView* brushImageView_ = nullptr;
+    kit::ImageView* frontbrushImageView_ = nullptr;
+    std::vector<std::unique_ptr<EditorStripSource>> sources_;
+
+    // Tool state.
+    FilterList filters_;
+    // A twin catalogue that only the thumbnail workers process, so worker
+    // threads never touch the entries the screen applies.
+    FilterList thumbnailFilters_;
+    quint64 catalogueGeneration_ = 0;
+    std::weak_ptr<FilterEntry> selectedFilter_;
+    QImage updateImage_;
+    int sectionIndex_ = 0;
+    int categorySelection_ = 0;
+    int adjustIndex_ = 0;
+    int colorIndex_ = 0;
+    int maincategoryIndex_ = 0;
+    std::optional<int> selectedIndex_;
+    int getindex_ = 1;
+    int brushIndex_ = 0;
+    bool isEraseTap_ = false;
+    int eraserWidth_ = 20;
+    int brushWidth_ = 30;
+    bool isBrushActive_ = false;
+    QImage patternimagesSize_;
+    QImage filtercopiedImage_;
+    QImage effectsCopiedImage_;
+    QImage faceCopiedImage_;
+    QImage faceSliderCopyImage_;
+    QImage backupbrushImage_;
+    QRectF imageFrame_;
+    double scaleValue_ = -0.2;
+    double blurValue_ = 2.0;
+    QList<QPointF> convertedPoint_, leftEyeConvertedPoint_, rightEyeConvertedPoint_,
+        noseConvertedPoint_, lipsConvertedPoint_, medianConvertedPoint_;
+    std::unique_ptr<FaceDetector> faceDetector_;
+
+    double animationSeconds_ = 0;
+    bool fitScheduled_ = false;
+};
+
+}  // namespace glint::editor

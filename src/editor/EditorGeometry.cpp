@@ -1,0 +1,90 @@
+#include "editor/EditorGeometry.h"
+#include "kit/ImageContext.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace glint::editor {
+
+double workingImageFactor(QSizeF img, double viewWidth) {
+    const double w = img.width(), h = img.height();
+    if (w <= 0 || h <= 0) return 0;
+    return h < w ? viewWidth * 4.0 / 3.0 / h : viewWidth / w;
+}
+
+QSizeF workingImageSize(QSizeF img, double viewWidth, double scale) {
+    const double f = workingImageFactor(img, viewWidth);
+    QSizeF out(img.width() * f, img.height() * f);
+    if (out.isEmpty() || scale <= 0) return {};
+    const double longest = std::max(out.width(), out.height()) * scale;
+    if (longest > kWorkingImageMaxPixels) {
+        const double shrink = kWorkingImageMaxPixels / longest;
+        out = QSizeF(out.width() * shrink, out.height() * shrink);
+    }
+    // Never thinner than one pixel.
+    const double minSide = 1.0 / scale;
+    return {std::max(out.width(), minSide), std::max(out.height(), minSide)};
+}
+
+bool isEditableImage(const QImage& image) {
+    return !image.isNull() && image.width() > 0 && image.height() > 0;
+}
+
+QImage makeWorkingImage(const QImage& received, double viewWidth, double scale) {
+    if (!isEditableImage(received)) return {};
+    const QSizeF size = workingImageSize(kit::pointSize(received), viewWidth, scale);
+    QImage out = kit::makeImageContext(size, scale, false);
+    if (out.isNull()) return {};
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(QPointF(0, 0), size), received,
+                QRectF(0, 0, received.width(), received.height()));
+    return out;
+}
+
+QRectF containerFitRect(QSizeF img, QSizeF view) {
+    if (img.width() <= 0 || img.height() <= 0 || view.isEmpty()) return {};
+    const double s = std::min(view.width() / img.width(), view.height() / img.height());
+    const double w = img.width() * s, h = img.height() * s;
+    return {(view.width() - w) / 2, (view.height() - h) / 2, w, h};
+}
+
+QImage aspectFitImage(const QImage& image, QSizeF size, double scale) {
+    QImage out = kit::makeImageContext(size, scale, false);
+    if (out.isNull() || image.isNull()) return out;
+    const QSizeF isz = kit::pointSize(image);
+    if (isz.isEmpty()) return out;
+    const double s = std::min(size.height() / isz.height(), size.width() / isz.width());
+    const QRectF target((size.width() - isz.width() * s) / 2, (size.height() - isz.height() * s) / 2,
+                        isz.width() * s, isz.height() * s);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, image, QRectF(0, 0, image.width(), image.height()));
+    return out;
+}
+
+QImage boundedImage(const QImage& image, int maxPixels) {
+    if (image.isNull() || (image.width() <= maxPixels && image.height() <= maxPixels)) return image;
+    QImage out = image.scaled(maxPixels, maxPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Keep the point size: the pixels shrink, the scale shrinks with them.
+    out.setDevicePixelRatio(image.devicePixelRatio() * double(out.width()) / image.width());
+    return out;
+}
+
+QString capitalizedLookupName(const QString& name) {
+    QString out = name;
+    bool afterLetter = false;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c.isLetter()) {
+            out[i] = afterLetter ? c.toLower() : c.toUpper();
+            afterLetter = true;
+        } else {
+            afterLetter = false;
+        }
+    }
+    return out;
+}
+
+}  // namespace glint::editor

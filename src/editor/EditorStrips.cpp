@@ -1,0 +1,293 @@
+#include "editor/EditorStrips.h"
+#include "editor/EditViewController.h"
+#include "editor/EditorGeometry.h"
+#include "editor/EditorTheme.h"
+#include "imaging/Categories.h"
+#include "imaging/ColorHex.h"
+#include "imaging/EditorTables.h"
+#include "imaging/LookupFilter.h"
+#include "imaging/TextTables.h"
+#include "kit/AssetCatalog.h"
+#include "kit/ImageContext.h"
+#include "kit/Screen.h"
+
+#include <QPainter>
+
+namespace glint::editor {
+
+using kit::StripCell;
+using kit::StripIndex;
+
+int filterTileCount(int section) {
+    if (section < 0 || section >= imaging::kFilterSectionCount) return 0;
+    return int(imaging::filterSectionNames(section).size());
+}
+
+int filterEntryForTile(int section, int item) {
+    return imaging::filterSectionFirstEntry(section) + item;
+}
+
+namespace {
+
+// A lazily loaded bundle image.
+std::function<QImage()> assetLoader(const QString& name) {
+    return [name] { return kit::AssetCatalog::image(name); };
+}
+
+// A category's sample photo cut down to the cell's pixels, so grading a
+// thumbnail touches a few thousand pixels, not the whole photo.
+QImage thumbnailBase(const QImage& image, QSizeF cellPoints) {
+    if (image.isNull()) return image;
+    const double scale = kit::screenMetrics().scale;
+    const QSize px(int(cellPoints.width() * scale), int(cellPoints.height() * scale));
+    QImage out = image.scaled(px, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(scale);
+    return out;
+}
+
+QColor readable(QColor c) {
+    // A selection ring in a colour too dark to see on the dark panel is drawn white.
+    return c.lightness() < 60 ? theme::text() : c;
+}
+
+}  // namespace
+
+int EditorStripSource::numberOfSections() const {
+    switch (kind_) {
+    case Kind::FilterGroups: return imaging::kFilterSectionCount;
+    case Kind::Lookups: return int(imaging::filterCategories().size());
+    default: return 1;
+    }
+}
+
+int EditorStripSource::numberOfItems(int section) const {
+    switch (kind_) {
+    case Kind::Tools: return int(imaging::editorToolIcons().size());
+    case Kind::FilterGroups: return filterTileCount(section);
+    case Kind::FilterCategories: return int(imaging::filterSectionTitles().size());
+    case Kind::Lookups: {
+        const auto cats = imaging::filterCategories();
+        return section >= 0 && section < cats.size() ? int(cats[section].items.size()) : 0;
+    }
+    case Kind::BrushPatterns: return int(imaging::brushPatternNames().size());
+    case Kind::BorderColors: return int(imaging::textColorPalette().size());
+    case Kind::Adjustments: return int(imaging::adjustmentIcons().size());
+    case Kind::Gifs: return int(imaging::gifEffectNames().size());
+    case Kind::EffectCategories: return int(imaging::effectCategoryNames().size());
+    case Kind::EffectOverlays: {
+        const auto& rows = imaging::effectThumbnailNames();
+        const int c = editor_->maincategoryIndex_;
+        return c >= 0 && c < rows.size() ? int(rows[c].size()) : 0;
+    }
+    case Kind::FaceTools: return int(imaging::faceToolIcons().size());
+    }
+    return 0;
+}
+
+QSizeF EditorStripSource::itemSize(StripIndex) const {
+    switch (kind_) {
+    case Kind::Tools: return {70, 60};
+    case Kind::FilterGroups: return {75, 100};
+    case Kind::FilterCategories: return {170, 30};
+    case Kind::Lookups: return {60, 80};
+    case Kind::BrushPatterns: return {70, 70};
+    case Kind::BorderColors: return {50, 50};
+    case Kind::Adjustments: return {70, 60};
+    case Kind::Gifs: return {75, 100};
+    case Kind::EffectCategories: return {80, 45};
+    case Kind::EffectOverlays: return {80, 80};
+    case Kind::FaceTools: return {80, 88};
+    }
+    return {70, 60};
+}
+
+QMarginsF EditorStripSource::sectionInsets(int) const {
+    // left, top, right, bottom
+    if (kind_ == Kind::FilterGroups) return QMarginsF(20, 0, 5, 0);
+    return QMarginsF(5, 0, 5, 0);
+}
+
+StripCell EditorStripSource::cell(StripIndex idx) const {
+    const int i = idx.item;
+    StripCell c;
+    switch (kind_) {
+    case Kind::Tools:
+        c.layout = StripCell::Layout::IconAndTitle;
+        c.image = kit::AssetCatalog::image(imaging::tableItem(imaging::editorToolIcons(), i, "editorToolIcons"));
+        c.iconTint = theme::text();
+        c.iconSize = 28;
+        c.title = imaging::tableItem(imaging::editorToolTitles(), i, "editorToolTitles");
+        c.titleColor = theme::text();
+        c.titlePointSize = 10.5;
+        c.cornerRadius = 12;
+        c.selectedBorderColor = Qt::transparent;
+        break;
+    case Kind::FilterGroups: {
+        c.layout = StripCell::Layout::ImageWithCaption;
+        c.cornerRadius = 8;
+        c.title = imaging::tableItem(imaging::filterSectionNames(idx.section), i, "filterSectionNames");
+        c.titleColor = theme::text();
+        c.titleBackground = theme::captionBar();
+        c.titlePointSize = 9.5;
+        c.shrinkTitleToFit = true;
+        const int entry = filterEntryForTile(idx.section, i);
+        const auto& filters = editor_->filters_;
+        if (entry >= 0 && entry < int(filters.size())) {
+            const auto& f = filters[entry];
+            c.image = filterThumbnail(*f);
+            if (c.image.isNull() && entry < int(editor_->thumbnailFilters_.size())) {
+                auto worker = editor_->thumbnailFilters_[entry];
+                const QImage source = editorFilterThumbnailSource();
+                c.thumbnailKey = QStringLiteral("filter:%1:%2").arg(editor_->catalogueGeneration_).arg(entry);
+                c.loader = [worker, source] { return processFilter(*worker, source); };
+            }
+            const auto selected = editor_->selectedFilter_.lock();
+            if (selected && filterName(*selected) == filterName(*f)) {
+                c.borderColor = theme::accent();
+                c.borderWidth = 2;
+            }
+        }
+        break;
+    }
+    case Kind::FilterCategories: {
+        c.layout = StripCell::Layout::Caption;
+        c.title = imaging::tableItem(imaging::filterSectionTitles(), i, "filterSectionTitles");
+        c.titlePointSize = 11;
+        c.cornerRadius = 15;
+        if (i == editor_->categorySelection_) {
+            c.background = theme::accent();
+            c.titleColor = QColor(0x0b, 0x1f, 0x1a);
+            c.titleBold = true;
+        } else {
+            c.background = theme::raised();
+            c.titleColor = theme::secondaryText();
+        }
+        break;
+    }
+    case Kind::Lookups: {
+        const auto cats = imaging::filterCategories();
+        const auto models = imaging::filterModelCategories();
+        if (idx.section < 0 || idx.section >= cats.size()) break;
+        const QString name = imaging::tableItem(cats[idx.section].items, i, "filterCategories items");
+        c.layout = StripCell::Layout::ImageWithCaption;
+        c.cornerRadius = 5;
+        c.title = capitalizedLookupName(name);
+        c.titleColor = Qt::white;
+        c.titlePointSize = 9.5;
+        c.shrinkTitleToFit = true;
+        c.titleBackground = idx.section < models.size() ? models[idx.section].color : theme::captionBar();
+        c.selectedBorderColor = theme::accent();
+        c.selectedBorderWidth = 2;
+        if (idx.section == 0 && i == 0) {
+            // The "none" entry shows its own picture, ungraded.
+            c.thumbnailKey = QStringLiteral("lookup-none:") + name;
+            c.loader = assetLoader(name);
+        } else if (idx.section < models.size()) {
+            const QImage base = models[idx.section].image;
+            const QSizeF cellSize = itemSize(idx);
+            c.thumbnailKey = QStringLiteral("lookup:%1:%2").arg(idx.section).arg(name);
+            c.loader = [base, name, cellSize] {
+                return imaging::applyLookupFilter(thumbnailBase(base, cellSize), name, 1.0f, 1);
+            };
+        }
+        break;
+    }
+    case Kind::BrushPatterns:
+        c.layout = StripCell::Layout::ImageOnly;
+        c.imageMode = kit::ContentMode::ScaleAspectFit;
+        c.background = theme::raised();
+        c.cornerRadius = 10;
+        c.thumbnailKey = QStringLiteral("brush:") + imaging::tableItem(imaging::brushPatternNames(), i, "brushPatternNames");
+        c.loader = assetLoader(imaging::brushPatternNames()[i]);
+        if (i == editor_->brushIndex_) {
+            c.borderColor = theme::accent();
+            c.borderWidth = 2;
+        }
+        break;
+    case Kind::BorderColors: {
+        const QColor col = imaging::colorFromHexString(
+            imaging::tableItem(imaging::textColorPalette(), i, "textColorPalette"), 1.0);
+        c.layout = StripCell::Layout::Swatch;
+        c.fill = col;
+        c.borderWidth = 2;
+        c.borderColor = i == editor_->colorIndex_ ? readable(col) : QColor(Qt::transparent);
+        break;
+    }
+    case Kind::Adjustments: {
+        const bool sel = i == editor_->adjustIndex_;
+        c.layout = StripCell::Layout::IconAndTitle;
+        c.image = kit::AssetCatalog::image(sel ? imaging::tableItem(imaging::adjustmentSelectedIcons(), i,
+                                                                    "adjustmentSelectedIcons")
+                                               : imaging::tableItem(imaging::adjustmentIcons(), i, "adjustmentIcons"));
+        c.iconTint = sel ? theme::accent() : theme::secondaryText();
+        c.iconSize = 26;
+        c.title = imaging::tableItem(imaging::adjustmentTitles(), i, "adjustmentTitles");
+        c.titleColor = sel ? theme::accent() : theme::secondaryText();
+        c.titlePointSize = 10;
+        break;
+    }
+    case Kind::Gifs:
+        c.layout = StripCell::Layout::ImageOnly;
+        c.imageMode = kit::ContentMode::ScaleAspectFill;
+        c.cornerRadius = 8;
+        c.background = theme::raised();
+        c.thumbnailKey = QStringLiteral("gif:") + imaging::tableItem(imaging::gifEffectThumbnails(), i, "gifEffectThumbnails");
+        c.loader = assetLoader(imaging::gifEffectThumbnails()[i]);
+        break;
+    case Kind::EffectCategories: {
+        const bool sel = i == editor_->maincategoryIndex_;
+        c.layout = StripCell::Layout::Caption;
+        c.title = imaging::tableItem(imaging::effectCategoryNames(), i, "effectCategoryNames");
+        c.titleBold = sel;
+        c.titlePointSize = sel ? 13 : 12;
+        c.shrinkTitleToFit = true;
+        c.titleColor = sel ? theme::text() : theme::secondaryText();
+        if (sel) {
+            c.background = theme::raised();
+            c.cornerRadius = 10;
+        }
+        break;
+    }
+    case Kind::EffectOverlays: {
+        const auto& rows = imaging::effectThumbnailNames();
+        const int cat = editor_->maincategoryIndex_;
+        if (cat < 0 || cat >= rows.size()) break;
+        const QString name = imaging::tableItem(rows[cat], i, "effectThumbnailNames");
+        c.layout = StripCell::Layout::ImageOnly;
+        c.cornerRadius = 8;
+        c.background = theme::raised();
+        c.thumbnailKey = QStringLiteral("effect:") + name;
+        c.loader = assetLoader(name);
+        c.selectedBorderColor = theme::accent();
+        c.selectedBorderWidth = 3;
+        break;
+    }
+    case Kind::FaceTools: {
+        const bool sel = i == editor_->getindex_;
+        c.layout = StripCell::Layout::IconAndTitle;
+        c.image = kit::AssetCatalog::image(
+            sel ? imaging::tableItem(imaging::faceToolSelectedIcons(), editor_->getindex_, "faceToolSelectedIcons")
+                : imaging::tableItem(imaging::faceToolIcons(), i, "faceToolIcons"));
+        c.iconTint = sel ? theme::faceSelected() : theme::secondaryText();
+        c.iconSize = 36;
+        c.title = imaging::tableItem(imaging::faceToolTitles(), i, "faceToolTitles");
+        c.titleColor = sel ? theme::faceSelected() : theme::secondaryText();
+        c.titlePointSize = 10.5;
+        break;
+    }
+    }
+    return c;
+}
+
+void EditorStripSource::thumbnailLoaded(StripIndex idx, const QString& key, const QImage& image) {
+    if (kind_ != Kind::FilterGroups) return;
+    // Keys carry the catalogue generation: a thumbnail of an older catalogue
+    // is not stored in the new one.
+    if (!key.startsWith(QStringLiteral("filter:%1:").arg(editor_->catalogueGeneration_))) return;
+    const int entry = filterEntryForTile(idx.section, idx.item);
+    if (entry >= 0 && entry < int(editor_->filters_.size()) && !image.isNull())
+        setFilterThumbnail(*editor_->filters_[entry], image);
+}
+
+}  // namespace glint::editor

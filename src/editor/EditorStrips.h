@@ -1,0 +1,35 @@
+#pragma once
+// What each of the editor's eleven strips holds and how its cells look.
+#include "kit/Strip.h"
+
+namespace glint::editor {
+
+class EditViewController;
+
+class EditorStripSource : public kit::StripSource {
+public:
+    enum class Kind {
+        Tools, FilterGroups, FilterCategories, Lookups, BrushPatterns, BorderColors,
+        Adjustments, Gifs, EffectCategories, EffectOverlays, FaceTools
+    };
+    EditorStripSource(EditViewController* editor, Kind kind) : editor_(editor), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+    int numberOfSections() const override;
+    int numberOfItems(int section) const override;
+    QSizeF itemSize(kit::StripIndex index) const override;
+    QMarginsF sectionInsets(int section) const override;
+    kit::StripCell cell(kit::StripIndex index) const override;
+    void thumbnailLoaded(kit::StripIndex index, const QString& key, const QImage& image) override;
+
+private:
+    EditViewController* editor_;
+    Kind kind_;
+};
+
+// The filter strip's tile counts per section, and the catalogue entry of a
+// tile (section s, item r): the sum of the counts before s, plus r.
+int filterTileCount(int section);
+int filterEntryForTile(int section, int item);
+
+}  // namespace glint::editor

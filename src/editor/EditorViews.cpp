@@ -1,0 +1,473 @@
+// The editor screen's views: the picture area, the top bar, the tool strip,
+// the nine tool panels with their strips, sliders and buttons.
+#include "editor/EditViewController.h"
+#include "editor/EditorIcons.h"
+#include "editor/EditorStrips.h"
+#include "editor/EditorTheme.h"
+#include "editor/FloatSlider.h"
+#include "kit/ImageView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace glint::editor {
+
+QString theme::styleSheet() {
+    return QStringLiteral(R"(
+QToolButton { background: transparent; border: none; border-radius: 18px; color: #f2f2f4; }
+QToolButton:hover { background: rgba(255,255,255,0.08); }
+QToolButton:pressed { background: rgba(255,255,255,0.16); }
+QToolButton:disabled { color: #55555a; }
+QToolButton[accent="true"] { background: #43d5b8; }
+QToolButton[accent="true"]:hover { background: #5fe0c6; }
+QToolButton[mode="true"] { border-radius: 16px; padding: 4px 12px; font-size: 12px; color: #9a9aa1; }
+QToolButton[mode="true"]:checked { background: rgba(67,213,184,0.18); color: #43d5b8; }
+QPushButton#saveButton { background: #43d5b8; color: #0b1f1a; border: none; border-radius: 16px;
+                         padding: 6px 18px; font-weight: 600; font-size: 14px; }
+QPushButton#saveButton:hover { background: #5fe0c6; }
+QPushButton#textButton { background: transparent; color: #9a9aa1; border: none; font-size: 13px; padding: 4px 10px; }
+QPushButton#textButton:hover { color: #f2f2f4; }
+QLabel#panelTitle { color: #f2f2f4; font-size: 15px; font-weight: 600; }
+QLabel#sliderCaption { color: #9a9aa1; font-size: 12px; }
+QSlider::groove:horizontal { height: 4px; background: #3a3a3f; border-radius: 2px; }
+QSlider::sub-page:horizontal { background: #43d5b8; border-radius: 2px; }
+QSlider::handle:horizontal { background: #ffffff; width: 18px; height: 18px; margin: -7px 0; border-radius: 9px; }
+)");
+}
+
+namespace {
+
+// The picture area: its image views always fill it.
+class PictureContainer : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        for (QObject* o : children())
+            if (auto* w = qobject_cast<kit::ImageView*>(o)) w->setGeometry(rect());
+    }
+};
+
+// A translucent rounded backdrop for the blur slider over the photo.
+class Pill : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(20, 20, 22, 215));
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+};
+
+QToolButton* iconButton(QWidget* parent, EditorGlyph glyph, const QString& name, bool accent = false) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(editorIcon(glyph, accent ? QColor(0x0b, 0x1f, 0x1a) : theme::text(), 22));
+    b->setIconSize(QSize(22, 22));
+    b->setFixedSize(36, 36);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus);
+    if (accent) b->setProperty("accent", true);
+    return b;
+}
+
+kit::Strip* makeStrip(QWidget* parent, const QString& name, double height) {
+    auto* s = new kit::Strip(parent);
+    s->setObjectName(name);
+    s->setFixedHeight(int(height));
+    return s;
+}
+
+FloatSlider* makeSlider(QWidget* parent, const QString& name) {
+    auto* s = new FloatSlider(parent);
+    s->setObjectName(name);
+    s->setCursor(Qt::PointingHandCursor);
+    return s;
+}
+
+// A panel's header row: cancel on the left, the title, extra buttons and
+// done on the right.
+QHBoxLayout* headerRow(QWidget* panel, const QString& title, QToolButton** cancel, QToolButton** done,
+                       const QString& prefix) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(8);
+    *cancel = iconButton(panel, EditorGlyph::Close, prefix + "Cancel");
+    *done = iconButton(panel, EditorGlyph::Done, prefix + "Done", true);
+    auto* label = new QLabel(title, panel);
+    label->setObjectName("panelTitle");
+    label->setAlignment(Qt::AlignCenter);
+    row->addWidget(*cancel);
+    row->addStretch(1);
+    row->addWidget(label);
+    row->addStretch(1);
+    row->addWidget(*done);
+    return row;
+}
+
+}  // namespace
+
+void EditViewController::buildViews() {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, theme::screen());
+    pal.setColor(QPalette::WindowText, theme::text());
+    setPalette(pal);
+    setStyleSheet(theme::styleSheet());
+
+    // Picture area.
+    containerView_ = new PictureContainer(this);
+    containerView_->setObjectName("ContainerView");
+    backUpimageView_ = new kit::ImageView(containerView_);
+    backUpimageView_->setObjectName("backUpimageView");
+    // A twin of the picture kept in step by the tools; never drawn, so it can
+    // never show through (or be captured under) a transparent preview.
+    backUpimageView_->hide();
+    frontImageView_ = new kit::ImageView(containerView_);
+    frontImageView_->setObjectName("frontImageView");
+    frontImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
+
+    buildTopBar();
+    buildPanels();
+    buildStrips();
+}
+
+void EditViewController::buildTopBar() {
+    topView_ = new QWidget(this);
+    topView_->setObjectName("topView");
+    auto* row = new QHBoxLayout(topView_);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(6);
+    cancelButton_ = iconButton(topView_, EditorGlyph::Close, "cancelButton");
+    cancelButton_->setToolTip(tr("Discard and close"));
+    undoredoView_ = new QWidget(topView_);
+    undoredoView_->setObjectName("undoredoView");
+    auto* ur = new QHBoxLayout(undoredoView_);
+    ur->setContentsMargins(0, 0, 0, 0);
+    ur->setSpacing(14);
+    undoButton_ = iconButton(undoredoView_, EditorGlyph::Undo, "undoButton");
+    undoButton_->setToolTip(tr("Undo (Ctrl+Z)"));
+    redoButton_ = iconButton(undoredoView_, EditorGlyph::Redo, "redoButton");
+    redoButton_->setToolTip(tr("Redo (Ctrl+Shift+Z)"));
+    ur->addWidget(undoButton_);
+    ur->addWidget(redoButton_);
+    saveButton_ = new QPushButton(tr("Save"), topView_);
+    saveButton_->setObjectName("saveButton");
+    saveButton_->setCursor(Qt::PointingHandCursor);
+    saveButton_->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(cancelButton_);
+    row->addStretch(1);
+    row->addWidget(undoredoView_);
+    row->addStretch(1);
+    row->addWidget(saveButton_);
+    connect(cancelButton_, &QToolButton::clicked, this, [this] { cancelBtn(); });
+    connect(undoButton_, &QToolButton::clicked, this, [this] { undoBtn(); });
+    connect(redoButton_, &QToolButton::clicked, this, [this] { redoBtn(); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { saveBtn(); });
+}
+
+void EditViewController::buildPanels() {
+    const auto surface = [](kit::Panel* p) { p->setSurface(theme::surface(), theme::kPanelCornerRadius); };
+    QToolButton* cancel = nullptr;
+    QToolButton* done = nullptr;
+
+    // Tool strip.
+    btnView_ = new kit::Panel(this, theme::kToolStripPanelHeight, 0);
+    btnView_->setObjectName("btnView");
+    surface(btnView_);
+    {
+        auto* v = new QVBoxLayout(btnView_);
+        v->setContentsMargins(0, 14, 0, 18);
+        btnCollection_ = makeStrip(btnView_, "btnCollection", 72);
+        v->addWidget(btnCollection_);
+        v->addStretch(1);
+    }
+
+    // Filter groups.
+    filterView_ = new kit::Panel(this, 236, -1000);
+    filterView_->setObjectName("filterView");
+    surface(filterView_);
+    {
+        auto* v = new QVBoxLayout(filterView_);
+        v->setContentsMargins(0, 4, 0, 14);
+        v->setSpacing(6);
+        v->addLayout(headerRow(filterView_, tr("Filters"), &cancel, &done, "filter"));
+        connect(cancel, &QToolButton::clicked, this, [this] { crossBtn(); });
+        connect(done, &QToolButton::clicked, this, [this] { doneBtn(); });
+        filtercategoryCollection_ = makeStrip(filterView_, "filtercategoryCollection", 34);
+        filterCollection_ = makeStrip(filterView_, "filterCollection", 108);
+        v->addWidget(filtercategoryCollection_);
+        v->addWidget(filterCollection_);
+        v->addStretch(1);
+    }
+
+    // Colour lookup.
+    colorFilterView_ = new kit::Panel(this, 168, -900);
+    colorFilterView_->setObjectName("colorFilterView");
+    surface(colorFilterView_);
+    {
+        auto* v = new QVBoxLayout(colorFilterView_);
+        v->setContentsMargins(0, 4, 0, 14);
+        v->setSpacing(6);
+        v->addLayout(headerRow(colorFilterView_, tr("Color"), &cancel, &done, "colorFilter"));
+        connect(cancel, &QToolButton::clicked, this, [this] { colorFilterCrossAction(); });
+        connect(done, &QToolButton::clicked, this, [this] { colorfilterDoneAction(); });
+        colorFilterCollectionView_ = makeStrip(colorFilterView_, "colorFilterCollectionView", 88);
+        v->addWidget(colorFilterCollectionView_);
+        v->addStretch(1);
+    }
+
+    // Adjust.
+    adjustView_ = new kit::Panel(this, 208, -300);
+    adjustView_->setObjectName("adjustView");
+    surface(adjustView_);
+    {
+        auto* v = new QVBoxLayout(adjustView_);
+        v->setContentsMargins(0, 4, 0, 14);
+        v->setSpacing(6);
+        v->addLayout(headerRow(adjustView_, tr("Adjust"), &cancel, &done, "adjust"));
+        connect(cancel, &QToolButton::clicked, this, [this] { adjustViewCancelBtn(); });
+        connect(done, &QToolButton::clicked, this, [this] { adjustViewDoneBtn(); });
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(24, 0, 24, 0);
+        adjustSlider_ = makeSlider(adjustView_, "adjustSlider");
+        row->addWidget(adjustSlider_);
+        v->addLayout(row);
+        adjustCollection_ = makeStrip(adjustView_, "adjustCollection", 72);
+        v->addWidget(adjustCollection_);
+        v->addStretch(1);
+    }
+
+    // Effects.
+    effectssView_ = new kit::Panel(this, 236, -900);
+    effectssView_->setObjectName("effectssView");
+    surface(effectssView_);
+    {
+        auto* v = new QVBoxLayout(effectssView_);
+        v->setContentsMargins(0, 4, 0, 14);
+        v->setSpacing(4);
+        auto* header = headerRow(effectssView_, tr("Effects"), &cancel, &done, "effects");
+        auto* remove = iconButton(effectssView_, EditorGlyph::Remove, "effectsRemove");
+        remove->setToolTip(tr("Remove the effect"));
+        header->insertWidget(header->count() - 1, remove);
+        v->addLayout(header);
+        connect(cancel, &QToolButton::clicked, this, [this] { effectsCrossAction(); });
+        connect(done, &QToolButton::clicked, this, [this] { effectsDoneaction(); });
+        connect(remove, &QToolButton::clicked, this, [this] { effectsRemoveAction(); });
+        effectsCatCollectionview_ = makeStrip(effectssView_, "effectsCatCollectionview", 48);
+        previewCollectionView_ = makeStrip(effectssView_, "previewCollectionView", 88);
+        v->addWidget(effectsCatCollectionview_);
+        v->addWidget(previewCollectionView_);
+        v->addStretch(1);
+    }
+
+    // Face.
+    slimView_ = new kit::Panel(this, 236, -900);
+    slimView_->setObjectName("slimView");
+    surface(slimView_);
+    {
+        auto* v = new QVBoxLayout(slimView_);
+        v->setContentsMargins(0, 4, 0, 12);
+        v->setSpacing(4);
+        v->addLayout(headerRow(slimView_, tr("Face"), &cancel, &done, "face"));
+        connect(cancel, &QToolButton::clicked, this, [this] { faceCrossAction(); });
+        connect(done, &QToolButton::clicked, this, [this] { facedoneAction(); });
+        auto* sliders = new QWidget(slimView_);
+        sliders->setObjectName("slimBtnView");
+        sliders->setFixedHeight(32);
+        auto* row = new QHBoxLayout(sliders);
+        row->setContentsMargins(24, 0, 24, 0);
+        faceSlider_ = makeSlider(sliders, "faceSlider");
+        eyeSlider_ = makeSlider(sliders, "eyeSlider");
+        jawSlider_ = makeSlider(sliders, "jawSlider");
+        noseSlider_ = makeSlider(sliders, "noseSlider");
+        lipsSlider_ = makeSlider(sliders, "lipsSlider");
+        for (auto* s : {faceSlider_, eyeSlider_, jawSlider_, noseSlider_, lipsSlider_}) {
+            row->addWidget(s);
+            s->hide();
+        }
+        v->addWidget(sliders);
+        faceCollectionView_ = makeStrip(slimView_, "faceCollectionView", 96);
+        v->addWidget(faceCollectionView_);
+        v->addStretch(1);
+    }
+
+    // Full-screen tool panels: brush, GIF and border hold their own
+    // composition, so they cover the screen while open.
+    const auto fullPanel = [&](const QString& name, const QString& title) {
+        auto* p = new kit::Panel(this, 0, -1000);
+        p->setObjectName(name);
+        p->setSurface(theme::screen(), 0);
+        auto* v = new QVBoxLayout(p);
+        v->setContentsMargins(0, 4, 0, 16);
+        v->setSpacing(8);
+        v->addLayout(headerRow(p, title, &cancel, &done, name));
+        v->addStretch(1);
+        return std::pair{p, v};
+    };
+
+    {
+        auto [p, v] = fullPanel("brushView", tr("Brush"));
+        brushView_ = p;
+        connect(cancel, &QToolButton::clicked, this, [this] { brushViewCnclBtn(); });
+        connect(done, &QToolButton::clicked, this, [this] { brushViewDoneBtn(); });
+        auto* controls = new QWidget(p);
+        controls->setObjectName("brusheraserView");
+        auto* row = new QHBoxLayout(controls);
+        row->setContentsMargins(16, 0, 24, 0);
+        row->setSpacing(10);
+        brushBtn_ = new QToolButton(controls);
+        brushBtn_->setObjectName("brushBtn");
+        brushBtn_->setText(tr("Brush"));
+        brushBtn_->setIcon(editorIcon(EditorGlyph::Brush, theme::text(), 18));
+        eraserBtn_ = new QToolButton(controls);
+        eraserBtn_->setObjectName("eraserBtn");
+        eraserBtn_->setText(tr("Eraser"));
+        eraserBtn_->setIcon(editorIcon(EditorGlyph::Eraser, theme::text(), 18));
+        for (auto* b : {brushBtn_, eraserBtn_}) {
+            b->setCheckable(true);
+            b->setProperty("mode", true);
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setFixedHeight(32);
+            row->addWidget(b);
+        }
+        connect(brushBtn_, &QToolButton::clicked, this, [this] {
+            brushBtn_->setChecked(true);
+            eraserBtn_->setChecked(false);
+            isEraseTap_ = false;
+            brushSlider_->setFloatValue(brushWidth_);
+        });
+        connect(eraserBtn_, &QToolButton::clicked, this, [this] {
+            eraserBtn_->setChecked(true);
+            brushBtn_->setChecked(false);
+            isEraseTap_ = true;
+            brushSlider_->setFloatValue(eraserWidth_);
+        });
+        brushSlider_ = makeSlider(controls, "brushSlider");
+        brushSlider_->setMinimumValue(5);
+        brushSlider_->setMaximumValue(80);
+        brushSlider_->setFloatValue(brushWidth_);
+        connect(brushSlider_, &FloatSlider::floatValueChanged, this, [this](double value) {
+            if (!isBrushActive_) return;
+            (isEraseTap_ ? eraserWidth_ : brushWidth_) = int(value);
+        });
+        row->addWidget(brushSlider_, 1);
+        v->addWidget(controls);
+        brushcollection_ = makeStrip(p, "brushcollection", 80);
+        v->addWidget(brushcollection_);
+        brushContainerView_ = new QWidget(p);
+        brushContainerView_->setObjectName("brushContainerView");
+        brushImageView_ = new kit::ImageView(brushContainerView_);
+        brushImageView_->setObjectName("brushImageView");
+        frontbrushImageView_ = new kit::ImageView(brushImageView_);
+        frontbrushImageView_->setObjectName("frontbrushImageView");
+    }
+    {
+        auto [p, v] = fullPanel("effectView", tr("Gif"));
+        effectView_ = p;
+        connect(cancel, &QToolButton::clicked, this, [this] { effectViewCncelBtn(); });
+        connect(done, &QToolButton::clicked, this, [this] { effectViewDoneBtn(); });
+        effectCollection_ = makeStrip(p, "effectCollection", 108);
+        v->addWidget(effectCollection_);
+        effectContainerView_ = new QWidget(p);
+        effectContainerView_->setObjectName("EffectContainerView");
+        effectImageView_ = new kit::ImageView(effectContainerView_);
+        effectImageView_->setObjectName("effectImageView");
+        effectgifImageView_ = new kit::ImageView(effectImageView_);
+        effectgifImageView_->setObjectName("effectgifImageView");
+        effectgifImageView_->setContentMode(kit::ContentMode::ScaleToFill);
+    }
+    {
+        auto [p, v] = fullPanel("colorView", tr("Border"));
+        colorView_ = p;
+        connect(cancel, &QToolButton::clicked, this, [this] { colorCrossBtn(); });
+        connect(done, &QToolButton::clicked, this, [this] { colorDoneBtn(); });
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(24, 0, 24, 0);
+        row->setSpacing(12);
+        auto* caption = new QLabel(tr("Size"), p);
+        caption->setObjectName("sliderCaption");
+        auto* scale = makeSlider(p, "borderScaleSlider");
+        scale->setMinimumValue(0.2);
+        scale->setMaximumValue(1.0);
+        scale->setFloatValue(0.8);
+        row->addWidget(caption);
+        row->addWidget(scale, 1);
+        v->addLayout(row);
+        colorCollection_ = makeStrip(p, "colorCollection", 60);
+        v->addWidget(colorCollection_);
+        colorContainerView_ = new QWidget(p);
+        colorContainerView_->setObjectName("colorContainerView");
+        colorContainerView_->setAutoFillBackground(true);
+        colorImageView_ = new kit::ImageView(colorContainerView_);
+        colorImageView_->setObjectName("colorImageView");
+    }
+
+    // The blur slider floats over the photo, above the tool strip.
+    dlsrSliderView_ = new Pill(this);
+    dlsrSliderView_->setObjectName("dlsrSliderView");
+    {
+        auto* row = new QHBoxLayout(dlsrSliderView_);
+        row->setContentsMargins(18, 0, 18, 0);
+        row->setSpacing(12);
+        auto* caption = new QLabel(tr("Blur"), dlsrSliderView_);
+        caption->setObjectName("sliderCaption");
+        dlsrSlider_ = makeSlider(dlsrSliderView_, "dlsrSlider");
+        dlsrSlider_->setMinimumValue(0);
+        dlsrSlider_->setMaximumValue(20);
+        dlsrSlider_->setFloatValue(blurValue_);
+        connect(dlsrSlider_, &FloatSlider::floatValueChanged, this, [this](double v) {
+            blurValue_ = v;
+            applyBlur(v);
+        });
+        row->addWidget(caption);
+        row->addWidget(dlsrSlider_, 1);
+    }
+    dlsrSliderView_->hide();
+}
+
+void EditViewController::buildStrips() {
+    using K = EditorStripSource::Kind;
+    const std::pair<kit::Strip*, K> strips[] = {
+        {btnCollection_, K::Tools},
+        {filterCollection_, K::FilterGroups},
+        {filtercategoryCollection_, K::FilterCategories},
+        {colorFilterCollectionView_, K::Lookups},
+        {brushcollection_, K::BrushPatterns},
+        {colorCollection_, K::BorderColors},
+        {adjustCollection_, K::Adjustments},
+        {effectCollection_, K::Gifs},
+        {effectsCatCollectionview_, K::EffectCategories},
+        {previewCollectionView_, K::EffectOverlays},
+        {faceCollectionView_, K::FaceTools},
+    };
+    for (const auto& [strip, kind] : strips) {
+        sources_.push_back(std::make_unique<EditorStripSource>(this, kind));
+        strip->setSource(sources_.back().get());
+        connect(strip, &kit::Strip::itemTapped, this,
+                [this, strip](kit::StripIndex index) { didSelectItem(strip, index); });
+    }
+    filtercategoryCollection_->setItemSpacing(8);
+    connect(filterCollection_, &kit::Strip::scrolled, this, [this] { syncFilterCategoryBar(); });
+}
+
+void EditViewController::layoutFixedViews() {
+    const int w = width(), h = height();
+    topView_->setGeometry(0, 0, w, int(theme::kTopBarHeight));
+    dlsrSliderView_->setGeometry(20, h - int(theme::kToolStripPanelHeight) - 64, w - 40, 48);
+    if (activityView_) activityView_->setCenter(rect().center());
+    if (brushView_->bottomConstant() == 0) layoutBrushCanvas();
+}
+
+}  // namespace glint::editor

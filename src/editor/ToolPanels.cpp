@@ -1,0 +1,278 @@
+// Opening and closing of the crop, GIF, brush, border, adjust, blur, effects
+// and face tools' panels. Their item actions live with each tool.
+#include "editor/EditViewController.h"
+#include "editor/EditorGeometry.h"
+#include "editor/FloatSlider.h"
+#include "imaging/EditorTables.h"
+#include "imaging/ColorHex.h"
+#include "imaging/TextTables.h"
+#include "kit/Alert.h"
+#include "kit/AssetCatalog.h"
+#include "kit/ImageContext.h"
+#include "kit/ImageView.h"
+#include "kit/Screen.h"
+
+#include <QLineF>
+#include <QPainter>
+#include <cmath>
+#include <cstdio>
+
+namespace glint::editor {
+
+// ---- Crop -----------------------------------------------------------------
+
+void EditViewController::openCropTool() {
+    dlsrSliderView_->hide();
+    if (containerSnapshot().isNull()) return;  // nothing to crop: the tool does not open
+    animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
+}
+
+// ---- GIF --------------------------------------------------------------------
+
+void EditViewController::openGifTool() {
+    const QRect bounds(QPoint(0, 0), containerView_->size());
+    effectContainerView_->setGeometry(bounds);
+    effectContainerView_->move(effectView_->width() / 2 - bounds.width() / 2,
+                               effectView_->height() / 2 - bounds.height() / 2);
+    effectImageView_->setGeometry(bounds);
+    effectgifImageView_->setGeometry(bounds);
+    effectImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
+    effectImageView_->setImage(frontImageView_->image());
+}
+
+void EditViewController::effectViewDoneBtn() {
+    commitContainerView(effectContainerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
+}
+
+void EditViewController::effectViewCncelBtn() {
+    animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+}
+
+// ---- Brush ----------------------------------------------------------------
+
+void EditViewController::openBrushTool() {
+    dlsrSliderView_->hide();
+    const QImage snapshot = containerSnapshot();
+    if (snapshot.isNull()) return;
+    backupbrushImage_ = snapshot;
+    setupBrushCanvas();
+    isBrushActive_ = true;
+    patternimagesSize_ = kit::AssetCatalog::image(
+        imaging::tableItem(imaging::brushPatternNames(), brushIndex_, "brushPatternNames"));
+    animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Brush); });
+}
+
+void EditViewController::setupBrushCanvas() {
+    brushImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
+    frontbrushImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
+    brushImageView_->setImage(backupbrushImage_);
+    frontbrushImageView_->setImage(QImage());
+    layoutBrushCanvas();
+}
+
+void EditViewController::layoutBrushCanvas() {
+    if (backupbrushImage_.isNull()) return;
+    QSizeF size = kit::pointSize(backupbrushImage_);
+    const QSizeF view(width(), height());
+    if (size.width() > view.width() || size.height() > view.height()) {
+        const double f = std::min(view.height() / size.height(), view.width() / size.width());
+        size = QSizeF(size.width() * f, size.height() * f);
+    }
+    imageFrame_ = QRectF(QPointF((view.width() - size.width()) / 2, (view.height() - size.height()) / 2), size);
+    const QSize whole(int(size.width()), int(size.height()));
+    brushContainerView_->resize(whole);
+    brushImageView_->setGeometry(QRect(QPoint(0, 0), whole));
+    frontbrushImageView_->setGeometry(QRect(QPoint(0, 0), whole));
+    brushContainerView_->move(brushView_->width() / 2 - whole.width() / 2,
+                              brushView_->height() / 2 - whole.height() / 2);
+}
+
+void EditViewController::brushViewCnclBtn() {
+    isBrushActive_ = false;
+    undoarray_.clear();
+    redoarray_.clear();
+    redolastimage_.clear();
+    frontImageView_->setImage(backUpImage_);
+    animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+}
+
+void EditViewController::brushViewDoneBtn() {
+    undoarray_.clear();
+    redoarray_.clear();
+    redolastimage_.clear();
+    isBrushActive_ = false;
+    commitContainerView(brushContainerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
+}
+
+// ---- Border -----------------------------------------------------------------
+
+void EditViewController::openBorderTool() {
+    const int side = width();
+    colorContainerView_->setGeometry(0, 150, side, side);
+    QPalette pal = colorContainerView_->palette();
+    if (!colorContainerView_->property("colored").toBool()) {
+        pal.setColor(QPalette::Window, QColor::fromRgbF(0.95f, 0.95f, 0.95f, 0.9f));
+        colorContainerView_->setPalette(pal);
+    }
+    // The photo sits shrunk inside the square.
+    const int inner = int(side * 0.8);
+    colorImageView_->setGeometry((side - inner) / 2, (side - inner) / 2, inner, inner);
+    colorImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
+    colorImageView_->setImage(frontImageView_->image());
+}
+
+void EditViewController::chooseBorderColor(int index) {
+    colorIndex_ = index;
+    QPalette pal = colorContainerView_->palette();
+    pal.setColor(QPalette::Window, imaging::colorFromHexString(
+                                       imaging::tableItem(imaging::textColorPalette(), index, "textColorPalette"), 1.0));
+    colorContainerView_->setPalette(pal);
+    colorContainerView_->setProperty("colored", true);
+    colorCollection_->reloadData();
+}
+
+void EditViewController::colorDoneBtn() {
+    commitContainerView(colorContainerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
+}
+
+void EditViewController::colorCrossBtn() {
+    animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+}
+
+// ---- Adjust and blur --------------------------------------------------------
+
+void EditViewController::selectAdjustment(int index) { adjustIndex_ = index; }
+
+void EditViewController::adjustViewDoneBtn() {
+    commitContainerView(containerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
+}
+
+void EditViewController::adjustViewCancelBtn() {
+    frontImageView_->setImage(backUpImage_);
+    animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+}
+
+void EditViewController::openBlurTool() {
+    dlsrSliderView_->show();
+    dlsrSliderView_->raise();
+    applyBlur(blurValue_);
+    animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
+}
+
+void EditViewController::applyBlur(double) {}
+
+void EditViewController::closeBlur() {
+    dlsrSliderView_->hide();
+    frontImageView_->setImage(backUpImage_);
+}
+
+// ---- Effects ------------------------------------------------------------------
+
+void EditViewController::openEffectsTool() {
+    const QImage snapshot = containerSnapshot();
+    if (snapshot.isNull()) return;  // no picture: the tool stays closed
+    btnView_->hide();
+    effectssView_->raise();
+    effectssView_->setBottomConstant(0);
+    maincategoryIndex_ = 0;
+    effectsCatCollectionview_->reloadData();
+    previewCollectionView_->reloadData();
+    effectsCopiedImage_ = snapshot;
+    frontImageView_->setImage(aspectFitImage(effectsCopiedImage_, QSizeF(frontImageView_->size())));
+}
+
+void EditViewController::chooseEffectCategory(int index) {
+    maincategoryIndex_ = index;
+    effectsCatCollectionview_->reloadData();
+    previewCollectionView_->deselectAll();
+    previewCollectionView_->reloadData();
+    previewCollectionView_->setScrollOffset(0);
+}
+
+void EditViewController::effectsRemoveAction() {
+    frontImageView_->setImage(effectsCopiedImage_);
+    previewCollectionView_->reloadData();
+}
+
+void EditViewController::effectsCrossAction() {
+    frontImageView_->setImage(effectsCopiedImage_);
+    effectssView_->setBottomConstant(-900);
+    btnView_->show();
+}
+
+void EditViewController::effectsDoneaction() {
+    if (frontImageView_->hasImage()) {
+        commitImage(frontImageView_->image());
+        showWorkingImage();
+        resetFilterPreviews();
+    }
+    effectssView_->setBottomConstant(-900);
+    btnView_->show();
+}
+
+// ---- Face -----------------------------------------------------------------------
+
+void EditViewController::resetFaceTools() {
+    convertedPoint_.clear();
+    leftEyeConvertedPoint_.clear();
+    rightEyeConvertedPoint_.clear();
+    noseConvertedPoint_.clear();
+    lipsConvertedPoint_.clear();
+    medianConvertedPoint_.clear();
+    for (auto* s : {faceSlider_, eyeSlider_, jawSlider_, noseSlider_, lipsSlider_}) s->hide();
+}
+
+void EditViewController::openFaceTool() {
+    faceCollectionView_->reloadData();
+    resetFaceTools();
+    const QImage snapshot = containerSnapshot();
+    if (snapshot.isNull()) return;  // no picture: the tool stays closed
+    faceCopiedImage_ = snapshot;
+    frontImageView_->setImage(aspectFitImage(faceCopiedImage_, QSizeF(frontImageView_->size())));
+    faceSliderCopyImage_ = frontImageView_->image();
+    const FaceLandmarks found = faceDetector_->detectFaceLandmarks(faceSliderCopyImage_);
+    if (!found.hasFace()) {
+        kit::showAlert(this, tr("Alert"), tr("No Face Found"),
+                       {{tr("OK"), kit::AlertAction::Style::Default, [] {
+                             std::puts("Ok button tapped");
+                             std::fflush(stdout);
+                         }}});
+        return;
+    }
+    btnView_->hide();
+    slimView_->raise();
+    slimView_->setBottomConstant(0);
+    faceSlider_->show();
+    const auto convert = [this](const QList<QPointF>& in, QList<QPointF>& out) {
+        for (const QPointF& p : in) out.append(frontImageView_->viewPointForImagePoint(p));
+    };
+    convert(found.faceContour, convertedPoint_);
+    convert(found.leftPupil, leftEyeConvertedPoint_);
+    convert(found.rightPupil, rightEyeConvertedPoint_);
+    convert(found.outerLips, lipsConvertedPoint_);
+    convert(found.nose, noseConvertedPoint_);
+    convert(found.medianLine, medianConvertedPoint_);
+    const bool fullContour = found.faceContour.size() == 17;
+    faceSlider_->setMinimumValue(0);
+    faceSlider_->setMaximumValue(fullContour ? QLineF(convertedPoint_[3], convertedPoint_[14]).length() : 10);
+    faceSlider_->setFloatValue(0);
+    scaleValue_ = fullContour ? 0.1 : 0;
+}
+
+void EditViewController::faceCrossAction() {
+    btnView_->show();
+    slimView_->setBottomConstant(-900);
+    frontImageView_->setImage(faceCopiedImage_);
+}
+
+void EditViewController::facedoneAction() {
+    btnView_->show();
+    slimView_->setBottomConstant(-900);
+    if (frontImageView_->hasImage()) {
+        commitImage(frontImageView_->image());
+        showWorkingImage();
+        resetFilterPreviews();
+    }
+}
+
+}  // namespace glint::editor

@@ -1,0 +1,28 @@
+#pragma once
+// An editor on screen in a phone-sized window, with the category tables
+// filled as the launch fills them.
+#include "editor/EditViewController.h"
+#include "kit/MainWindow.h"
+
+#include <QImage>
+#include <memory>
+
+namespace glint::test {
+
+// Fills the lookup categories and their display rows (once per process).
+void fillCategoryTables();
+
+// Lets deferred work (container fit, busy indicator) run.
+void settle();
+
+// The colour most common in the image (ignoring transparent pixels).
+QRgb dominantColor(const QImage& image);
+
+struct EditorHost {
+    explicit EditorHost(const QImage& received);
+    ~EditorHost();
+    std::unique_ptr<kit::MainWindow> window;
+    editor::EditViewController* editor = nullptr;
+};
+
+}  // namespace glint::test

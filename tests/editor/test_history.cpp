@@ -1,0 +1,250 @@
+// The committed-image history: undo and redo over whole images, commits
+// after an undo, tools that keep their edit, and Cancel.
+#include "editor/EditHistory.h"
+#include "editor/EditViewController.h"
+#include "imaging/Categories.h"
+#include "imaging/FilterCatalog.h"
+#include "kit/ImageView.h"
+#include "kit/MainWindow.h"
+#include "kit/SceneRegistry.h"
+#include "editor/support/EditorFixture.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+
+using namespace glint;
+using namespace glint::editor;
+
+namespace {
+
+// Replays a sequence of history actions on labelled images.
+//   c: commit the next image (I1, I2, ...)   u: undo   r: redo
+struct Replay {
+    EditHistory history;
+    QHash<qint64, QString> labels;
+    QImage received;
+    QString shown;
+    int nextCommit = 1;
+
+    QImage labelled(const QString& label, int shade) {
+        QImage img = test::solidImage(4, 4, QColor(shade, 0, 0));
+        labels.insert(img.cacheKey(), label);
+        return img;
+    }
+    QString label(const QImage& img) const { return labels.value(img.cacheKey(), "?"); }
+    QString labels_of(const QList<QImage>& list) const {
+        QStringList out;
+        for (const auto& i : list) out << label(i);
+        return out.join(' ');
+    }
+    explicit Replay(const QString& actions) {
+        received = labelled("X", 250);
+        const QImage first = labelled("I0", 0);
+        history.start(first);
+        shown = "I0";
+        for (const QString& a : actions.split(' ', Qt::SkipEmptyParts)) {
+            if (a == "c") {
+                const QString l = QString("I%1").arg(nextCommit);
+                const QImage img = labelled(l, nextCommit * 10);
+                ++nextCommit;
+                history.commit(img);
+                shown = l;
+            } else if (a == "u") {
+                if (auto s = history.undo(received)) shown = label(*s);
+            } else if (a == "r") {
+                if (auto s = history.redo()) shown = label(*s);
+            }
+        }
+    }
+};
+
+class StubShare : public kit::ViewController {
+    Q_OBJECT
+    Q_PROPERTY(QImage shareImage MEMBER shareImage)
+public:
+    QImage shareImage;
+};
+
+// Grades with the lookup tool and keeps the grade.
+void keepLookup(EditViewController* e, int section, int item) {
+    e->selectEditTool(EditViewController::Color);
+    e->applyLookup(section, item);
+    e->colorfilterDoneAction();
+}
+
+}  // namespace
+
+class EditorHistoryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void sequences_data() {
+        QTest::addColumn<QString>("actions");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("undo");
+        QTest::addColumn<QString>("redo");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("set-up") << "" << "I0" << "I0" << "" << "I0";
+        QTest::newRow("two commits") << "c c" << "I2" << "I0 I1 I2" << "" << "I0 I1 I2";
+        QTest::newRow("undo") << "c c u" << "I1" << "I0 I1" << "I1" << "I0 I1 I2";
+        QTest::newRow("undo twice") << "c c u u" << "I0" << "I0" << "I1 I0" << "I0 I1 I2";
+        QTest::newRow("undo past the start shows the received photo")
+            << "c c u u u" << "X" << "" << "I1 I0 X" << "I0 I1 I2";
+        QTest::newRow("further undos change nothing") << "c c u u u u u" << "X" << "" << "I1 I0 X" << "I0 I1 I2";
+        QTest::newRow("redo from the received photo") << "c c u u u u r" << "I0" << "I0" << "I1 I0" << "I0 I1 I2";
+        QTest::newRow("redo twice") << "c c u u u r r" << "I1" << "I0 I1" << "I1" << "I0 I1 I2";
+        QTest::newRow("redo back to the latest") << "c c u u u r r r" << "I2" << "I0 I1 I2" << "" << "I0 I1 I2";
+        QTest::newRow("redo past the latest changes nothing")
+            << "c c u u u r r r r" << "I2" << "I0 I1 I2" << "" << "I0 I1 I2";
+        QTest::newRow("redo with nothing undone") << "c r" << "I1" << "I0 I1" << "" << "I0 I1";
+        QTest::newRow("undo right after set-up, then redo") << "u r" << "I0" << "I0" << "" << "I0";
+        // New work after an undo makes the undone states unreachable.
+        QTest::newRow("commit after undo clears redo") << "c c u c" << "I3" << "I0 I1 I3" << "" << "I0 I1 I3";
+        QTest::newRow("redo after that brings nothing back") << "c c u c r" << "I3" << "I0 I1 I3" << "" << "I0 I1 I3";
+        QTest::newRow("undo after that steps over the new work only")
+            << "c c u c u" << "I1" << "I0 I1" << "I1" << "I0 I1 I3";
+        QTest::newRow("and redo returns it") << "c c u c u r" << "I3" << "I0 I1 I3" << "" << "I0 I1 I3";
+    }
+    void sequences() {
+        QFETCH(QString, actions);
+        QFETCH(QString, shown);
+        QFETCH(QString, undo);
+        QFETCH(QString, redo);
+        QFETCH(QString, last);
+        Replay r(actions);
+        QCOMPARE(r.shown, shown);
+        QCOMPARE(r.labels_of(r.history.undoImages()), undo);
+        QCOMPARE(r.labels_of(r.history.redoImages()), redo);
+        QCOMPARE(r.labels_of(r.history.lastImages()), last);
+    }
+
+    void undoAfterSetUpShowsTheReceivedPhoto() {
+        const QImage photo = test::naturalImage(600, 800);
+        test::EditorHost host(photo);
+        auto* e = host.editor;
+        const QImage working = e->backUpImage();
+        e->undoBtn();
+        QCOMPARE(e->frontImageView()->image().cacheKey(), photo.cacheKey());
+        QCOMPARE(e->backUpImage().cacheKey(), photo.cacheKey());
+        QVERIFY(e->Doneundoarray().isEmpty());
+        e->redoBtn();
+        QCOMPARE(e->frontImageView()->image().cacheKey(), working.cacheKey());
+        QCOMPARE(e->Doneundoarray().size(), 1);
+    }
+
+    void keptLookupHasItsOwnEntry() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        const QImage first = e->backUpImage();
+        keepLookup(e, 1, 0);
+        const QImage graded = e->backUpImage();
+        QVERIFY(graded.cacheKey() != first.cacheKey());
+        QCOMPARE(e->Doneundoarray().size(), 2);
+        QCOMPARE(e->Doneundoarray().last().cacheKey(), graded.cacheKey());
+        QCOMPARE(e->colorFilterBottomConst(), -900.0);
+        // Undo returns to the picture before the grade; redo brings it back.
+        e->undoBtn();
+        QCOMPARE(e->backUpImage().cacheKey(), first.cacheKey());
+        e->redoBtn();
+        QCOMPARE(e->backUpImage().cacheKey(), graded.cacheKey());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), graded.cacheKey());
+    }
+
+    void commitAfterUndoClearsRedoOnScreen() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        keepLookup(e, 1, 0);
+        keepLookup(e, 2, 1);
+        e->undoBtn();
+        QCOMPARE(e->Doneredoarray().size(), 1);
+        keepLookup(e, 3, 1);
+        const QImage latest = e->backUpImage();
+        QVERIFY(e->Doneredoarray().isEmpty());
+        e->redoBtn();  // nothing to redo: the discarded grade does not come back
+        QCOMPARE(e->backUpImage().cacheKey(), latest.cacheKey());
+        QCOMPARE(e->Doneundoarray().size(), 3);
+    }
+
+    void undoAndRedoResetTheFilterPreviews() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        keepLookup(e, 1, 0);
+        e->applyFilterTile(1, 0);
+        QVERIFY(e->selectedFilter());
+        const auto oldCatalogue = e->filters().front();
+        e->undoBtn();
+        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
+        QVERIFY(!e->selectedFilter());
+        QVERIFY(e->filters().front() != oldCatalogue);
+        e->redoBtn();
+        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
+    }
+
+    void undoWhileAPreviewToolIsOpenCancelsItFirst_data() {
+        QTest::addColumn<int>("tool");
+        QTest::newRow("colour lookup") << int(EditViewController::Color);
+        QTest::newRow("effects") << int(EditViewController::Effects);
+    }
+    void undoWhileAPreviewToolIsOpenCancelsItFirst() {
+        QFETCH(int, tool);
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        keepLookup(e, 1, 0);
+        const QImage committed = e->backUpImage();
+        e->selectEditTool(tool);
+        if (tool == EditViewController::Color) e->applyLookup(2, 0);
+        QCOMPARE(e->openTool(), tool);
+        e->undoBtn();
+        QCOMPARE(e->openTool(), -1);
+        QCOMPARE(e->colorFilterBottomConst(), -900.0);
+        QCOMPARE(e->effectsViewBottomConst(), -900.0);
+        QVERIFY(e->btnView()->isVisibleTo(e));
+        // The undo itself stepped back over the last commit.
+        QCOMPARE(e->Doneundoarray().size(), 1);
+        QCOMPARE(e->Doneredoarray().last().cacheKey(), e->backUpImage().cacheKey());
+        e->redoBtn();
+        QCOMPARE(e->backUpImage().cacheKey(), committed.cacheKey());
+    }
+
+    void saveHandsTheShownPictureToTheShareScreen() {
+        kit::SceneRegistry::registerScene("RateShareController", [] { return new StubShare; });
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        // An uncommitted preview is what the user sees, so it is what is shared.
+        e->selectEditTool(EditViewController::Color);
+        e->applyLookup(1, 2);
+        const QImage expected = e->containerSnapshot();
+        e->saveBtn();
+        auto* share = qobject_cast<StubShare*>(host.window->navigator()->top());
+        QVERIFY(share);
+        QCOMPARE(share->presentingViewController(), e);
+        QCOMPARE(share->shareImage.size(), expected.size());
+        QCOMPARE(test::maxChannelDifference(share->shareImage, expected), 0);
+        // The editor keeps its state beneath the share screen.
+        QCOMPARE(e->Doneundoarray().size(), 1);
+        kit::SceneRegistry::unregisterScene("RateShareController");
+    }
+
+    void cancelEmptiesEverythingAndLeaves() {
+        test::fillCategoryTables();
+        kit::MainWindow window;
+        auto* root = new kit::ViewController;
+        window.navigator()->setRoot(root, false);
+        window.show();
+        auto* e = new EditViewController;
+        e->setReceivedImage(test::naturalImage(600, 800));
+        root->present(e, true);
+        keepLookup(e, 1, 0);
+        e->undoBtn();
+        QPointer<EditViewController> alive(e);
+        e->cancelBtn();
+        QVERIFY(e->Doneundoarray().isEmpty());
+        QVERIFY(e->Doneredoarray().isEmpty());
+        QVERIFY(e->Doneredolastimage().isEmpty());
+        QCOMPARE(window.navigator()->top(), root);
+        QTRY_VERIFY(!alive);
+    }
+};
+
+QTEST_MAIN(EditorHistoryTest)
+#include "test_history.moc"

@@ -1,0 +1,179 @@
+// Editor set-up: the working image, the picture area's fit, aspect fitting,
+// lookup captions, and photos the editor must refuse or shrink.
+#include "editor/EditViewController.h"
+#include "editor/EditorGeometry.h"
+#include "editor/EditorScenes.h"
+#include "kit/Alert.h"
+#include "kit/ImageContext.h"
+#include "kit/ImageView.h"
+#include "kit/SceneRegistry.h"
+#include "editor/support/EditorFixture.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+
+using namespace glint;
+using namespace glint::editor;
+
+class EditorSetupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void workingImageSize_data() {
+        QTest::addColumn<QSizeF>("received");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QSizeF>("expected");
+        QTest::newRow("landscape 4:3 by its height") << QSizeF(4000, 3000) << 2.0 << QSizeF(693.3333, 520);
+        QTest::newRow("portrait by its width") << QSizeF(3000, 4000) << 2.0 << QSizeF(390, 520);
+        QTest::newRow("square counts as portrait") << QSizeF(1000, 1000) << 2.0 << QSizeF(390, 390);
+        QTest::newRow("12 MP photo at scale 3 unchanged") << QSizeF(4032, 3024) << 3.0 << QSizeF(693.3333, 520);
+        QTest::newRow("small photo grows") << QSizeF(300, 400) << 2.0 << QSizeF(390, 520);
+        // 5:1 panorama: 2600 x 520 points would be 5200 pixels wide at scale 2.
+        QTest::newRow("wide panorama shrunk to the budget") << QSizeF(5000, 1000) << 2.0 << QSizeF(2048, 409.6);
+        QTest::newRow("tall strip shrunk to the budget") << QSizeF(100, 20000) << 3.0 << QSizeF(6.826667, 1365.3333);
+    }
+    void workingImageSize() {
+        QFETCH(QSizeF, received);
+        QFETCH(double, scale);
+        QFETCH(QSizeF, expected);
+        const QSizeF got = glint::editor::workingImageSize(received, 390, scale);
+        QVERIFY2(std::abs(got.width() - expected.width()) < 0.01 && std::abs(got.height() - expected.height()) < 0.01,
+                 qPrintable(QString("%1 x %2").arg(got.width()).arg(got.height())));
+        QVERIFY(got.width() * scale <= kWorkingImageMaxPixels + 0.5);
+        QVERIFY(got.height() * scale <= kWorkingImageMaxPixels + 0.5);
+    }
+
+    void containerFit_data() {
+        QTest::addColumn<QSizeF>("image");
+        QTest::addColumn<QRectF>("expected");
+        QTest::newRow("portrait working image") << QSizeF(390, 520) << QRectF(0, 162, 390, 520);
+        QTest::newRow("landscape working image") << QSizeF(693.3333, 520) << QRectF(0, 275.75, 390, 292.5);
+        QTest::newRow("square") << QSizeF(390, 390) << QRectF(0, 227, 390, 390);
+        QTest::newRow("taller than the screen") << QSizeF(100, 1000) << QRectF(152.8, 0, 84.4, 844);
+    }
+    void containerFit() {
+        QFETCH(QSizeF, image);
+        QFETCH(QRectF, expected);
+        const QRectF got = containerFitRect(image, QSizeF(390, 844));
+        QVERIFY2(std::abs(got.x() - expected.x()) < 0.01 && std::abs(got.y() - expected.y()) < 0.01 &&
+                     std::abs(got.width() - expected.width()) < 0.01 &&
+                     std::abs(got.height() - expected.height()) < 0.01,
+                 qPrintable(QString("%1 %2 %3 %4").arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())));
+    }
+
+    void aspectFitCentresTheImage() {
+        const QImage red = test::solidImage(200, 100, Qt::red);
+        const QImage fitted = aspectFitImage(red, QSizeF(100, 100), 2);
+        QCOMPARE(fitted.size(), QSize(200, 200));
+        QCOMPARE(fitted.devicePixelRatio(), 2.0);
+        QCOMPARE(qAlpha(fitted.pixel(100, 10)), 0);    // band above
+        QCOMPARE(qAlpha(fitted.pixel(100, 190)), 0);   // band below
+        QCOMPARE(fitted.pixelColor(100, 100), QColor(Qt::red));
+        const QImage blank = aspectFitImage(QImage(), QSizeF(50, 40), 2);
+        QCOMPARE(blank.size(), QSize(100, 80));
+        QCOMPARE(qAlpha(blank.pixel(50, 40)), 0);
+    }
+
+    void lookupCaptions_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("upper case word") << "OLD 01" << "Old 01";
+        QTest::newRow("hyphenated") << "Lo-Fi" << "Lo-Fi";
+        QTest::newRow("ampersand") << "B&W 01" << "B&W 01";
+        QTest::newRow("lower case") << "none" << "None";
+        QTest::newRow("mixed words") << "cine STILL" << "Cine Still";
+        QTest::newRow("letter after digit") << "3d look" << "3D Look";
+    }
+    void lookupCaptions() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(capitalizedLookupName(name), shown);
+    }
+
+    void setUpMakesTheWorkingImageAndFirstEntry() {
+        const QImage photo = test::naturalImage(800, 600);
+        test::EditorHost host(photo);
+        auto* e = host.editor;
+        QVERIFY(!e->refusedImage());
+        const QSizeF pts = kit::pointSize(e->backUpImage());
+        QVERIFY(std::abs(pts.width() - 693.333) < 0.5 && std::abs(pts.height() - 520) < 0.5);
+        QCOMPARE(e->Doneundoarray().size(), 1);
+        QCOMPARE(e->Doneundoarray().first().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->Doneredolastimage().size(), 1);
+        QVERIFY(e->Doneredoarray().isEmpty());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->backUpimageView()->image().cacheKey(), e->backUpImage().cacheKey());
+        // The appearance pointed the filter previews at the working image.
+        QCOMPARE(glint::imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(kit::pointSize(glint::imaging::filterThumbnailSource()), QSizeF(600, 800));
+        QCOMPARE(e->filters().size(), size_t(91));
+        QVERIFY(!e->selectedFilter());
+        // The picture area fits the working image on the next pass.
+        test::settle();
+        const QRect fit = e->ContainerView()->geometry();
+        QVERIFY2(fit.x() == 0 && fit.width() == 390 && std::abs(fit.y() - 276) <= 1 && std::abs(fit.height() - 292) <= 1,
+                 qPrintable(QString("%1 %2 %3 %4").arg(fit.x()).arg(fit.y()).arg(fit.width()).arg(fit.height())));
+        // The busy indicator exists once set-up is over, and is not showing.
+        QVERIFY(e->busyIndicator());
+        QVERIFY(!e->busyIndicator()->isVisible());
+    }
+
+    void emptyImageIsRefused() {
+        // Handed no picture, the editor does not open: it says so and leaves.
+        test::EditorHost host{QImage()};
+        auto* e = host.editor;
+        QVERIFY(e->refusedImage());
+        QVERIFY(e->backUpImage().isNull());
+        QVERIFY(e->Doneundoarray().isEmpty());
+        test::settle();
+        QCOMPARE(kit::Alert::visibleAlerts().size(), 1);
+        QCOMPARE(kit::Alert::visibleAlerts().first()->message(), QString("This photo cannot be opened."));
+        e->selectEditTool(EditViewController::Dreamy);
+        e->undoBtn();
+        QCOMPARE(e->filterViewBottomConst(), -1000.0);
+        kit::Alert::visibleAlerts().first()->trigger("OK");
+        test::settle();
+
+        // A zero-size image is not taken either.
+        EditViewController direct;
+        direct.setReceivedImage(QImage(0, 10, QImage::Format_ARGB32_Premultiplied));
+        QVERIFY(direct.receivedImage().isNull());
+    }
+
+    void presentEditorRefusesBeforeOpening() {
+        glint::editor::registerScenes();
+        kit::MainWindow window;
+        auto* root = new kit::ViewController;
+        window.navigator()->setRoot(root, false);
+        window.show();
+        QVERIFY(!presentEditor(root, QImage()));
+        QCOMPARE(window.navigator()->top(), root);
+        test::settle();
+        QCOMPARE(kit::Alert::visibleAlerts().size(), 1);
+        kit::Alert::visibleAlerts().first()->trigger("OK");
+        auto* opened = presentEditor(root, test::naturalImage(300, 400));
+        QVERIFY(opened);
+        QCOMPARE(window.navigator()->top(), opened);
+        QCOMPARE(qobject_cast<EditViewController*>(opened)->Doneundoarray().size(), 1);
+    }
+
+    void hugePanoramaStaysInBudget() {
+        const QImage panorama = test::solidImage(24000, 600, QColor(30, 120, 200));
+        test::EditorHost host(panorama);
+        auto* e = host.editor;
+        QVERIFY(!e->refusedImage());
+        QVERIFY(e->backUpImage().width() <= kWorkingImageMaxPixels);
+        QVERIFY(e->backUpImage().height() <= kWorkingImageMaxPixels);
+        // Aspect ratio kept.
+        QVERIFY(std::abs(double(e->backUpImage().width()) / e->backUpImage().height() - 40.0) < 0.5);
+        // An undo past the first entry shows the photo within the budget as well.
+        e->undoBtn();
+        const QImage shown = e->frontImageView()->image();
+        QVERIFY(shown.width() <= kWorkingImageMaxPixels);
+        QCOMPARE(kit::pointSize(shown).width(), 24000.0);
+        QVERIFY(std::abs(kit::pointSize(shown).height() - 600) < 6);
+        QCOMPARE(e->backUpImage().cacheKey(), shown.cacheKey());
+    }
+};
+
+QTEST_MAIN(EditorSetupTest)
+#include "test_setup.moc"
