@@ -48,6 +48,10 @@ void AnimatedImageView::advance() {
     emit frameChanged(index_);
 }
 
+void AnimatedImageView::showEvent(QShowEvent*) { startAnimating(); }
+
+void AnimatedImageView::hideEvent(QHideEvent*) { stopAnimating(); }
+
 QSize AnimatedImageView::sizeHint() const {
     if (frames_.isEmpty()) return {100, 100};
     return frames_.first().size() / std::max<qreal>(1.0, frames_.first().devicePixelRatio());

@@ -37,6 +37,9 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    // Plays while shown, pauses while hidden.
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
     QList<QImage> frames_;
