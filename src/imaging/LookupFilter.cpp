@@ -1,0 +1,77 @@
+#include "imaging/LookupFilter.h"
+
+#include "fx/LookupCube.h"
+#include "kit/AssetCatalog.h"
+
+#include <list>
+#include <mutex>
+#include <utility>
+
+namespace glint::imaging {
+
+namespace {
+
+// A cube costs about 6 MB (float data plus two 8-bit tables); the strips walk
+// through every lookup, so only the most recently used few are kept.
+constexpr size_t kCacheCapacity = 12;
+
+struct Entry {
+    QString key;
+    std::once_flag built;
+    std::shared_ptr<const fx::ColorCube> cube;
+};
+
+std::mutex& cacheMutex() {
+    static std::mutex m;
+    return m;
+}
+
+// Most recently used first.
+std::list<std::shared_ptr<Entry>>& cacheEntries() {
+    static std::list<std::shared_ptr<Entry>> entries;
+    return entries;
+}
+
+std::shared_ptr<Entry> entryFor(const QString& key) {
+    std::lock_guard lock(cacheMutex());
+    auto& entries = cacheEntries();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if ((*it)->key == key) {
+            entries.splice(entries.begin(), entries, it);
+            return entries.front();
+        }
+    }
+    auto entry = std::make_shared<Entry>();
+    entry->key = key;
+    entries.push_front(entry);
+    while (entries.size() > kCacheCapacity) entries.pop_back();
+    return entry;
+}
+
+}  // namespace
+
+std::shared_ptr<const fx::ColorCube> lookupCubeNamed(const QString& name) {
+    const auto entry = entryFor(kit::AssetCatalog::bundleDir() + QLatin1Char('\n') + name);
+    // Built outside the cache lock: other names stay available meanwhile, and
+    // callers asking for this name wait for the one build.
+    std::call_once(entry->built, [&] {
+        const QImage lookup = kit::AssetCatalog::image(name);
+        if (auto cube = fx::filterWithLookupImage(lookup, kLookupCubeDimension))
+            entry->cube = std::make_shared<const fx::ColorCube>(std::move(*cube));
+    });
+    return entry->cube;
+}
+
+void clearLookupCubeCache() {
+    std::lock_guard lock(cacheMutex());
+    cacheEntries().clear();
+}
+
+QImage applyLookupFilter(const QImage& image, const QString& lookupName, float intensity, int threads) {
+    if (image.isNull() || lookupName == QLatin1String("none")) return image;
+    const auto cube = lookupCubeNamed(lookupName);
+    if (!cube) return image;
+    return fx::applyColorCube(image, *cube, intensity, threads);
+}
+
+}  // namespace glint::imaging
