@@ -1,0 +1,141 @@
+#include "kit/ShareMenu.h"
+#include "kit/FilePicker.h"
+#include "kit/PhotoLibrary.h"
+#include "kit/Toast.h"
+#include "kit/UrlOpener.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPointer>
+#include <QSaveFile>
+
+namespace glint::kit {
+
+ShareMenu::ShareMenu(const ShareItem& item, QWidget* parent)
+    : QMenu(parent), item_(item), toastAnchor_(parent) {
+    setObjectName("ShareMenu");
+    setStyleSheet(
+        "QMenu#ShareMenu { background: #1c2126; color: #f2f5f7; border: 1px solid #2c343b;"
+        " border-radius: 10px; padding: 6px; }"
+        "QMenu#ShareMenu::item { padding: 9px 22px; border-radius: 6px; font-size: 11pt; }"
+        "QMenu#ShareMenu::item:selected { background: #43d5b8; color: #0c1714; }"
+        "QMenu#ShareMenu::item:disabled { color: #5d6770; }");
+    for (ShareAction a : {ShareAction::CopyImage, ShareAction::SaveAs, ShareAction::OpenInViewer,
+                          ShareAction::ShowInFolder}) {
+        QAction* qa = addAction(title(a));
+        connect(qa, &QAction::triggered, this, [this, a] { perform(a); });
+        actions_ << qa;
+    }
+    // Without a saved copy there is no folder to show.
+    action(ShareAction::ShowInFolder)->setEnabled(!item_.filePath.isEmpty());
+}
+
+QString ShareMenu::title(ShareAction action) {
+    switch (action) {
+    case ShareAction::CopyImage: return QStringLiteral("Copy Image");
+    case ShareAction::SaveAs: return QStringLiteral("Save As...");
+    case ShareAction::OpenInViewer: return QStringLiteral("Open in Viewer");
+    case ShareAction::ShowInFolder: return QStringLiteral("Show in Folder");
+    }
+    return {};
+}
+
+QAction* ShareMenu::action(ShareAction action) const { return actions_.value(int(action)); }
+
+void ShareMenu::finish(const ShareOutcome& outcome, const std::function<void(const ShareOutcome&)>& done) {
+    if (!outcome.message.isEmpty()) showToast(toastAnchor_, outcome.message);
+    if (done) done(outcome);
+}
+
+QString ShareMenu::fileForViewer(QString* error) {
+    if (!item_.filePath.isEmpty() && QFileInfo::exists(item_.filePath)) return item_.filePath;
+    // No saved copy: the viewer gets one in the temporary folder.
+    const PhotoSaveResult saved = PhotoLibrary::saveImage(item_.image, QDir::tempPath(),
+                                                          QStringLiteral("glint-share"));
+    if (!saved.ok) {
+        *error = saved.error;
+        return {};
+    }
+    item_.filePath = saved.path;
+    return saved.path;
+}
+
+void ShareMenu::perform(ShareAction action, std::function<void(const ShareOutcome&)> done) {
+    switch (action) {
+    case ShareAction::CopyImage: {
+        if (item_.image.isNull()) return finish({false, QStringLiteral("There is no image to copy.")}, done);
+        QApplication::clipboard()->setImage(item_.image);
+        return finish({true, QStringLiteral("Image copied.")}, done);
+    }
+    case ShareAction::SaveAs: {
+        FilePickerOptions options;
+        options.title = QStringLiteral("Save Image As");
+        options.directory = PhotoLibrary::picturesDir();
+        options.suggestedName = QDir(options.directory).filePath(PhotoLibrary::timestampedBaseName() +
+                                                                 QStringLiteral(".png"));
+        options.nameFilters = {QStringLiteral("PNG image (*.png)"), QStringLiteral("JPEG image (*.jpg *.jpeg)")};
+        QPointer<ShareMenu> self(this);
+        const QImage image = item_.image;
+        QPointer<QWidget> anchor(toastAnchor_);
+        FilePicker::current().pickFileToSave(parentWidget(), options,
+                                             [self, image, anchor, done](const QStringList& paths) {
+            if (paths.isEmpty()) {
+                if (done) done({false, QString()});
+                return;
+            }
+            QString path = paths.first();
+            if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
+            ShareOutcome outcome;
+            QSaveFile file(path);
+            QImageWriter writer(&file, QFileInfo(path).suffix().toLower().toLatin1());
+            if (QFileInfo(path).suffix().compare("jpg", Qt::CaseInsensitive) == 0 ||
+                QFileInfo(path).suffix().compare("jpeg", Qt::CaseInsensitive) == 0)
+                writer.setQuality(92);
+            if (!file.open(QIODevice::WriteOnly)) {
+                outcome = {false, QStringLiteral("Could not save the image: %1").arg(file.errorString())};
+            } else if (!writer.write(image)) {
+                file.cancelWriting();
+                outcome = {false, QStringLiteral("Could not save the image: %1").arg(writer.errorString())};
+            } else if (!file.commit()) {
+                outcome = {false, QStringLiteral("Could not save the image: %1").arg(file.errorString())};
+            } else {
+                outcome = {true, QStringLiteral("Saved as %1.").arg(QFileInfo(path).fileName())};
+            }
+            if (self) self->finish(outcome, done);
+            else {
+                showToast(anchor.data(), outcome.message);
+                if (done) done(outcome);
+            }
+        });
+        return;
+    }
+    case ShareAction::OpenInViewer: {
+        QString error;
+        const QString path = fileForViewer(&error);
+        if (path.isEmpty()) return finish({false, error}, done);
+        if (!UrlOpener::current().openUrl(QUrl::fromLocalFile(path)))
+            return finish({false, QStringLiteral("No program to show images was found.")}, done);
+        return finish({true, QString()}, done);
+    }
+    case ShareAction::ShowInFolder: {
+        if (item_.filePath.isEmpty())
+            return finish({false, QStringLiteral("The image was not saved, so there is no folder to show.")}, done);
+        const QString folder = QFileInfo(item_.filePath).absolutePath();
+        if (!UrlOpener::current().openUrl(QUrl::fromLocalFile(folder)))
+            return finish({false, QStringLiteral("The folder %1 could not be opened.").arg(folder)}, done);
+        return finish({true, QString()}, done);
+    }
+    }
+}
+
+ShareMenu* ShareMenu::popUp(const ShareItem& item, QWidget* anchor) {
+    auto* menu = new ShareMenu(item, anchor);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height() / 2)));
+    return menu;
+}
+
+}  // namespace glint::kit

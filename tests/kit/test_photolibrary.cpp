@@ -1,0 +1,95 @@
+// Saving to the photo library: new files only, never a replaced one, the
+// Pictures folder from the environment, and failures reported as failures.
+#include "kit/PhotoLibrary.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace glint::kit;
+
+class PhotoLibraryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void picturesFolderFollowsTheEnvironment() {
+        QTemporaryDir dir;
+        qputenv("XDG_PICTURES_DIR", dir.path().toLocal8Bit());
+        QCOMPARE(PhotoLibrary::picturesDir(), dir.path());
+        QCOMPARE(PhotoLibrary::albumDir(), QDir(dir.path()).filePath("Glint"));
+        qunsetenv("XDG_PICTURES_DIR");
+        QVERIFY(!PhotoLibrary::picturesDir().isEmpty());
+    }
+
+    void everySaveIsANewFileWithTheImage() {
+        QTemporaryDir dir;
+        const QString album = QDir(dir.path()).filePath("Pictures/Glint");
+        const QImage image = glint::test::naturalImage(64, 48);
+        QStringList paths;
+        for (int i = 0; i < 5; ++i) {
+            // The same base name every time, as saves within one second have.
+            const PhotoSaveResult r = PhotoLibrary::saveImage(image, album, "Glint 2024-01-01 at 10.00.00");
+            QVERIFY2(r.ok, qPrintable(r.error));
+            QVERIFY(!paths.contains(r.path));
+            paths << r.path;
+        }
+        QCOMPARE(QFileInfo(paths[0]).fileName(), QString("Glint 2024-01-01 at 10.00.00.png"));
+        QCOMPARE(QFileInfo(paths[1]).fileName(), QString("Glint 2024-01-01 at 10.00.00-2.png"));
+        // Only the five pictures: no temporary files left behind.
+        QCOMPARE(QDir(album).entryList(QDir::Files | QDir::Hidden).size(), 5);
+        QImage back(paths[3]);
+        QCOMPARE(back.size(), image.size());
+        QCOMPARE(glint::test::maxChannelDifference(back.convertToFormat(image.format()), image), 0);
+    }
+
+    void anExistingFileIsNeverReplaced() {
+        QTemporaryDir dir;
+        QFile existing(QDir(dir.path()).filePath("photo.png"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("keep me");
+        existing.close();
+        const PhotoSaveResult r = PhotoLibrary::saveImage(glint::test::solidImage(8, 8, Qt::red), dir.path(), "photo");
+        QVERIFY(r.ok);
+        QCOMPARE(QFileInfo(r.path).fileName(), QString("photo-2.png"));
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("keep me"));
+    }
+
+    void failuresAreReported_data() {
+        QTest::addColumn<QString>("folderKind");
+        QTest::addColumn<bool>("nullImage");
+        QTest::newRow("read-only folder") << "readonly" << false;
+        QTest::newRow("folder is a file") << "file" << false;
+        QTest::newRow("no image") << "fine" << true;
+    }
+    void failuresAreReported() {
+        QFETCH(QString, folderKind);
+        QFETCH(bool, nullImage);
+        if (folderKind == "readonly" && ::geteuid() == 0) QSKIP("root writes into read-only folders");
+        QTemporaryDir dir;
+        QString folder = QDir(dir.path()).filePath("album");
+        if (folderKind == "readonly") {
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        } else if (folderKind == "file") {
+            QFile f(folder);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QImage image = nullImage ? QImage() : glint::test::solidImage(8, 8, Qt::blue);
+        const PhotoSaveResult r = PhotoLibrary::saveImage(image, folder, "x");
+        QVERIFY(!r.ok);
+        QVERIFY(r.path.isEmpty());
+        QVERIFY(!r.error.isEmpty());
+        if (folderKind == "readonly") {
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 0);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+};
+
+QTEST_MAIN(PhotoLibraryTest)
+#include "test_photolibrary.moc"

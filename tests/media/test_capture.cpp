@@ -1,0 +1,190 @@
+// The capture layer: frames through the generated test source, the session's
+// start/stop/restart cycle, missing devices, the choice of camera format and
+// the mapping of pipeline errors to states.
+#include "media/CaptureSession.h"
+#include "media/CaptureTypes.h"
+
+#include <gst/gst.h>
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace glint::media;
+
+Q_DECLARE_METATYPE(glint::media::CaptureMode)
+
+namespace {
+bool waitForFrames(CaptureSession& s, quint64 count, int timeoutMs = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (s.frameCount() < count && t.elapsed() < timeoutMs) QTest::qWait(10);
+    return s.frameCount() >= count;
+}
+}  // namespace
+
+class CaptureTest : public QObject {
+    Q_OBJECT
+private slots:
+    void testSourceDeliversFramesOfItsSizeAndColour_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("720p red") << 1280 << 720 << QColor(255, 0, 0);
+        QTest::newRow("odd size teal") << 333 << 187 << QColor(0x43, 0xd5, 0xb8);
+        QTest::newRow("portrait blue") << 240 << 320 << QColor(10, 40, 230);
+    }
+    void testSourceDeliversFramesOfItsSizeAndColour() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QColor, colour);
+        CaptureSession session(CaptureSource::testPattern(width, height, 30, colour));
+        QSignalSpy frames(&session, &CaptureSession::frameReady);
+        QVERIFY2(session.start(), qPrintable(session.stateMessage()));
+        QCOMPARE(session.state(), CaptureState::Running);
+        QVERIFY(frames.wait(3000));
+        const QImage frame = frames.first().first().value<QImage>();
+        QCOMPARE(frame.size(), QSize(width, height));
+        QCOMPARE(frame.format(), QImage::Format_ARGB32_Premultiplied);
+        for (QPoint p : {QPoint(0, 0), QPoint(width / 2, height / 2), QPoint(width - 1, height - 1)}) {
+            const QColor c = frame.pixelColor(p);
+            QVERIFY2(std::abs(c.red() - colour.red()) <= 2 && std::abs(c.green() - colour.green()) <= 2 &&
+                         std::abs(c.blue() - colour.blue()) <= 2 && c.alpha() == 255,
+                     qPrintable(QString("pixel %1 at (%2,%3)").arg(c.name(QColor::HexArgb)).arg(p.x()).arg(p.y())));
+        }
+        session.stop();
+        QCOMPARE(session.state(), CaptureState::Stopped);
+    }
+
+    void startStopStartKeepsDelivering() {
+        CaptureSession session(CaptureSource::testPattern(320, 240, 60, Qt::green));
+        QSignalSpy states(&session, &CaptureSession::stateChanged);
+        QVERIFY(session.start());
+        QVERIFY(waitForFrames(session, 3));
+        session.stop();
+        QCOMPARE(session.state(), CaptureState::Stopped);
+        // Nothing arrives once stopped.
+        const quint64 after = session.frameCount();
+        QTest::qWait(150);
+        QCOMPARE(session.frameCount(), after);
+        QVERIFY(session.start());
+        QVERIFY(waitForFrames(session, 3));
+        QVERIFY(session.restart());
+        QVERIFY(waitForFrames(session, 2));
+        QCOMPARE(session.latestFrame().size(), QSize(320, 240));
+        // A source change takes effect at the next restart.
+        session.setSource(CaptureSource::testPattern(64, 48, 60, Qt::blue));
+        QVERIFY(session.restart());
+        QVERIFY(waitForFrames(session, 1));
+        QCOMPARE(session.latestFrame().size(), QSize(64, 48));
+        QVERIFY(states.count() >= 6);
+    }
+
+    void concurrentControlCallsAreSerialised() {
+        CaptureSession session(CaptureSource::testPattern(160, 120, 60, Qt::red));
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([&session, i] {
+                for (int k = 0; k < 3; ++k) {
+                    if ((i + k) % 2) session.stop();
+                    else session.restart();
+                }
+            });
+        for (auto& t : threads) t.join();
+        QVERIFY(session.restart());
+        QVERIFY(waitForFrames(session, 2));
+        session.stop();
+        QCOMPARE(session.state(), CaptureState::Stopped);
+    }
+
+    void missingDeviceGivesNoDeviceState() {
+        CaptureSession session(CaptureSource::device("/dev/video-glint-missing-9"));
+        QSignalSpy states(&session, &CaptureSession::stateChanged);
+        QVERIFY(!session.start());
+        QCOMPARE(session.state(), CaptureState::NoDevice);
+        QVERIFY(session.stateMessage().contains("No camera"));
+        QCOMPARE(states.last().at(0).value<CaptureState>(), CaptureState::NoDevice);
+        QCOMPARE(session.frameCount(), quint64(0));
+        // Stopping a session that never ran keeps the reason visible.
+        session.stop();
+        QCOMPARE(session.state(), CaptureState::NoDevice);
+    }
+
+    void aDeviceNodeThatIsNotACameraFails() {
+        // /dev/null opens, but it is no video device: a failure, never a hang.
+        CaptureSession session(CaptureSource::device("/dev/null"));
+        QVERIFY(!session.start());
+        QVERIFY(isCaptureFailure(session.state()));
+        QVERIFY(!session.stateMessage().isEmpty());
+    }
+
+    void environmentChoosesTheSource() {
+        qputenv("GLINT_CAMERA", "test");
+        QCOMPARE(CaptureSource::fromEnvironment().kind, CaptureSource::Kind::TestPattern);
+        qputenv("GLINT_CAMERA", "/dev/video3");
+        QCOMPARE(CaptureSource::fromEnvironment().devicePath, QString("/dev/video3"));
+        qunsetenv("GLINT_CAMERA");
+        QCOMPARE(CaptureSource::fromEnvironment().kind, CaptureSource::Kind::Device);
+        QVERIFY(CaptureSource::fromEnvironment().devicePath.isEmpty());
+    }
+
+    void modeChoice_data() {
+        using E = CaptureMode::Encoding;
+        QTest::addColumn<QList<CaptureMode>>("offered");
+        QTest::addColumn<CaptureMode>("expected");
+        const CaptureMode mjpeg720{E::Jpeg, 1280, 720, 30};
+        const CaptureMode raw720{E::Raw, 1280, 720, 10};
+        const CaptureMode raw480{E::Raw, 640, 480, 30};
+        const CaptureMode mjpeg1080{E::Jpeg, 1920, 1080, 30};
+        QTest::newRow("mjpeg 720p30 wins over raw") << QList{raw480, raw720, mjpeg720, mjpeg1080} << mjpeg720;
+        QTest::newRow("no mjpeg 720p30: raw closest") << QList{mjpeg1080, raw480} << raw480;
+        QTest::newRow("slow raw 720p loses to 480p30") << QList{raw720, raw480} << raw480;
+        QTest::newRow("only raw 720p slow") << QList{raw720} << raw720;
+        QTest::newRow("only mjpeg 1080p") << QList{mjpeg1080} << mjpeg1080;
+        QTest::newRow("nothing offered") << QList<CaptureMode>{} << CaptureMode{};
+    }
+    void modeChoice() {
+        QFETCH(QList<CaptureMode>, offered);
+        QFETCH(CaptureMode, expected);
+        QCOMPARE(chooseCaptureMode(offered), expected);
+    }
+
+    void faultMapping_data() {
+        using D = CaptureFault::Domain;
+        QTest::addColumn<int>("domain");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("debug");
+        QTest::addColumn<bool>("wasRunning");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("not found") << int(D::Resource) << int(GST_RESOURCE_ERROR_NOT_FOUND)
+                                   << "Cannot identify device '/dev/video9'." << false << int(CaptureState::NoDevice);
+        QTest::newRow("busy") << int(D::Resource) << int(GST_RESOURCE_ERROR_BUSY)
+                              << "Device '/dev/video0' is busy" << false << int(CaptureState::Busy);
+        QTest::newRow("permission") << int(D::Resource) << int(GST_RESOURCE_ERROR_OPEN_READ_WRITE)
+                                    << "system error: Permission denied" << false << int(CaptureState::PermissionDenied);
+        QTest::newRow("not authorised") << int(D::Resource) << int(GST_RESOURCE_ERROR_NOT_AUTHORIZED)
+                                        << "" << false << int(CaptureState::PermissionDenied);
+        QTest::newRow("read error while running") << int(D::Resource) << int(GST_RESOURCE_ERROR_READ)
+                                                  << "poll error 1: No such device (19)" << true << int(CaptureState::Unplugged);
+        QTest::newRow("no such device at open") << int(D::Resource) << int(GST_RESOURCE_ERROR_OPEN_READ_WRITE)
+                                                << "No such device" << false << int(CaptureState::NoDevice);
+        QTest::newRow("format") << int(D::Stream) << int(GST_STREAM_ERROR_FORMAT)
+                                << "" << false << int(CaptureState::Failed);
+        QTest::newRow("not negotiated") << int(D::Stream) << int(GST_STREAM_ERROR_FAILED)
+                                        << "streaming stopped, reason not-negotiated (-4)" << false << int(CaptureState::Failed);
+        QTest::newRow("core") << int(D::Core) << int(GST_CORE_ERROR_FAILED) << "" << true << int(CaptureState::Failed);
+    }
+    void faultMapping() {
+        QFETCH(int, domain);
+        QFETCH(int, code);
+        QFETCH(QString, debug);
+        QFETCH(bool, wasRunning);
+        QFETCH(int, expected);
+        CaptureFault f{CaptureFault::Domain(domain), code, "element message", debug, wasRunning};
+        const auto m = classifyCaptureFault(f);
+        QCOMPARE(int(m.state), expected);
+        QVERIFY(!m.message.isEmpty());
+    }
+};
+
+QTEST_MAIN(CaptureTest)
+#include "test_capture.moc"
