@@ -17,7 +17,8 @@ function(glint_add_tests dir)
     get_filename_component(_name ${_t} NAME_WE)
     set(_target "${dir}_${_name}")
     add_executable(${_target} ${_t} ${_support})
-    target_include_directories(${_target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+    # An area's own support/ folder comes before the shared tests/support/.
+    target_include_directories(${_target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" "${CMAKE_CURRENT_SOURCE_DIR}")
     target_link_libraries(${_target} PRIVATE ${ARGN} glint_testsupport Qt6::Test)
     add_test(NAME ${_target} COMMAND ${_target})
     set_tests_properties(${_target} PROPERTIES
