@@ -36,7 +36,8 @@ bool FontRegistry::isAvailable(const QString& name) {
     const auto& table = fontTable();
     auto it = table.constFind(name);
     if (it == table.constEnd()) return false;
-    return QFontDatabase::families().contains(it->family, Qt::CaseInsensitive);
+    // hasFamily also finds families that several foundries provide ("Nimbus Sans [URW]").
+    return QFontDatabase::hasFamily(it->family);
 }
 
 QFont FontRegistry::font(const QString& name, double pointSize) {
