@@ -1,0 +1,234 @@
+// The tool dispatcher: the fixed panel layouts each tool opens with, the
+// panels that jump, undo's layout, the face tool's alert, tools whose
+// snapshot fails, and the keyboard.
+#include "editor/EditViewController.h"
+#include "editor/FloatSlider.h"
+#include "kit/Alert.h"
+#include "kit/ImageContext.h"
+#include "kit/ImageView.h"
+#include "editor/support/EditorFixture.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+
+using namespace glint;
+using namespace glint::editor;
+using Consts = QList<double>;
+
+namespace {
+
+// btnView, filterView, colorView, adjustView, brushView, effectView,
+// then the three that jump: colour lookup, effects, face.
+Consts constants(const EditViewController* e) {
+    return {e->btnviewBottomConst(), e->filterViewBottomConst(), e->colorViewbottomConst(),
+            e->adjustViewbottomConst(), e->brushViewBottomConst(), e->effectbottomViewConst(),
+            e->colorFilterBottomConst(), e->effectsViewBottomConst(), e->slimViewBottomConst()};
+}
+
+const Consts kClosed{0, -1000, -1000, -300, -1000, -1000, -900, -900, -900};
+
+class FakeDetector : public FaceDetector {
+public:
+    explicit FakeDetector(int contourPoints) : n(contourPoints) {}
+    FaceLandmarks detectFaceLandmarks(const QImage&) override {
+        FaceLandmarks f;
+        for (int i = 0; i < n; ++i) f.faceContour << QPointF(100 + 10 * i, 300 + (i % 2) * 20);
+        f.leftPupil << QPointF(200, 250);
+        f.rightPupil << QPointF(300, 250);
+        for (int i = 0; i < 14; ++i) f.outerLips << QPointF(200 + i * 5, 450);
+        for (int i = 0; i < 6; ++i) f.nose << QPointF(250, 300 + i * 10);
+        for (int i = 0; i < 6; ++i) f.medianLine << QPointF(250, 200 + i * 40);
+        return f;
+    }
+    int n;
+};
+
+}  // namespace
+
+class EditorDispatcherTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        // Alerts from an earlier case are closed.
+        for (auto* a : kit::Alert::visibleAlerts()) a->trigger("OK");
+        test::settle();
+    }
+
+    void panelsAfterOpening_data() {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<Consts>("expected");
+        QTest::addColumn<bool>("toolStripVisible");
+        QTest::addColumn<bool>("blurSliderVisible");
+        QTest::newRow("Crop") << 0 << Consts{0, -300, -1000, -300, -1000, -1000, -900, -900, -900} << true << false;
+        QTest::newRow("Dreamy") << 1 << Consts{-300, 0, -1000, -300, -1000, -1000, -900, -900, -900} << true << false;
+        QTest::newRow("Color") << 2 << Consts{0, -1000, -1000, -300, -1000, -1000, 0, -900, -900} << true << false;
+        QTest::newRow("Gif") << 3 << Consts{0, -1000, -1000, -300, -1000, 0, -900, -900, -900} << true << false;
+        QTest::newRow("Brush") << 4 << Consts{0, -1000, -1000, -300, 0, -1000, -900, -900, -900} << true << false;
+        QTest::newRow("Border") << 5 << Consts{0, -1000, 0, -300, -1000, -1000, -900, -900, -900} << true << false;
+        QTest::newRow("Adjust") << 6 << Consts{-300, -1000, -1000, 0, -1000, -1000, -900, -900, -900} << true << false;
+        QTest::newRow("Blur") << 7 << Consts{0, -300, -1000, -300, -1000, -1000, -900, -900, -900} << true << true;
+        QTest::newRow("Effects") << 8 << Consts{0, -1000, -1000, -300, -1000, -1000, -900, 0, -900} << false << false;
+        QTest::newRow("Slim without a face") << 9 << kClosed << true << false;
+        QTest::newRow("index 10 does nothing") << 10 << kClosed << true << false;
+        QTest::newRow("negative index does nothing") << -1 << kClosed << true << false;
+    }
+    void panelsAfterOpening() {
+        QFETCH(int, tool);
+        QFETCH(Consts, expected);
+        QFETCH(bool, toolStripVisible);
+        QFETCH(bool, blurSliderVisible);
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        QCOMPARE(constants(e), kClosed);
+        e->selectEditTool(tool);
+        QCOMPARE(constants(e), expected);
+        QCOMPARE(e->btnView()->isVisibleTo(e), toolStripVisible);
+        QCOMPARE(e->dlsrSliderView()->isVisibleTo(e), blurSliderVisible);
+
+        // Undo closes the sliding panels at once (and cancels a previewing
+        // tool); the filter panel rests at -300 as after Crop and Blur.
+        for (auto* a : kit::Alert::visibleAlerts()) a->trigger("OK");
+        e->undoBtn();
+        QCOMPARE(constants(e), (Consts{0, -300, -1000, -300, -1000, -1000, -900, -900, -900}));
+        QVERIFY(e->btnView()->isVisibleTo(e));
+        QVERIFY(!e->filterView()->isSliding());
+        QVERIFY(!e->isBrushActive());
+    }
+
+    void layoutsSlideOverHalfASecond() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Dreamy);
+        QCOMPARE(e->filterViewBottomConst(), 0.0);
+        QVERIFY(e->filterView()->isSliding());
+        QVERIFY(e->filterView()->presentedConstant() < 0);
+        QTest::qWait(250);
+        QVERIFY(e->filterView()->isSliding());
+        QTRY_VERIFY_WITH_TIMEOUT(!e->filterView()->isSliding(), 1000);
+        QCOMPARE(e->filterView()->presentedConstant(), 0.0);
+        QCOMPARE(e->filterView()->geometry().bottom() + 1, e->height());
+        // The lookup panel jumps: no slide.
+        e->selectEditTool(EditViewController::Color);
+        QVERIFY(!e->colorFilterView()->isSliding());
+        QCOMPARE(e->colorFilterView()->geometry().bottom() + 1, e->height());
+        // Hiding slides the other way.
+        e->crossBtn();
+        QVERIFY(e->filterView()->isSliding());
+        QTRY_VERIFY_WITH_TIMEOUT(!e->filterView()->isSliding(), 1000);
+        QVERIFY(e->filterView()->geometry().top() >= e->height());
+    }
+
+    void blurAfterColourKeepsTheLookupPanel() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Color);
+        e->selectEditTool(EditViewController::Blur);
+        QVERIFY(e->dlsrSliderView()->isVisibleTo(e));
+        QCOMPARE(e->colorFilterBottomConst(), 0.0);
+    }
+
+    void effectsOpenOnTheFirstCategory() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Effects);
+        e->chooseEffectCategory(3);
+        e->effectsCrossAction();
+        QVERIFY(e->btnView()->isVisibleTo(e));
+        e->selectEditTool(EditViewController::Effects);
+        QCOMPARE(e->maincategoryIndex(), 0);
+        QVERIFY(!e->effectsCopiedImage().isNull());
+        // The preview shows the snapshot fitted to the preview's size.
+        QCOMPARE(kit::pointSize(e->frontImageView()->image()), QSizeF(e->frontImageView()->size()));
+    }
+
+    void slimWithoutAFaceShowsTheAlert() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Slim);
+        const auto alerts = kit::Alert::visibleAlerts();
+        QCOMPARE(alerts.size(), 1);
+        QCOMPARE(alerts.first()->title(), QString("Alert"));
+        QCOMPARE(alerts.first()->message(), QString("No Face Found"));
+        QCOMPARE(alerts.first()->actionTitles(), QStringList{"OK"});
+        QCOMPARE(e->slimViewBottomConst(), -900.0);
+        QVERIFY(e->btnView()->isVisibleTo(e));
+        QVERIFY(!e->faceCopiedImage().isNull());
+        QVERIFY(alerts.first()->trigger("OK"));
+    }
+
+    void slimWithAFace_data() {
+        QTest::addColumn<int>("contourPoints");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("full contour") << 17 << 0.1;
+        QTest::newRow("partial contour") << 12 << 0.0;
+    }
+    void slimWithAFace() {
+        QFETCH(int, contourPoints);
+        QFETCH(double, scale);
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->setFaceDetector(std::make_unique<FakeDetector>(contourPoints));
+        e->selectEditTool(EditViewController::Slim);
+        QVERIFY(kit::Alert::visibleAlerts().isEmpty());
+        QCOMPARE(e->slimViewBottomConst(), 0.0);
+        QVERIFY(!e->btnView()->isVisibleTo(e));
+        QVERIFY(e->faceSlider()->isVisibleTo(e));
+        QCOMPARE(e->convertedPoint().size(), contourPoints);
+        QCOMPARE(e->convertedPoint().first(), e->frontImageView()->viewPointForImagePoint(QPointF(100, 300)));
+        const double expectedMax = contourPoints == 17
+                                       ? QLineF(e->convertedPoint()[3], e->convertedPoint()[14]).length()
+                                       : 10.0;
+        QCOMPARE(e->faceSlider()->maximumValue(), expectedMax);
+        QCOMPARE(e->faceSlider()->floatValue(), 0.0);
+        QCOMPARE(e->scaleValue(), scale);
+        e->faceCrossAction();
+        QCOMPARE(e->slimViewBottomConst(), -900.0);
+        QVERIFY(e->btnView()->isVisibleTo(e));
+    }
+
+    void aToolWhoseSnapshotFailsDoesNotOpen_data() {
+        QTest::addColumn<int>("tool");
+        QTest::newRow("Crop") << 0;
+        QTest::newRow("Color") << 2;
+        QTest::newRow("Brush") << 4;
+        QTest::newRow("Effects") << 8;
+        QTest::newRow("Slim") << 9;
+    }
+    void aToolWhoseSnapshotFailsDoesNotOpen() {
+        QFETCH(int, tool);
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        const QImage before = e->frontImageView()->image();
+        e->ContainerView()->resize(0, 0);  // nothing to render
+        e->selectEditTool(tool);
+        QCOMPARE(constants(e), kClosed);
+        QVERIFY(e->btnView()->isVisibleTo(e));
+        QCOMPARE(e->frontImageView()->image().cacheKey(), before.cacheKey());
+        QVERIFY(kit::Alert::visibleAlerts().isEmpty());
+        QVERIFY(!e->isBrushActive());
+    }
+
+    void keyboard() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        host.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
+        e->selectEditTool(EditViewController::Dreamy);
+        QTest::keyClick(host.window.get(), Qt::Key_Escape);
+        QCOMPARE(e->filterViewBottomConst(), -1000.0);
+        QCOMPARE(e->openTool(), -1);
+        QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(e->Doneundoarray().isEmpty());
+        QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(e->Doneundoarray().size(), 1);
+        // Escape with the lookup panel up restores the snapshot.
+        e->selectEditTool(EditViewController::Color);
+        e->applyLookup(1, 1);
+        QTest::keyClick(host.window.get(), Qt::Key_Escape);
+        QCOMPARE(e->colorFilterBottomConst(), -900.0);
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->filtercopiedImage().cacheKey());
+    }
+};
+
+QTEST_MAIN(EditorDispatcherTest)
+#include "test_dispatcher.moc"

@@ -1,0 +1,136 @@
+// The filter-group and colour-lookup tools.
+#include "editor/EditViewController.h"
+#include "imaging/Categories.h"
+#include "imaging/FilterCatalog.h"
+#include "imaging/LookupFilter.h"
+#include "imaging/ModuleState.h"
+#include "kit/ImageView.h"
+#include "kit/Snapshot.h"
+#include "editor/support/EditorFixture.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+
+using namespace glint;
+using namespace glint::editor;
+
+class EditorToolsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void filterTapProcessesTheSampleNotThePreview() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        const QImage sample = imaging::filterSampleImage();
+        QCOMPARE(sample.cacheKey(), e->backUpImage().cacheKey());
+        e->selectEditTool(EditViewController::Dreamy);
+        e->applyFilterTile(1, 3);  // FilterGroup7
+        const QImage first = e->UpdateImage();
+        QVERIFY(test::maxChannelDifference(first, sample) > 0);
+        e->applyFilterTile(3, 0);  // FilterGroup18
+        auto entry = imaging::makeFilterList()[18];
+        const QImage fromSample = entry->process(sample);
+        QCOMPARE(test::maxChannelDifference(e->UpdateImage(), fromSample), 0);
+        QVERIFY(test::maxChannelDifference(e->UpdateImage(), entry->process(first)) > 0);
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->UpdateImage().cacheKey());
+        QCOMPARE(e->backUpimageView()->image().cacheKey(), e->UpdateImage().cacheKey());
+        // Nothing is committed by a tap.
+        QCOMPARE(e->Doneundoarray().size(), 1);
+        QVERIFY(e->busyIndicator() && !e->busyIndicator()->isVisible());
+    }
+
+    void sameTileTwiceDoesNothing() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->applyFilterTile(2, 2);
+        const qint64 shown = e->UpdateImage().cacheKey();
+        e->applyFilterTile(2, 2);
+        QCOMPARE(e->UpdateImage().cacheKey(), shown);
+        QVERIFY(!e->busyIndicator()->isVisible());
+        // Another tile, then the first again, applies it anew.
+        e->applyFilterTile(2, 3);
+        e->applyFilterTile(2, 2);
+        QVERIFY(e->UpdateImage().cacheKey() != shown);
+    }
+
+    void cancelDropsThePreviewAndFreesTheTile() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Dreamy);
+        e->applyFilterTile(4, 1);
+        e->crossBtn();
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
+        QVERIFY(!e->selectedFilter());
+        QCOMPARE(e->filterViewBottomConst(), -1000.0);
+        QCOMPARE(e->btnviewBottomConst(), 0.0);
+        // The same tile works again right away.
+        e->selectEditTool(EditViewController::Dreamy);
+        e->applyFilterTile(4, 1);
+        QVERIFY(e->selectedFilter());
+        QVERIFY(e->frontImageView()->image().cacheKey() != e->backUpImage().cacheKey());
+    }
+
+    void doneCommitsThePreview() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Dreamy);
+        e->applyFilterTile(0, 2);
+        const QImage preview = e->containerSnapshot();
+        e->doneBtn();
+        QCOMPARE(e->Doneundoarray().size(), 2);
+        QCOMPARE(e->Doneundoarray().last().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(test::maxChannelDifference(e->backUpImage(), preview), 0);
+        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
+        QVERIFY(!e->selectedFilter());
+        QCOMPARE(e->filterViewBottomConst(), -1000.0);
+    }
+
+    void lookupsDoNotStack() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        const auto cats = imaging::filterCategories();
+        e->selectEditTool(EditViewController::Color);
+        const QImage snapshot = e->filtercopiedImage();
+        QVERIFY(!snapshot.isNull());
+        e->applyLookup(1, 2);
+        e->applyLookup(3, 1);
+        const QString second = cats[3].items[1];
+        QCOMPARE(imaging::currentFilterName(), second);
+        const QImage expected = imaging::applyLookupFilter(snapshot, second, 1.0f);
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), expected), 0);
+        QCOMPARE(test::maxChannelDifference(e->backUpimageView()->image(), expected), 0);
+        // "none" restores the snapshot at once and keeps the lookup name.
+        e->applyLookup(0, 0);
+        QCOMPARE(e->frontImageView()->image().cacheKey(), snapshot.cacheKey());
+        QVERIFY(!e->frontImageView()->isTransitioning());
+        QCOMPARE(imaging::currentFilterName(), second);
+    }
+
+    void lookupCancelRestoresTheSnapshot() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Color);
+        const QImage snapshot = e->filtercopiedImage();
+        e->applyLookup(2, 3);
+        e->colorFilterCrossAction();
+        QCOMPARE(e->frontImageView()->image().cacheKey(), snapshot.cacheKey());
+        QCOMPARE(e->colorFilterBottomConst(), -900.0);
+        QCOMPARE(e->Doneundoarray().size(), 1);
+    }
+
+    void snapshotDuringACrossDissolveIsItsEndState() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Color);
+        e->applyLookup(4, 2);
+        QVERIFY(e->frontImageView()->isTransitioning());
+        const QImage during = e->containerSnapshot();
+        QTRY_VERIFY_WITH_TIMEOUT(!e->frontImageView()->isTransitioning(), 2000);
+        const QImage after = e->containerSnapshot();
+        QCOMPARE(test::maxChannelDifference(during, after), 0);
+        // And it is the graded picture, not the one before.
+        QVERIFY(test::maxChannelDifference(during, e->filtercopiedImage()) > 0);
+    }
+};
+
+QTEST_MAIN(EditorToolsTest)
+#include "test_tools.moc"
