@@ -1,0 +1,90 @@
+// The still's beauty filter: smooths texture, keeps edges, mixes by degree.
+#include "fx/BeautyFilter.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+
+#include <random>
+
+using namespace glint::fx;
+
+namespace {
+
+QImage noisySkinWithEdge(int width, int height, unsigned seed) {
+    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+    std::mt19937 rng(seed);
+    std::normal_distribution<float> noise(0.f, 8.f);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float n = noise(rng);
+            auto c = [](float v) { return std::clamp(int(std::lround(v)), 0, 255); };
+            img.setPixel(x, y, x < width / 2 ? qRgb(c(205 + n), c(160 + n), c(140 + n)) : qRgb(c(45 + n), c(30 + n), c(25 + n)));
+        }
+    return img;
+}
+
+double greenVariance(const QImage& img, QRect area) {
+    double sum = 0, sum2 = 0;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const double g = qGreen(img.pixel(x, y));
+            sum += g;
+            sum2 += g * g;
+            ++count;
+        }
+    const double mean = sum / count;
+    return sum2 / count - mean * mean;
+}
+
+double meanGreen(const QImage& img, int x, int y0, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y) sum += qGreen(img.pixel(x, y));
+    return sum / (y1 - y0);
+}
+
+}  // namespace
+
+class TestBeauty : public QObject {
+    Q_OBJECT
+private slots:
+    void smoothsTextureAndKeepsTheEdge() {
+        const QImage src = noisySkinWithEdge(160, 100, 1);
+        const QImage out = beautyFilter(src);
+        const QRect skin(10, 10, 50, 80);
+        QVERIFY2(greenVariance(out, skin) < 0.6 * greenVariance(src, skin),
+                 qPrintable(QString("%1 -> %2").arg(greenVariance(src, skin)).arg(greenVariance(out, skin))));
+        // The step between skin and hair stays a step.
+        const double step = meanGreen(out, 78, 10, 90) - meanGreen(out, 81, 10, 90);
+        QVERIFY2(step > 0.85 * (160 - 30), qPrintable(QString::number(step)));
+    }
+
+    void smoothDegreeMixes() {
+        const QImage src = noisySkinWithEdge(80, 60, 2);
+        QCOMPARE(beautyFilter(src, {4, 4, 1, 0}), src);
+        const QRect skin(5, 5, 30, 50);
+        const double half = greenVariance(beautyFilter(src, {4, 4, 1, 0.5f}), skin);
+        const double full = greenVariance(beautyFilter(src, {4, 4, 1, 1.f}), skin);
+        QVERIFY(full < half && half < greenVariance(src, skin));
+    }
+
+    void flatImageStaysFlat() {
+        const QImage src = glint::test::solidImage(37, 23, QColor(200, 150, 120));
+        QCOMPARE(beautyFilter(src), src);
+    }
+
+    void threadsAlphaAndScale() {
+        QImage src = glint::test::naturalImage(90, 70, 3).convertToFormat(QImage::Format_ARGB32);
+        for (int x = 0; x < 90; ++x) src.setPixel(x, 0, qRgba(100, 90, 80, x));
+        src.setDevicePixelRatio(3.0);
+        const QImage one = beautyFilter(src, {}, 1);
+        QCOMPARE(beautyFilter(src, {}, 0), one);
+        QCOMPARE(beautyFilter(src, {}, 7), one);
+        QCOMPARE(one.devicePixelRatio(), 3.0);
+        for (int x = 0; x < 90; ++x) QCOMPARE(qAlpha(one.pixel(x, 0)), x);
+        QVERIFY(beautyFilter(QImage()).isNull());
+    }
+};
+
+QTEST_MAIN(TestBeauty)
+#include "test_beauty.moc"
