@@ -131,9 +131,16 @@ int main(int argc, char** argv) {
         }
         save("luts.png", sheet("Lookup tables on filtermodel3", cells, {150, 200}, 10, light));
     }
-    save("icons.png", sheet("Icons", cellsFor(imageNames(bundle, "[a-z_A-Z-]+1?|ic_\\w+|selection\\d|color-wheel|round|none")
-                                                   .filter(QRegularExpression("^(?!pre_|glthumb|bframe|glitter|frame|light|retro|particle|grain_|dust|mask_|film|bling|filtermodel|firstpage|bubble-|confetti-|cracker-|heart-|particle-|shape|circle|full|1x1|3x4|9x16)"))),
-                            {72, 72}, 14, QColor(200, 202, 206)));
+    {  // Icons: the small square images that are not layout shapes or frame thumbnails
+        std::vector<Cell> cells;
+        const QRegularExpression skip("^(ic_frame|shape|circle|full|1x1|3x4|9x16)");
+        for (const QString& n : imageNames(bundle, "[a-zA-Z_-]+1?|ic_\\w+|selection\\d")) {
+            const QImage img = glint::kit::AssetCatalog::image(n);
+            if (skip.match(n).hasMatch() || img.width() > 240 || img.width() != img.height()) continue;
+            cells.push_back({n, img});
+        }
+        save("icons.png", sheet("Icons", cells, {72, 72}, 14, QColor(200, 202, 206)));
+    }
     save("layouts.png", sheet("Layout shapes", cellsFor(imageNames(bundle, "shape\\d+(-toggle)?|circle-?shape1?(-?toggle)?|full1?|1x1(-toggle)?|3x4(-toggle)?|9x16(-toggle)?")), {72, 72}, 12, dark));
     save("effect-strips.png", sheet("Effect strip thumbnails", cellsFor(imageNames(bundle, "pre_(light|retro|particle|grain|dust|mask|film|bling)\\d+|ic_frame\\d+")), {90, 90}, 25, light));
     save("effect-overlays.png", sheet("Effect overlays", cellsFor(imageNames(bundle, "(light|retro|dust|film|bling)\\d+_[a-z-]+|(particle|grain|mask)_screen\\d+|frame\\d+")), {75, 100}, 25, QColor(128, 128, 128)));
