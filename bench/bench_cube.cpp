@@ -1,0 +1,188 @@
+// Throughput of the live-camera kernels on a synthetic, natural-looking
+// 1920 x 1080 frame: the colour-cube grade, skin smoothing, cube builds from a
+// lookup image, and the still's beauty filter on a 1080 x 1440 photo.
+#include "fx/BeautyFilter.h"
+#include "fx/ColorCube.h"
+#include "fx/LookupCube.h"
+#include "fx/Parallel.h"
+#include "fx/SkinSmoothing.h"
+#include "imaging/LookupFilter.h"
+#include "kit/AssetCatalog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+namespace {
+
+// Gradients, hard-edged blocks, a skin-toned ellipse and fine noise.
+QImage syntheticFrame(int width, int height) {
+    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+    std::mt19937 rng(7);
+    std::normal_distribution<float> noise(0.f, 5.f);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const float u = float(x) / float(width - 1), v = float(y) / float(height - 1);
+            float r = 200 * u + 40 * std::sin(v * 9.f), g = 160 * v + 50 * std::cos(u * 7.f),
+                  b = 120 + 90 * std::sin((u + v) * 5.f);
+            if ((x / 64 + y / 64) % 5 == 0) r *= 0.4f, g *= 0.5f;
+            const float dx = (u - 0.5f) / 0.2f, dy = (v - 0.45f) / 0.3f;
+            if (dx * dx + dy * dy < 1.f) r = 205, g = 160, b = 140;
+            const float n = noise(rng);
+            auto c = [](float f) { return std::clamp(int(std::lround(f)), 0, 255); };
+            row[x] = qRgb(c(r + n), c(g + n), c(b + 0.8f * n));
+        }
+    }
+    return img;
+}
+
+// A 512 x 512 lookup image (8 x 8 tiles of 64) with a warm, faded film grade.
+QImage syntheticLookup() {
+    QImage img(512, 512, QImage::Format_ARGB32);
+    for (int z = 0; z < 64; ++z)
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                double c[3] = {x / 63.0, y / 63.0, z / 63.0};
+                for (double& v : c) v = 0.06 + 0.9 * (0.7 * v * v * (3 - 2 * v) + 0.3 * v);
+                c[0] = std::min(1.0, c[0] * 1.05);
+                c[2] *= 0.92;
+                img.setPixel((z % 8) * 64 + x, (z / 8) * 64 + y,
+                             qRgb(int(c[0] * 255 + 0.5), int(c[1] * 255 + 0.5), int(c[2] * 255 + 0.5)));
+            }
+    return img;
+}
+
+const QImage& frame1080p() {
+    static const QImage frame = syntheticFrame(1920, 1080);
+    return frame;
+}
+
+const glint::fx::ColorCube& benchCube() {
+    static const glint::fx::ColorCube cube = *glint::fx::filterWithLookupImage(syntheticLookup(), 64);
+    return cube;
+}
+
+int threadsArg(const benchmark::State& state) { return int(state.range(0)); }
+
+using Clock = std::chrono::steady_clock;
+
+// Counters from the wall time spent in the kernel itself (seconds).
+void addCounters(benchmark::State& state, double pixelsPerIteration, double seconds) {
+    const double iterations = double(state.iterations());
+    if (iterations <= 0 || seconds <= 0) return;
+    state.counters["Mpx/s"] = iterations * pixelsPerIteration / 1e6 / seconds;
+    state.counters["ms/frame"] = seconds * 1000.0 / iterations;
+    state.counters["threads"] = glint::fx::resolveThreadCount(threadsArg(state));
+}
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Range 0: threads (0 = every core).
+void BM_ColorCubeApply(benchmark::State& state) {
+    const QImage& src = frame1080p();
+    const auto& cube = benchCube();
+    QImage work = src.copy();
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(work.bits(), src.constBits(), size_t(src.sizeInBytes()));
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        glint::fx::applyColorCubeInPlace(work, cube, 1.0f, threadsArg(state));
+        seconds += since(start);
+        benchmark::DoNotOptimize(work.constBits());
+    }
+    addCounters(state, double(src.width()) * src.height(), seconds);
+    state.SetLabel(glint::fx::colorCubeKernelName());
+}
+BENCHMARK(BM_ColorCubeApply)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_ColorCubeApplyPortable(benchmark::State& state) {
+    const QImage& src = frame1080p();
+    const auto& cube = benchCube();
+    QImage work = src.copy();
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(work.bits(), src.constBits(), size_t(src.sizeInBytes()));
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        glint::fx::applyColorCubeInPlace(work, cube, 1.0f, threadsArg(state), glint::fx::CubeKernel::Portable);
+        seconds += since(start);
+        benchmark::DoNotOptimize(work.constBits());
+    }
+    addCounters(state, double(src.width()) * src.height(), seconds);
+}
+BENCHMARK(BM_ColorCubeApplyPortable)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_SkinSmoothing(benchmark::State& state) {
+    const QImage& src = frame1080p();
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        QImage out = glint::fx::skinSmooth(src, 0.9f, 7.f, threadsArg(state));
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    addCounters(state, double(src.width()) * src.height(), since(start));
+}
+BENCHMARK(BM_SkinSmoothing)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A 720p live frame graded and smoothed on 2 threads (budget: 10 ms).
+void BM_LiveFrame720p(benchmark::State& state) {
+    static const QImage src = syntheticFrame(1280, 720);
+    const auto& cube = benchCube();
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        QImage graded = glint::fx::applyColorCube(src, cube, 1.0f, threadsArg(state));
+        QImage out = glint::fx::skinSmooth(graded, 0.9f, 7.f, threadsArg(state));
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    addCounters(state, double(src.width()) * src.height(), since(start));
+}
+BENCHMARK(BM_LiveFrame720p)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_CubeBuildCold(benchmark::State& state) {
+    static const QImage lookup = syntheticLookup();
+    for (auto _ : state) {
+        auto cube = glint::fx::filterWithLookupImage(lookup, 64);
+        benchmark::DoNotOptimize(cube->data().data());
+    }
+}
+BENCHMARK(BM_CubeBuildCold)->Unit(benchmark::kMillisecond);
+
+// Through the lookup-name cache the live camera uses.
+void BM_CubeBuildCached(benchmark::State& state) {
+    QTemporaryDir bundle;
+    QDir(bundle.path()).mkpath("images");
+    syntheticLookup().save(bundle.path() + "/images/Bench Lookup.png");
+    glint::kit::AssetCatalog::setBundleDir(bundle.path());
+    glint::imaging::clearLookupCubeCache();
+    benchmark::DoNotOptimize(glint::imaging::lookupCubeNamed("Bench Lookup"));
+    for (auto _ : state) {
+        auto cube = glint::imaging::lookupCubeNamed("Bench Lookup");
+        benchmark::DoNotOptimize(cube.get());
+    }
+    glint::imaging::clearLookupCubeCache();
+    glint::kit::AssetCatalog::setBundleDir(QString());
+}
+BENCHMARK(BM_CubeBuildCached)->Unit(benchmark::kMicrosecond);
+
+void BM_BeautyFilter(benchmark::State& state) {
+    static const QImage src = syntheticFrame(1080, 1440);
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        QImage out = glint::fx::beautyFilter(src, {}, threadsArg(state));
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    addCounters(state, double(src.width()) * src.height(), since(start));
+}
+BENCHMARK(BM_BeautyFilter)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
