@@ -26,8 +26,8 @@ QToolButton[accent="true"] { background: #43d5b8; }
 QToolButton[accent="true"]:hover { background: #5fe0c6; }
 QToolButton[mode="true"] { border-radius: 16px; padding: 4px 12px; font-size: 12px; color: #9a9aa1; }
 QToolButton[mode="true"]:checked { background: rgba(67,213,184,0.18); color: #43d5b8; }
-QPushButton#saveButton { background: #43d5b8; color: #0b1f1a; border: none; border-radius: 16px;
-                         padding: 6px 18px; font-weight: 600; font-size: 14px; }
+QPushButton#saveButton { background: #43d5b8; color: #0b1f1a; border: none; border-radius: 15px;
+                         padding: 0px 20px; font-weight: 600; font-size: 14px; }
 QPushButton#saveButton:hover { background: #5fe0c6; }
 QPushButton#textButton { background: transparent; color: #9a9aa1; border: none; font-size: 13px; padding: 4px 10px; }
 QPushButton#textButton:hover { color: #f2f2f4; }
@@ -165,6 +165,7 @@ void EditViewController::buildTopBar() {
     saveButton_->setObjectName("saveButton");
     saveButton_->setCursor(Qt::PointingHandCursor);
     saveButton_->setFocusPolicy(Qt::NoFocus);
+    saveButton_->setFixedHeight(32);
     row->addWidget(cancelButton_);
     row->addStretch(1);
     row->addWidget(undoredoView_);
