@@ -181,9 +181,11 @@ private slots:
         QCOMPARE(e->faceSlider()->maximumValue(), expectedMax);
         QCOMPARE(e->faceSlider()->floatValue(), 0.0);
         QCOMPARE(e->scaleValue(), scale);
-        e->faceCrossAction();
+        // An undo with the face panel up cancels the face tool first.
+        e->undoBtn();
         QCOMPARE(e->slimViewBottomConst(), -900.0);
         QVERIFY(e->btnView()->isVisibleTo(e));
+        QVERIFY(e->Doneundoarray().isEmpty());
     }
 
     void aToolWhoseSnapshotFailsDoesNotOpen_data() {
