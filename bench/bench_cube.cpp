@@ -105,7 +105,10 @@ void BM_ColorCubeApply(benchmark::State& state) {
 }
 BENCHMARK(BM_ColorCubeApply)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_ColorCubeApplyPortable(benchmark::State& state) {
+// One thread through a narrower loop: range 1 is 1 for the AVX2 loop, 2 for
+// the portable one.
+void BM_ColorCubeApplyNarrower(benchmark::State& state) {
+    const auto kernel = state.range(1) == 1 ? glint::fx::CubeKernel::Avx2 : glint::fx::CubeKernel::Portable;
     const QImage& src = frame1080p();
     const auto& cube = benchCube();
     QImage work = src.copy();
@@ -115,13 +118,13 @@ void BM_ColorCubeApplyPortable(benchmark::State& state) {
         std::memcpy(work.bits(), src.constBits(), size_t(src.sizeInBytes()));
         state.ResumeTiming();
         const auto start = Clock::now();
-        glint::fx::applyColorCubeInPlace(work, cube, 1.0f, threadsArg(state), glint::fx::CubeKernel::Portable);
+        glint::fx::applyColorCubeInPlace(work, cube, 1.0f, threadsArg(state), kernel);
         seconds += since(start);
         benchmark::DoNotOptimize(work.constBits());
     }
     addCounters(state, double(src.width()) * src.height(), seconds);
 }
-BENCHMARK(BM_ColorCubeApplyPortable)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColorCubeApplyNarrower)->Args({1, 1})->Args({1, 2})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SkinSmoothing(benchmark::State& state) {
     const QImage& src = frame1080p();

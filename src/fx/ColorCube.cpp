@@ -218,6 +218,96 @@ GLINT_AVX2 void gradeRowAvx2(uint32_t* row, int width, const uint32_t* table, co
     for (; x < width; ++x) row[x] = gradePixel(row[x], table, ax, intensityQ15);
 }
 
+#define GLINT_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+struct AxisVec512 {
+    __m512i index;
+    __m512i weight;
+};
+
+GLINT_AVX512 inline AxisVec512 axisAvx512(__m512i v, __m512i nm1, __m512i nm2, __m512i top) {
+    const __m512i p = _mm512_mullo_epi16(v, nm1);
+    __m512i i = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(p, _mm512_set1_epi32(1)), _mm512_srli_epi32(p, 8)), 8);
+    const __m512i rem = _mm512_sub_epi32(p, _mm512_sub_epi32(_mm512_slli_epi32(i, 8), i));
+    __m512i f = _mm512_srli_epi32(_mm512_add_epi32(_mm512_slli_epi32(rem, 8), rem), 1);
+    const __mmask16 last = _mm512_cmpgt_epi32_mask(i, nm2);
+    i = _mm512_mask_sub_epi32(i, last, i, _mm512_set1_epi32(1));
+    f = _mm512_mask_mov_epi32(f, last, top);
+    return {i, f};
+}
+
+GLINT_AVX512 inline __m512i lerpAvx512(__m512i a, __m512i b, __m512i f) {
+    return _mm512_add_epi16(a, _mm512_mulhrs_epi16(_mm512_sub_epi16(b, a), f));
+}
+
+// The AVX2 loop widened to sixteen pixels per step: same arithmetic, same
+// lane arrangement within each 128-bit quarter.
+GLINT_AVX512 void gradeRowAvx512(uint32_t* row, int width, const uint32_t* table, const Axes& ax, int intensityQ15) {
+    const int n = ax.n;
+    const __m512i nm1 = _mm512_set1_epi32(n - 1), nm2 = _mm512_set1_epi32(n - 2);
+    const __m512i top = _mm512_set1_epi32(32767);
+    const __m512i strideG = _mm512_set1_epi32(n), strideB = _mm512_set1_epi32(n * n);
+    const __m512i byteMask = _mm512_set1_epi32(255);
+    const __m512i alphaMask = _mm512_set1_epi32(int(0xff000000u));
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i half = _mm512_set1_epi16(64);
+    const __m512i spreadLo = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m512i spreadHi = _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    const __m512i intensity = _mm512_set1_epi16(int16_t(std::max(intensityQ15, 0)));
+    const int* base = reinterpret_cast<const int*>(table);
+    const int dg = n, db = n * n;
+
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m512i px = _mm512_loadu_si512(row + x);
+        if (_mm512_cmpeq_epi32_mask(_mm512_and_si512(px, alphaMask), alphaMask) != 0xffff) {
+            for (int k = 0; k < 16; ++k) row[x + k] = gradePixel(row[x + k], table, ax, intensityQ15);
+            continue;
+        }
+        const AxisVec512 ab = axisAvx512(_mm512_and_si512(px, byteMask), nm1, nm2, top);
+        const AxisVec512 ag = axisAvx512(_mm512_and_si512(_mm512_srli_epi32(px, 8), byteMask), nm1, nm2, top);
+        const AxisVec512 ar = axisAvx512(_mm512_and_si512(_mm512_srli_epi32(px, 16), byteMask), nm1, nm2, top);
+        const __m512i idx = _mm512_add_epi32(
+            ar.index, _mm512_add_epi32(_mm512_mullo_epi32(ag.index, strideG), _mm512_mullo_epi32(ab.index, strideB)));
+
+        const __m512i frLo = _mm512_shuffle_epi8(ar.weight, spreadLo), frHi = _mm512_shuffle_epi8(ar.weight, spreadHi);
+        const __m512i fgLo = _mm512_shuffle_epi8(ag.weight, spreadLo), fgHi = _mm512_shuffle_epi8(ag.weight, spreadHi);
+        const __m512i fbLo = _mm512_shuffle_epi8(ab.weight, spreadLo), fbHi = _mm512_shuffle_epi8(ab.weight, spreadHi);
+
+        auto alongRed = [&](int o, __m512i& lo, __m512i& hi) GLINT_AVX512 {
+            const __m512i i0 = _mm512_add_epi32(idx, _mm512_set1_epi32(o));
+            const __m512i c0 = _mm512_i32gather_epi32(i0, base, 4);
+            const __m512i c1 = _mm512_i32gather_epi32(i0, base + 1, 4);
+            const __m512i c0lo = _mm512_slli_epi16(_mm512_unpacklo_epi8(c0, zero), 7);
+            const __m512i c0hi = _mm512_slli_epi16(_mm512_unpackhi_epi8(c0, zero), 7);
+            const __m512i c1lo = _mm512_slli_epi16(_mm512_unpacklo_epi8(c1, zero), 7);
+            const __m512i c1hi = _mm512_slli_epi16(_mm512_unpackhi_epi8(c1, zero), 7);
+            lo = lerpAvx512(c0lo, c1lo, frLo);
+            hi = lerpAvx512(c0hi, c1hi, frHi);
+        };
+        __m512i x0lo, x0hi, x1lo, x1hi, x2lo, x2hi, x3lo, x3hi;
+        alongRed(0, x0lo, x0hi);
+        alongRed(dg, x1lo, x1hi);
+        alongRed(db, x2lo, x2hi);
+        alongRed(db + dg, x3lo, x3hi);
+        __m512i lo = lerpAvx512(lerpAvx512(x0lo, x1lo, fgLo), lerpAvx512(x2lo, x3lo, fgLo), fbLo);
+        __m512i hi = lerpAvx512(lerpAvx512(x0hi, x1hi, fgHi), lerpAvx512(x2hi, x3hi, fgHi), fbHi);
+        if (intensityQ15 >= 0) {
+            const __m512i slo = _mm512_slli_epi16(_mm512_unpacklo_epi8(px, zero), 7);
+            const __m512i shi = _mm512_slli_epi16(_mm512_unpackhi_epi8(px, zero), 7);
+            lo = _mm512_add_epi16(slo, _mm512_mulhrs_epi16(_mm512_sub_epi16(lo, slo), intensity));
+            hi = _mm512_add_epi16(shi, _mm512_mulhrs_epi16(_mm512_sub_epi16(hi, shi), intensity));
+        }
+        lo = _mm512_srli_epi16(_mm512_add_epi16(lo, half), 7);
+        hi = _mm512_srli_epi16(_mm512_add_epi16(hi, half), 7);
+        __m512i out = _mm512_packus_epi16(lo, hi);
+        out = _mm512_or_si512(_mm512_andnot_si512(alphaMask, out), alphaMask);
+        _mm512_storeu_si512(row + x, out);
+    }
+    // The rest (fewer than 16) through the eight-wide loop.
+    gradeRowAvx2(row + x, width - x, table, ax, intensityQ15);
+}
+
 bool haveAvx2() {
     static const bool have = [] {
         __builtin_cpu_init();
@@ -225,8 +315,17 @@ bool haveAvx2() {
     }();
     return have;
 }
+
+bool haveAvx512() {
+    static const bool have = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+    }();
+    return have;
+}
 #else
 bool haveAvx2() { return false; }
+bool haveAvx512() { return false; }
 #endif
 
 using RowKernel = void (*)(uint32_t*, int, const uint32_t*, const Axes&, int);
@@ -234,7 +333,8 @@ using RowKernel = void (*)(uint32_t*, int, const uint32_t*, const Axes&, int);
 RowKernel pickKernel(CubeKernel kernel, int dimension) {
 #ifdef GLINT_CUBE_X86
     // The vector axis split needs v * (n - 1) to fit 16 bits.
-    if (kernel == CubeKernel::Auto && dimension <= 256 && haveAvx2()) return gradeRowAvx2;
+    if (kernel == CubeKernel::Auto && dimension <= 256 && haveAvx512()) return gradeRowAvx512;
+    if (kernel != CubeKernel::Portable && dimension <= 256 && haveAvx2()) return gradeRowAvx2;
 #endif
     (void)kernel;
     (void)dimension;
@@ -243,7 +343,7 @@ RowKernel pickKernel(CubeKernel kernel, int dimension) {
 
 }  // namespace
 
-const char* colorCubeKernelName() { return haveAvx2() ? "avx2" : "portable"; }
+const char* colorCubeKernelName() { return haveAvx512() ? "avx512" : haveAvx2() ? "avx2" : "portable"; }
 
 void applyColorCubeInPlace(QImage& image, const ColorCube& cube, float intensity, int threads, CubeKernel kernel) {
     if (image.isNull() || !cube.isValid()) return;

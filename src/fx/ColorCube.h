@@ -54,10 +54,11 @@ QImage applyColorCube(const QImage& src, const ColorCube& cube, float intensity 
 void applyColorCubeInPlace(QImage& image, const ColorCube& cube, float intensity = 1.0f, int threads = 0);
 
 // Which loop grades the pixels: Auto picks the widest the processor runs
-// (AVX2 when available); Portable is plain C++ with the same arithmetic.
-enum class CubeKernel { Auto, Portable };
+// (AVX-512, else AVX2); Avx2 stops at AVX2; Portable is plain C++ with the
+// same arithmetic. A loop the processor lacks falls back to a narrower one.
+enum class CubeKernel { Auto, Avx2, Portable };
 void applyColorCubeInPlace(QImage& image, const ColorCube& cube, float intensity, int threads, CubeKernel kernel);
-// Name of the loop Auto picks on this machine ("avx2" or "portable").
+// Name of the loop Auto picks on this machine ("avx512", "avx2" or "portable").
 const char* colorCubeKernelName();
 
 // Double-precision trilinear interpolation of the float cube, rounded once at

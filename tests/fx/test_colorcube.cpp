@@ -9,6 +9,8 @@
 
 using namespace glint::fx;
 
+Q_DECLARE_METATYPE(glint::fx::CubeKernel)
+
 namespace {
 
 // Every 8-bit colour a 64-cube treats differently shows up in this image:
@@ -49,43 +51,48 @@ private slots:
         QTest::addColumn<int>("dimension");
         QTest::addColumn<float>("intensity");
         QTest::addColumn<bool>("translucent");
-        QTest::addColumn<bool>("portable");
-        QTest::newRow("64 full") << 64 << 1.0f << false << false;
-        QTest::newRow("64 full portable") << 64 << 1.0f << false << true;
-        QTest::newRow("64 intensity 0.37") << 64 << 0.37f << false << false;
-        QTest::newRow("64 translucent") << 64 << 1.0f << true << false;
-        QTest::newRow("2 (smallest)") << 2 << 1.0f << false << false;
-        QTest::newRow("17 odd size") << 17 << 0.8f << false << false;
-        QTest::newRow("33 portable translucent") << 33 << 0.5f << true << true;
-        QTest::newRow("256 largest vector size") << 256 << 1.0f << false << false;
+        QTest::addColumn<CubeKernel>("kernel");
+        QTest::newRow("64 full") << 64 << 1.0f << false << CubeKernel::Auto;
+        QTest::newRow("64 full avx2") << 64 << 1.0f << false << CubeKernel::Avx2;
+        QTest::newRow("64 full portable") << 64 << 1.0f << false << CubeKernel::Portable;
+        QTest::newRow("64 intensity 0.37") << 64 << 0.37f << false << CubeKernel::Auto;
+        QTest::newRow("64 intensity 0.37 avx2") << 64 << 0.37f << false << CubeKernel::Avx2;
+        QTest::newRow("64 translucent") << 64 << 1.0f << true << CubeKernel::Auto;
+        QTest::newRow("2 (smallest)") << 2 << 1.0f << false << CubeKernel::Auto;
+        QTest::newRow("17 odd size") << 17 << 0.8f << false << CubeKernel::Auto;
+        QTest::newRow("33 portable translucent") << 33 << 0.5f << true << CubeKernel::Portable;
+        QTest::newRow("256 largest vector size") << 256 << 1.0f << false << CubeKernel::Auto;
     }
     void kernelMatchesReference() {
         QFETCH(int, dimension);
         QFETCH(float, intensity);
         QFETCH(bool, translucent);
-        QFETCH(bool, portable);
+        QFETCH(CubeKernel, kernel);
         const ColorCube cube = wildCube(dimension);
         QVERIFY(cube.isValid());
-        // 259 wide: a tail after the 8-pixel blocks.
-        const QImage src = randomColours(259, 211, 7u + dimension, translucent);
+        // 267 wide: 16 blocks of 16, one of 8 and a tail of 3.
+        const QImage src = randomColours(267, 211, 7u + dimension, translucent);
         QImage fast = src;
-        applyColorCubeInPlace(fast, cube, intensity, 3, portable ? CubeKernel::Portable : CubeKernel::Auto);
+        applyColorCubeInPlace(fast, cube, intensity, 3, kernel);
         const QImage ref = applyColorCubeReference(src, cube, intensity);
         QCOMPARE(fast.format(), QImage::Format_ARGB32_Premultiplied);
         QVERIFY2(glint::test::maxChannelDifference(fast, ref) <= 1,
                  qPrintable(QString("max difference %1").arg(glint::test::maxChannelDifference(fast, ref))));
     }
 
-    // Both loops do the same fixed-point arithmetic, so every machine grades
+    // Every loop does the same fixed-point arithmetic, so every machine grades
     // alike whichever loop it picks.
     void vectorAndPortableLoopsAgreeExactly() {
         const ColorCube cube = wildCube(64);
-        const QImage src = randomColours(517, 64, 3, true);
+        const QImage src = randomColours(525, 64, 3, true);
         for (float intensity : {1.0f, 0.61f}) {
-            QImage a = src, b = src;
-            applyColorCubeInPlace(a, cube, intensity, 1, CubeKernel::Auto);
-            applyColorCubeInPlace(b, cube, intensity, 1, CubeKernel::Portable);
-            QCOMPARE(glint::test::maxChannelDifference(a, b), 0);
+            QImage portable = src;
+            applyColorCubeInPlace(portable, cube, intensity, 1, CubeKernel::Portable);
+            for (CubeKernel kernel : {CubeKernel::Auto, CubeKernel::Avx2}) {
+                QImage vector = src;
+                applyColorCubeInPlace(vector, cube, intensity, 1, kernel);
+                QCOMPARE(glint::test::maxChannelDifference(vector, portable), 0);
+            }
         }
     }
 
