@@ -47,11 +47,10 @@ struct Tables {
 };
 
 // Scratch planes kept per calling thread: a live camera smooths frame after
-// frame of one size, and fresh 8 MB buffers would cost page faults each time.
+// frame of one size, and fresh buffers would cost page faults each time.
 struct Scratch {
     std::vector<cv::Mat> levels;  // CV_16U, level 0 (full size) or 1.. (halved)
     cv::Mat blurTemp;
-    std::vector<uint32_t> mixed;
 };
 
 // Level `factor` (1 or 2) of the picture's green, scaled by kGreenScale.
@@ -196,25 +195,36 @@ QImage skinSmooth(const QImage& image, float amount, float radius, int threads) 
         }, kMinBandRows);
     }
 
-    // Mask and mix: each pixel lifted by the tone curve, weighted by how much
-    // darker its green is than the blurred green around it.
+    QImage result(width, height, opaque ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
+    if (result.isNull()) return image;  // no memory for the result: keep the frame as it was
+    uchar* resultBits = result.bits();
+    const qsizetype resultStride = result.bytesPerLine();
     const Tables tables(amount);
-    scratch.mixed.resize(size_t(width) * height);
-    uint32_t* mixed = scratch.mixed.data();
+    const int sharpenQ8 = int(std::lround(kSharpen * amount / 4.f * 256.f));
     const cv::Mat& blurred = scratch.levels[levels == 0 ? 0 : 1];
+
+    // Mask and mix, then sharpen, one band at a time: each mixed row is made
+    // once into a ring of three rows (a band remakes the row on either side
+    // of it), so the mixed picture never goes through memory as a whole.
     parallelRows(height, threads, [&](int y0, int y1) {
         std::vector<uint16_t> upRow(size_t(levels == 0 ? 0 : width));
         std::vector<uint32_t> vertical;
+        std::vector<uint32_t> ring(size_t(width) * 3);
+        int ringRow[3] = {-1, -1, -1};
         const int16_t* weight = tables.weight.data() + kMaxGreen;
         const int16_t* lift = tables.lift.data();
-        for (int y = y0; y < y1; ++y) {
+        // Each pixel lifted by the tone curve, weighted by how much darker its
+        // green is than the blurred green around it.
+        auto mixedRow = [&](int y) -> const uint8_t* {
+            uint32_t* out = ring.data() + size_t(y % 3) * width;
+            if (ringRow[y % 3] == y) return reinterpret_cast<const uint8_t*>(out);
+            ringRow[y % 3] = y;
             const uint16_t* blur = blurred.ptr<uint16_t>(y);
             if (levels > 0) {
                 upsampleRow(blurred, y, width, upRow.data(), vertical);
                 blur = upRow.data();
             }
             const auto* in = reinterpret_cast<const uint32_t*>(bits + y * stride);
-            uint32_t* out = mixed + size_t(y) * width;
             for (int x = 0; x < width; ++x) {
                 const uint32_t p = in[x];
                 const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
@@ -224,24 +234,16 @@ QImage skinSmooth(const QImage& image, float amount, float radius, int threads) 
                 const int b2 = b + ((lift[b] * w + 2048) >> 12);
                 out[x] = (p & 0xff000000u) | uint32_t(r2) << 16 | uint32_t(g2) << 8 | uint32_t(b2);
             }
-        }
-    }, kMinBandRows);
-
-    // Light sharpen: the mixed picture plus a share of its 4-neighbour
-    // Laplacian, edges replicated.
-    QImage result(width, height, opaque ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
-    if (result.isNull()) return image;  // no memory for the result: keep the frame as it was
-    const int sharpenQ8 = int(std::lround(kSharpen * amount / 4.f * 256.f));
-    uchar* resultBits = result.bits();
-    const qsizetype resultStride = result.bytesPerLine();
-    parallelRows(height, threads, [&](int y0, int y1) {
-        const int rowBytes = width * 4;
+            return reinterpret_cast<const uint8_t*>(out);
+        };
+        // Light sharpen: the mixed picture plus a share of its 4-neighbour
+        // Laplacian, edges replicated.
         for (int y = y0; y < y1; ++y) {
-            const auto* m = reinterpret_cast<const uint8_t*>(mixed + size_t(y) * width);
-            const auto* u = reinterpret_cast<const uint8_t*>(mixed + size_t(std::max(y - 1, 0)) * width);
-            const auto* d = reinterpret_cast<const uint8_t*>(mixed + size_t(std::min(y + 1, height - 1)) * width);
+            const uint8_t* u = mixedRow(std::max(y - 1, 0));
+            const uint8_t* m = mixedRow(y);
+            const uint8_t* d = mixedRow(std::min(y + 1, height - 1));
             uint8_t* o = resultBits + y * resultStride;
-            sharpenRow(m, u, d, o, rowBytes, sharpenQ8);
+            sharpenRow(m, u, d, o, width * 4, sharpenQ8);
             if (!opaque)
                 for (int x = 0; x < width; ++x) o[x * 4 + 3] = m[x * 4 + 3];
         }
