@@ -1,0 +1,169 @@
+#include "app/BaseViewController.h"
+#include "app/CameraPickerController.h"
+#include "app/MediaCollection.h"
+#include "kit/Alert.h"
+#include "kit/FilePicker.h"
+#include "kit/PhotoLibrary.h"
+#include "media/CaptureDevices.h"
+#include "media/CaptureTypes.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QBuffer>
+
+namespace glint::app {
+namespace {
+std::function<bool()>& cameraCheck() {
+    static std::function<bool()> check;
+    return check;
+}
+BaseViewController::ImageGeneratorFactory& generatorFactory() {
+    static BaseViewController::ImageGeneratorFactory factory;
+    return factory;
+}
+}  // namespace
+
+BaseViewController::BaseViewController(QWidget* parent) : kit::ViewController(parent) {}
+
+void BaseViewController::setCameraAvailability(std::function<bool()> check) {
+    cameraCheck() = std::move(check);
+}
+
+bool BaseViewController::isCameraAvailable() {
+    if (cameraCheck()) return cameraCheck()();
+    const media::CaptureSource source = media::CaptureSource::fromEnvironment();
+    if (source.kind == media::CaptureSource::Kind::TestPattern) return true;
+    if (!source.devicePath.isEmpty()) return QFile::exists(source.devicePath);
+    return !media::listCaptureDevices().isEmpty();
+}
+
+void BaseViewController::setImageGeneratorFactory(ImageGeneratorFactory factory) {
+    generatorFactory() = std::move(factory);
+}
+
+bool BaseViewController::hasImageGenerator() { return bool(generatorFactory()); }
+
+void BaseViewController::openCameraPicker() {
+    if (!isCameraAvailable()) {
+        kit::showAlert(this, QStringLiteral("No Camera"),
+                       media::captureStateMessage(media::CaptureState::NoDevice));
+        return;
+    }
+    auto* picker = new CameraPickerController;
+    QPointer<BaseViewController> self(this);
+    connect(picker, &CameraPickerController::didTakePhoto, this,
+            [self](const QImage& image) { if (self) self->imagePickerDidFinish(image); });
+    connect(picker, &CameraPickerController::didCancel, this,
+            [self] { if (self) self->imagePickerDidCancel(); });
+    present(picker, true);
+}
+
+void BaseViewController::openLibraryPicker() {
+    kit::FilePickerOptions options;
+    options.title = QStringLiteral("Gallery");
+    options.directory = kit::PhotoLibrary::picturesDir();
+    options.nameFilters = {kit::imageNameFilter()};
+    QPointer<BaseViewController> self(this);
+    kit::FilePicker::current().pickFilesToOpen(this, options, [self](const QStringList& paths) {
+        if (!self) return;
+        if (paths.isEmpty()) {
+            self->imagePickerDidCancel();
+            return;
+        }
+        QString error;
+        const QImage image = loadPickedImage(paths.first(), &error);
+        if (image.isNull()) {
+            kit::showAlert(self, QStringLiteral("Could Not Open Photo"), error);
+            return;
+        }
+        self->imagePickerDidFinish(image);
+    });
+}
+
+void BaseViewController::imagePickerDidFinish(const QImage& image, const QUrl& mediaUrl) {
+    // The capture screen, when it is the one on top, goes first.
+    if (auto* picker = qobject_cast<CameraPickerController*>(presentedViewController()))
+        picker->dismiss(true);
+    ImageVideoMediaPickerDelegate* d = imageVideoPickerDelegate();
+    if (!d) return;
+    if (mediaUrl.isValid() && !mediaUrl.isEmpty()) d->didPickVideo(mediaUrl);
+    if (!image.isNull()) d->didPickImage(image);
+}
+
+void BaseViewController::imagePickerDidCancel() {
+    if (auto* d = imageVideoPickerDelegate()) d->didCancelPicking();
+}
+
+void BaseViewController::presentDocumentPicker(bool multiple) {
+    kit::FilePickerOptions options;
+    options.title = QStringLiteral("Load From Files");
+    options.directory = kit::PhotoLibrary::picturesDir();
+    options.nameFilters = {kit::imageNameFilter(), kit::videoNameFilter()};
+    options.multiple = multiple;
+    QPointer<BaseViewController> self(this);
+    kit::FilePicker::current().pickFilesToOpen(this, options, [self](const QStringList& paths) {
+        if (!self) return;
+        if (paths.isEmpty()) self->documentPickerWasCancelled();
+        else self->documentPickerDidPickDocuments(paths);
+    });
+}
+
+void BaseViewController::documentPickerDidPickDocuments(const QStringList& paths) {
+    QPointer<BaseViewController> self(this);
+    collectPickedDocuments(paths, this, [self](const QList<MediaItem>& items) {
+        if (!self) return;
+        if (auto* d = self->fileMediaPickerDelegate()) d->didPickFiles(items);
+    });
+}
+
+void BaseViewController::documentPickerWasCancelled() {
+    if (auto* d = fileMediaPickerDelegate()) d->didCancelFilePicking();
+}
+
+void BaseViewController::photoPickerDidFinish(const QStringList& paths) {
+    if (paths.isEmpty()) {
+        if (auto* d = photoMediaPickerDelegate()) d->didPickNoPhotos();
+        return;
+    }
+    QPointer<BaseViewController> self(this);
+    collectPickedDocuments(paths, this, [self](const QList<MediaItem>& items) {
+        if (!self) return;
+        if (auto* d = self->photoMediaPickerDelegate()) d->didPickPhotos(items);
+    }, /*keepUndecodableImages=*/true);
+}
+
+void BaseViewController::imageGeneratorDidCreateImageAt(QWidget* generator, const QString& path) {
+    QWidget* over = generator ? generator : this;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        kit::showAlert(over, QStringLiteral("Error!"), QStringLiteral("Error loading image data from URL"),
+                       {{QStringLiteral("OK"), kit::AlertAction::Style::Default, {}}});
+        return;
+    }
+    QByteArray data = file.readAll();
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        kit::showAlert(over, QStringLiteral("Error"), QStringLiteral("Failed to convert image data to UIImage."),
+                       {{QStringLiteral("OK"), kit::AlertAction::Style::Default, {}}});
+        return;
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (auto* d = playgroundProcessDelegate()) d->didReceivePlaygroundImage(image);
+}
+
+void BaseViewController::imageGeneratorDidCancel(QWidget*) {
+    if (auto* d = playgroundProcessDelegate()) d->didCancelPlayground();
+}
+
+bool BaseViewController::presentImageGenerator() {
+    if (!generatorFactory()) return false;
+    kit::ViewController* generator = generatorFactory()(this);
+    if (!generator) return false;
+    present(generator, true);
+    return true;
+}
+
+}  // namespace glint::app

@@ -1,0 +1,122 @@
+#include "app/CameraPickerController.h"
+#include "kit/ImageView.h"
+#include "media/CaptureSession.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace glint::app {
+
+CameraPickerController::CameraPickerController(media::CaptureSource source, QWidget* parent)
+    : kit::ViewController(parent), session_(std::make_unique<media::CaptureSession>(std::move(source))) {
+    setObjectName("CameraPicker");
+    setStyleSheet("#CameraPicker { background: #000; }");
+}
+
+CameraPickerController::~CameraPickerController() {
+    // A start still running on the worker finishes first, then the session stops.
+    starting_.waitForFinished();
+    session_->stop();
+}
+
+void CameraPickerController::viewDidLoad() {
+    preview_ = new kit::ImageView(this);
+    preview_->setContentMode(kit::ContentMode::ScaleAspectFill);
+    preview_->setBackgroundColor(Qt::black);
+
+    status_ = new QLabel(this);
+    status_->setObjectName("CameraStatus");
+    status_->setAlignment(Qt::AlignCenter);
+    status_->setWordWrap(true);
+    status_->setStyleSheet("#CameraStatus { color: #e8eef2; font-size: 13pt; padding: 24px; }");
+    status_->setText(QStringLiteral("Starting the camera..."));
+
+    bar_ = new QWidget(this);
+    bar_->setObjectName("CameraBar");
+    bar_->setStyleSheet("#CameraBar { background: rgba(0,0,0,150); }");
+
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), bar_);
+    cancel_->setObjectName("CameraCancel");
+    cancel_->setCursor(Qt::PointingHandCursor);
+    cancel_->setStyleSheet("#CameraCancel { color: white; background: transparent; border: none;"
+                           " font-size: 13pt; padding: 8px 12px; }");
+    connect(cancel_, &QPushButton::clicked, this, &CameraPickerController::cancel);
+
+    shutter_ = new QPushButton(bar_);
+    shutter_->setObjectName("Shutter");
+    shutter_->setToolTip(QStringLiteral("Take Photo"));
+    shutter_->setAccessibleName(QStringLiteral("Take Photo"));
+    shutter_->setCursor(Qt::PointingHandCursor);
+    shutter_->setFixedSize(72, 72);
+    shutter_->setStyleSheet("#Shutter { background: white; border: 5px solid #43d5b8; border-radius: 36px; }"
+                            "#Shutter:pressed { background: #dcefeb; }"
+                            "#Shutter:disabled { background: #555; border-color: #333; }");
+    shutter_->setEnabled(false);
+    connect(shutter_, &QPushButton::clicked, this, &CameraPickerController::takePhoto);
+
+    connect(session_.get(), &media::CaptureSession::frameReady, this, &CameraPickerController::showFrame);
+    connect(session_.get(), &media::CaptureSession::stateChanged, this, &CameraPickerController::showState);
+    layoutControls();
+}
+
+void CameraPickerController::viewDidAppear() {
+    if (starting_.isRunning() || session_->isRunning()) return;
+    media::CaptureSession* s = session_.get();
+    starting_ = QtConcurrent::run([s] { s->start(); });
+}
+
+void CameraPickerController::viewWillDisappear() {
+    starting_.waitForFinished();
+    session_->stop();
+}
+
+void CameraPickerController::showFrame(const QImage& frame) {
+    if (!session_->isRunning()) return;
+    // A selfie preview: the picture moves like a mirror image.
+    preview_->setImage(frame.mirrored(true, false));
+    status_->hide();
+    shutter_->setEnabled(true);
+}
+
+void CameraPickerController::showState(media::CaptureState state, const QString& message) {
+    if (media::isCaptureFailure(state)) {
+        preview_->setImage(QImage());
+        status_->setText(message);
+        status_->show();
+        shutter_->setEnabled(false);
+    }
+}
+
+QString CameraPickerController::statusText() const {
+    return status_ && !status_->isHidden() ? status_->text() : QString();
+}
+
+bool CameraPickerController::canTakePhoto() const { return shutter_ && shutter_->isEnabled(); }
+
+void CameraPickerController::takePhoto() {
+    const QImage frame = session_->latestFrame();
+    if (frame.isNull()) return;
+    emit didTakePhoto(frame);
+}
+
+void CameraPickerController::cancel() { emit didCancel(); }
+
+void CameraPickerController::resizeEvent(QResizeEvent* event) {
+    kit::ViewController::resizeEvent(event);
+    layoutControls();
+}
+
+void CameraPickerController::layoutControls() {
+    if (!preview_) return;
+    const int barHeight = 120;
+    preview_->setGeometry(rect());
+    status_->setGeometry(0, 0, width(), height() - barHeight);
+    bar_->setGeometry(0, height() - barHeight, width(), barHeight);
+    shutter_->move((width() - shutter_->width()) / 2, (barHeight - shutter_->height()) / 2);
+    cancel_->adjustSize();
+    cancel_->move(16, (barHeight - cancel_->height()) / 2);
+}
+
+}  // namespace glint::app

@@ -1,0 +1,45 @@
+#pragma once
+// Turning picked files into images and MediaItem lists: images decoded with
+// their EXIF orientation applied, videos copied into this run's temporary
+// folder under names that are never reused.
+#include "app/MediaItem.h"
+
+#include <QImage>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+namespace glint::app {
+
+// Decodes a picked photo (orientation applied, premultiplied ARGB32, scale
+// 1). A null image with `error` set when the file cannot be read.
+QImage loadPickedImage(const QString& path, QString* error = nullptr);
+
+// This run's folder for video copies (created on first use, removed when
+// the program ends).
+QString videoCopyFolder();
+// Overrides the folder (tests); empty restores the default.
+void setVideoCopyFolder(const QString& folder);
+
+// Copies a video into the copy folder under its own name, or under
+// "name-2.ext", "name-3.ext"... when that is taken; nothing is replaced.
+// Returns the copy's path, or empty with `error` set.
+QString copyVideoToTemporaryFolder(const QString& source, QString* error = nullptr);
+
+enum class PickedKind { Image, Video, Other };
+// What a picked file is, by its content (falling back to its name).
+PickedKind classifyPickedFile(const QString& path);
+
+// Handles the files a document picker returned: images are decoded (those
+// that do not decode are left out), videos copied on a worker thread
+// (failures print "Failed to copy video: ..." and are left out), other
+// files left out. `done` runs once, on the thread of `context` (the main
+// thread), with the images in the order given followed by the videos in
+// the order their copies finished. Nothing runs when `context` is gone.
+// With `keepUndecodableImages`, an image file that does not decode is still
+// listed, with a null thumbnail (the photo picker's way).
+void collectPickedDocuments(const QStringList& paths, QObject* context,
+                            std::function<void(const QList<MediaItem>&)> done,
+                            bool keepUndecodableImages = false);
+
+}  // namespace glint::app

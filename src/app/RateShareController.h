@@ -1,0 +1,134 @@
+#pragma once
+// The share screen, last stop of both editing flows. On arrival it saves
+// the image as a new file in the photo library (Pictures/Glint) and says
+// truthfully whether that worked, shows the image, and offers the share
+// menu, a back button and the more-apps button. When the network is
+// reachable it asks the rating service whether to show the rating popup;
+// the popup leads to the review page or to a feedback mail.
+#include "app/RatingList.h"
+#include "kit/ViewController.h"
+
+#include <QImage>
+#include <QPointer>
+#include <optional>
+
+class QAbstractButton;
+class QGraphicsOpacityEffect;
+class QLabel;
+class QPushButton;
+class QPropertyAnimation;
+
+namespace glint::kit { class ImageView; }
+
+namespace glint::app {
+
+// A copy of the user default "isRate", refreshed by each share screen at load.
+bool hasRatedApp();
+void setHasRatedApp(bool value);
+
+// Where the review page lies (a build setting); stops the program when the
+// setting is not a valid web address.
+QUrl reviewPageUrl();
+
+class RateShareController : public kit::ViewController {
+    Q_OBJECT
+    Q_PROPERTY(QImage shareImage READ shareImage WRITE setShareImage)
+public:
+    explicit RateShareController(QWidget* parent = nullptr);
+    ~RateShareController() override;
+
+    QImage shareImage() const { return shareImage_; }
+    void setShareImage(const QImage& image) { shareImage_ = image; }
+
+    // Tests: how long the rating request may take (15 s by default).
+    static void setRatingTransferTimeout(std::optional<int> milliseconds);
+
+    // What the screen shows and did.
+    QString toastText() const;
+    double toastOpacity() const;
+    QString savedPath() const { return savedPath_; }
+    bool saveSucceeded() const { return !savedPath_.isEmpty(); }
+    kit::ImageView* shareImageView() const { return shareImageView_; }
+    RatingListClient* ratingClient() const { return ratingClient_; }
+
+    // The rating popup.
+    QWidget* rateView() const { return rateView_; }
+    bool isRateViewHidden() const;
+    double rateBottomConstant() const { return ratebottomConstraints_; }
+    std::optional<int> currentSelectedIndex() const { return currentseletedIndex_; }
+    QAbstractButton* answerButton(int tag) const;
+    QPushButton* suggestionButton() const { return suggestionBtn_; }
+    QLabel* instructionLabel() const { return instructionLbl_; }
+    QLabel* instructionLabel2() const { return instructionLbl2_; }
+    QLabel* mainInstructionLabel() const { return mainInstruction_; }
+    QPushButton* moreButton() const { return moreBtn_; }
+    QPushButton* shareButton() const { return shareBtn_; }
+    struct PopupLayout {
+        double goodBtnVertical = 0;
+        double mainInstrucVertical = 10;
+        double goodBtnWidth = 56;
+        double goodBtnHeight = 56;
+        double mainInstrucHeight = 44;
+    };
+    PopupLayout popupLayout() const { return layout_; }
+
+public slots:
+    void backClick();
+    void shareClick();
+    void moreclick(QAbstractButton* sender);
+    void cancelRatingPopup();
+    void rateToolAction(QAbstractButton* sender);
+    void suggestionClick();
+
+    void showRatingPopup();
+    void hideRatingPopup();
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewWillDisappear() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildViews();
+    void buildRatePopup();
+    void prepareRatingPopup();
+    void fetchRatingList();
+    void fadeToast();
+    void layoutViews();
+    void layoutRatePopup();
+    void animateRateView(double seconds, double bottomConstant);
+    void requestReview();
+    void sendFeedbackMail();
+
+    QImage shareImage_;
+    QString savedPath_;
+
+    // Outlets
+    kit::ImageView* shareImageView_ = nullptr;
+    QWidget* topBar_ = nullptr;
+    QPushButton* backBtn_ = nullptr;
+    QLabel* titleLbl_ = nullptr;
+    QPushButton* moreBtn_ = nullptr;
+    QPushButton* shareBtn_ = nullptr;
+    QLabel* toastLbl_ = nullptr;
+    QGraphicsOpacityEffect* toastOpacity_ = nullptr;
+    QPointer<QPropertyAnimation> toastFade_;
+    QWidget* rateView_ = nullptr;
+    QGraphicsOpacityEffect* rateOpacity_ = nullptr;
+    QPushButton* closeRateBtn_ = nullptr;
+    QLabel* instructionLbl_ = nullptr;
+    QLabel* instructionLbl2_ = nullptr;
+    QLabel* mainInstruction_ = nullptr;
+    QList<QPushButton*> answerBtns_;
+    QList<QLabel*> answerCaptions_;
+    QPushButton* suggestionBtn_ = nullptr;
+
+    double ratebottomConstraints_ = -550;
+    double moreBtnHorizontalConstraint_ = 0;
+    PopupLayout layout_;
+    std::optional<int> currentseletedIndex_;
+    RatingListClient* ratingClient_ = nullptr;
+};
+
+}  // namespace glint::app

@@ -1,0 +1,284 @@
+#include "app/ViewController.h"
+#include "kit/AssetCatalog.h"
+#include "kit/Contract.h"
+#include "kit/ImageView.h"
+#include "kit/SceneRegistry.h"
+#include "kit/Screen.h"
+#include "kit/UrlOpener.h"
+#include "BuildConfig.h"
+
+#include <QDebug>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace glint::app {
+
+namespace {
+const QColor kAccent(0x43, 0xd5, 0xb8);
+
+// An entry button's leading glyph, drawn so the screen needs no extra asset.
+QIcon entryGlyph(int tag, const QColor& colour) {
+    QPixmap pm(96, 96);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(colour, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    if (tag == 200) {
+        // A photo with a sparkle: the editor.
+        p.drawRoundedRect(QRectF(12, 20, 64, 56), 10, 10);
+        p.drawEllipse(QPointF(32, 40), 6, 6);
+        p.drawPolyline(QPolygonF({QPointF(16, 70), QPointF(38, 52), QPointF(52, 62), QPointF(74, 46)}));
+        p.setBrush(colour);
+        QPainterPath star;
+        star.moveTo(80, 6);
+        star.quadTo(82, 16, 92, 18);
+        star.quadTo(82, 20, 80, 30);
+        star.quadTo(78, 20, 68, 18);
+        star.quadTo(78, 16, 80, 6);
+        p.drawPath(star);
+    } else {
+        // A "T" over a frame: text on a photo.
+        p.drawRoundedRect(QRectF(12, 14, 72, 68), 10, 10);
+        QPen bold(colour, 9, Qt::SolidLine, Qt::RoundCap);
+        p.setPen(bold);
+        p.drawLine(QPointF(30, 32), QPointF(66, 32));
+        p.drawLine(QPointF(48, 32), QPointF(48, 66));
+    }
+    return QIcon(pm);
+}
+}  // namespace
+
+QUrl makerPageUrl() {
+    const QUrl url(QString::fromUtf8(GLINT_MAKER_PAGE_URL), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        kit::contractBreach(QStringLiteral("The maker's page setting is not a valid address: \"%1\"")
+                                .arg(QString::fromUtf8(GLINT_MAKER_PAGE_URL)));
+    return url;
+}
+
+ViewController::ViewController(QWidget* parent) : BaseViewController(parent) {
+    setObjectName("HomeScreen");
+}
+
+QString ViewController::backgroundAssetName(double viewHeight) {
+    return viewHeight >= 812.0 ? QStringLiteral("firstpageX") : QStringLiteral("firstpagebg");
+}
+
+QPushButton* ViewController::makeEntryButton(int tag, const QString& title, const QString& subtitle,
+                                              bool primary) {
+    auto* b = new QPushButton(entries_);
+    b->setObjectName(primary ? "EntryPrimary" : "EntrySecondary");
+    b->setProperty("tag", tag);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumHeight(84);
+    b->setIcon(entryGlyph(tag, primary ? QColor(0x0b, 0x1f, 0x1b) : kAccent));
+    b->setIconSize(QSize(40, 40));
+    b->setText(title + QLatin1Char('\n') + subtitle);
+    b->setAccessibleName(title);
+    connect(b, &QPushButton::clicked, this, [this, b] { libpickerAction(b); });
+    return b;
+}
+
+void ViewController::viewDidLoad() {
+    // The sources report here; the multi-photo picker has no delegate.
+    setFileMediaPickerDelegate(this);
+    setImageVideoPickerDelegate(this);
+    setPlaygroundProcessDelegate(this);
+
+    firstBg_ = new kit::ImageView(this);
+    firstBg_->setObjectName("firstBg");
+    firstBg_->setContentMode(kit::ContentMode::ScaleAspectFill);
+    const double viewHeight = parentWidget() && parentWidget()->height() > 0
+                                  ? parentWidget()->height()
+                                  : kit::screenMetrics().height;
+    backgroundName_ = backgroundAssetName(viewHeight);
+    firstBg_->setImage(kit::AssetCatalog::image(backgroundName_));
+
+    header_ = new QWidget(this);
+    header_->setObjectName("HomeHeader");
+    auto* headerLayout = new QVBoxLayout(header_);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    headerLayout->setSpacing(4);
+    auto* wordmark = new QLabel(QStringLiteral("Glint"), header_);
+    wordmark->setObjectName("Wordmark");
+    auto* tagline = new QLabel(QStringLiteral("Retouch a photo or write on it."), header_);
+    tagline->setObjectName("Tagline");
+    headerLayout->addWidget(wordmark);
+    headerLayout->addWidget(tagline);
+
+    entries_ = new QWidget(this);
+    entries_->setObjectName("HomeEntries");
+    auto* entryLayout = new QVBoxLayout(entries_);
+    entryLayout->setContentsMargins(0, 0, 0, 0);
+    entryLayout->setSpacing(14);
+    editorBtn_ = makeEntryButton(200, QStringLiteral("Photo Editor"),
+                                 QStringLiteral("Filters, effects, retouching"), true);
+    textBtn_ = makeEntryButton(201, QStringLiteral("Text on Photo"),
+                               QStringLiteral("Styled words over your picture"), false);
+    entryLayout->addWidget(editorBtn_);
+    entryLayout->addWidget(textBtn_);
+
+    moreAppsBtn_ = new QPushButton(this);
+    moreAppsBtn_->setObjectName("moreAppsBtn");
+    moreAppsBtn_->setProperty("tag", 800);
+    moreAppsBtn_->setToolTip(QStringLiteral("More from the maker"));
+    moreAppsBtn_->setAccessibleName(QStringLiteral("More Apps"));
+    moreAppsBtn_->setCursor(Qt::PointingHandCursor);
+    moreAppsBtn_->setFixedSize(44, 44);
+    connect(moreAppsBtn_, &QPushButton::clicked, this, &ViewController::moreAppsBtnAction);
+
+    setStyleSheet(QStringLiteral(
+        "#HomeScreen { background: qlineargradient(x1:0, y1:0, x2:0.6, y2:1, stop:0 #16323a, stop:1 #0b0f13); }"
+        "#Wordmark { color: white; font-size: 34pt; font-weight: 800; letter-spacing: 1px; }"
+        "#Tagline { color: rgba(255,255,255,200); font-size: 12pt; }"
+        "QPushButton#EntryPrimary, QPushButton#EntrySecondary { text-align: left; padding: 14px 20px;"
+        "  border-radius: 20px; font-size: 14pt; font-weight: 700; }"
+        "QPushButton#EntryPrimary { background: #43d5b8; color: #0b1f1b; border: none; }"
+        "QPushButton#EntryPrimary:pressed { background: #36b79d; }"
+        "QPushButton#EntrySecondary { background: rgba(12,16,20,190); color: white;"
+        "  border: 1.5px solid rgba(67,213,184,200); }"
+        "QPushButton#EntrySecondary:pressed { background: rgba(67,213,184,60); }"
+        "QPushButton#moreAppsBtn { background: rgba(12,16,20,150); border: 1px solid rgba(255,255,255,60);"
+        "  border-radius: 22px; }"
+        "QPushButton#moreAppsBtn:pressed { background: rgba(67,213,184,120); }"));
+    layoutViews();
+}
+
+void ViewController::viewWillAppear() {
+    // There is no navigation bar to hide on this desktop; the stack shows
+    // screens full-window.
+    QImage more = kit::AssetCatalog::image(QStringLiteral("ic_more"));
+    if (more.isNull()) {
+        more = QImage(64, 64, QImage::Format_ARGB32_Premultiplied);
+        more.fill(Qt::transparent);
+        QPainter p(&more);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 4; ++i)
+            p.drawRoundedRect(QRectF(14 + (i % 2) * 20, 14 + (i / 2) * 20, 16, 16), 4, 4);
+    }
+    moreAppsBtn_->setIcon(QIcon(QPixmap::fromImage(more)));
+    moreAppsBtn_->setIconSize(QSize(24, 24));
+}
+
+void ViewController::resizeEvent(QResizeEvent* event) {
+    BaseViewController::resizeEvent(event);
+    layoutViews();
+}
+
+void ViewController::layoutViews() {
+    if (!firstBg_) return;
+    firstBg_->setGeometry(rect());
+    const int margin = 24;
+    const int w = std::min(width() - 2 * margin, 420);
+    const int x = (width() - w) / 2;
+    moreAppsBtn_->move(width() - margin + 6 - moreAppsBtn_->width(), 28);
+    header_->setGeometry(x, 72, w, header_->sizeHint().height());
+    const int entriesHeight = entries_->sizeHint().height();
+    entries_->setGeometry(x, height() - entriesHeight - 56, w, entriesHeight);
+    if (sheet_) sheet_->setGeometry(rect());
+}
+
+QAbstractButton* ViewController::entryButton(int tag) const {
+    if (tag == 200) return editorBtn_;
+    if (tag == 201) return textBtn_;
+    return nullptr;
+}
+
+void ViewController::libpickerAction(QAbstractButton* sender) {
+    libpickerAction(sender ? sender->property("tag").toInt() : 0);
+}
+
+void ViewController::libpickerAction(int tag) {
+    if (tag == 200) textOnPhotoSelected_ = false;
+    else if (tag == 201) textOnPhotoSelected_ = true;
+    else return;
+    showPhotoSourceSheet();
+}
+
+void ViewController::showPhotoSourceSheet() {
+    if (sheet_) sheet_->close();
+    using Style = kit::AlertAction::Style;
+    QPointer<ViewController> self(this);
+    auto run = [self](void (ViewController::*method)()) {
+        return [self, method] { if (self) (self.data()->*method)(); };
+    };
+    sheet_ = new ActionSheet(this, QStringLiteral("Requires Photo"), QStringLiteral("What would you like to do?"),
+                             {{QStringLiteral("Image Playground"), Style::Default, run(&ViewController::openImagePlayground)},
+                              {QStringLiteral("Load From Files"), Style::Default, run(&ViewController::openFilesPicker)},
+                              {QStringLiteral("Gallery"), Style::Default, run(&ViewController::openLibraryPicker)},
+                              {QStringLiteral("Camera"), Style::Default, run(&ViewController::openCamera)},
+                              {QStringLiteral("Cancel"), Style::Destructive, [] { qInfo("Delete button tapped"); }}});
+    sheet_->setTintColor(kAccent.darker(135));
+    sheet_->present();
+}
+
+void ViewController::openImagePlayground() {
+    // Only where the platform offers an image generator; otherwise the
+    // entry closes the sheet and does nothing.
+    presentImageGenerator();
+}
+
+void ViewController::openFilesPicker() { presentDocumentPicker(/*multiple=*/false); }
+
+void ViewController::openCamera() {
+    if (!textOnPhotoSelected_) {
+        kit::ViewController* camera = kit::SceneRegistry::instantiate(QStringLiteral("CameraViewController"));
+        if (isInNavigationStack()) pushViewController(camera, true);
+        else present(camera, true);
+        return;
+    }
+    openCameraPicker();
+}
+
+void ViewController::openImageScreen(const QImage& image) {
+    kit::ViewController* next = nullptr;
+    if (textOnPhotoSelected_) {
+        next = kit::SceneRegistry::instantiate(QStringLiteral("TextViewController"));
+        kit::handOffImage(next, "userpickerImage", image);
+    } else {
+        next = kit::SceneRegistry::instantiate(QStringLiteral("EditViewController"));
+        kit::handOffImage(next, "receivedImage", image);
+    }
+    present(next, true);
+}
+
+void ViewController::didPickImage(const QImage& image) { openImageScreen(image); }
+
+void ViewController::didPickVideo(const QUrl&) {}
+
+void ViewController::didCancelPicking() {
+    // Takes down the capture screen when it is the one presented.
+    if (presentedViewController()) dismiss(true);
+}
+
+void ViewController::didReceivePlaygroundImage(const QImage& image) {
+    if (presentedViewController()) dismiss(true);
+    openImageScreen(image);
+}
+
+void ViewController::didCancelPlayground() {
+    if (presentedViewController()) dismiss(true);
+}
+
+void ViewController::didPickFiles(const QList<MediaItem>& items) {
+    for (const MediaItem& item : items) {
+        if (item.type != MediaType::image) continue;
+        if (!item.thumbnail.isNull()) openImageScreen(item.thumbnail);
+        return;
+    }
+}
+
+void ViewController::didCancelFilePicking() {}
+
+void ViewController::moreAppsBtnAction() { kit::UrlOpener::current().openUrl(makerPageUrl()); }
+
+}  // namespace glint::app

@@ -1,0 +1,28 @@
+#include "app/support/AppTestSupport.h"
+#include "kit/SceneRegistry.h"
+
+#include <QDir>
+
+namespace glint::test {
+
+IsolatedUserFolders::IsolatedUserFolders() {
+    QDir().mkpath(QDir(root_.path()).filePath("config"));
+    QDir().mkpath(picturesDir());
+    qputenv("XDG_CONFIG_HOME", QDir(root_.path()).filePath("config").toLocal8Bit());
+    qputenv("XDG_PICTURES_DIR", picturesDir().toLocal8Bit());
+}
+
+QString IsolatedUserFolders::picturesDir() const { return QDir(root_.path()).filePath("Pictures"); }
+QString IsolatedUserFolders::albumDir() const { return QDir(picturesDir()).filePath("Glint"); }
+
+void setNetworkReachable(bool reachable) {
+    imaging::setNetworkProbe(std::make_shared<FixedNetworkProbe>(reachable));
+}
+
+void registerStandInScenes() {
+    kit::SceneRegistry::registerScene("EditViewController", [] { return new FakeEditor; });
+    kit::SceneRegistry::registerScene("TextViewController", [] { return new FakeTextScreen; });
+    kit::SceneRegistry::registerScene("CameraViewController", [] { return new FakeCamera; });
+}
+
+}  // namespace glint::test

@@ -1,0 +1,53 @@
+#pragma once
+// Shared set-up of the app-shell tests: settings and pictures in temporary
+// folders, stand-in screens for the editor, the text screen and the camera,
+// a network probe with a fixed answer.
+#include "imaging/Reachability.h"
+#include "kit/ViewController.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace glint::test {
+
+// Points XDG_CONFIG_HOME and XDG_PICTURES_DIR into a temporary folder;
+// call before anything reads settings.
+class IsolatedUserFolders {
+public:
+    IsolatedUserFolders();
+    QString picturesDir() const;
+    QString albumDir() const;  // picturesDir/Glint
+private:
+    QTemporaryDir root_;
+};
+
+class FixedNetworkProbe : public imaging::NetworkProbe {
+public:
+    explicit FixedNetworkProbe(bool reachable) : reachable_(reachable) {}
+    bool reachable() override { return reachable_; }
+    bool connectionRequired() override { return false; }
+private:
+    bool reachable_;
+};
+void setNetworkReachable(bool reachable);
+
+class FakeEditor : public kit::ViewController {
+    Q_OBJECT
+    Q_PROPERTY(QImage receivedImage MEMBER receivedImage)
+public:
+    QImage receivedImage;
+};
+class FakeTextScreen : public kit::ViewController {
+    Q_OBJECT
+    Q_PROPERTY(QImage userpickerImage MEMBER userpickerImage)
+public:
+    QImage userpickerImage;
+};
+class FakeCamera : public kit::ViewController {
+    Q_OBJECT
+};
+// Registers the three stand-ins under the real screens' identifiers.
+void registerStandInScenes();
+
+}  // namespace glint::test

@@ -1,0 +1,326 @@
+// The home screen: the entry buttons and the photo-source sheet, routing of
+// every source's result to the screen of the chosen flow, the background
+// chosen by height, the camera in both flows, the image generator's result
+// handling and the more-apps button.
+#include "app/AppScenes.h"
+#include "app/CameraPickerController.h"
+#include "app/ViewController.h"
+#include "kit/Alert.h"
+#include "kit/FilePicker.h"
+#include "kit/SceneRegistry.h"
+#include "kit/UrlOpener.h"
+#include "media/CaptureSession.h"
+#include "app/support/AppTestSupport.h"
+#include "support/TestSupport.h"
+#include "BuildConfig.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace glint;
+
+namespace {
+// A stand-in generator screen that reports to its delegate on request.
+class FakeGenerator : public kit::ViewController {
+    Q_OBJECT
+public:
+    app::ImageGenerationViewControllerDelegate* delegate = nullptr;
+};
+
+struct Home {
+    kit::Navigator nav;
+    app::ViewController* home = new app::ViewController;
+    explicit Home(int height = 844) {
+        nav.resize(390, height);
+        nav.setRoot(home, true);
+    }
+    QString topScene() const { return nav.top()->sceneIdentifier(); }
+};
+
+QString writeImage(const QString& dir, const QString& name, QSize size) {
+    const QString path = QDir(dir).filePath(name);
+    test::naturalImage(size.width(), size.height()).save(path);
+    return path;
+}
+}  // namespace
+
+class HomeScreenTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::IsolatedUserFolders> folders_;
+    std::shared_ptr<kit::ScriptedFilePicker> picker_;
+    QTemporaryDir files_;
+    QString photo_, corrupt_, video_;
+
+private slots:
+    void initTestCase() {
+        folders_ = std::make_unique<test::IsolatedUserFolders>();
+        app::registerScenes();
+        test::registerStandInScenes();
+        photo_ = writeImage(files_.path(), "photo.png", {48, 36});
+        corrupt_ = QDir(files_.path()).filePath("broken.png");
+        QFile c(corrupt_);
+        QVERIFY(c.open(QIODevice::WriteOnly));
+        c.write("\x89PNG\r\n\x1a\n this is no picture");
+        c.close();
+        video_ = QDir(files_.path()).filePath("clip.mp4");
+        QFile v(video_);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write(QByteArray("\x00\x00\x00\x18" "ftypmp42\x00\x00\x00\x00mp42isom", 24) + QByteArray(64, '\0'));
+        v.close();
+        qputenv("GLINT_CAMERA", "test");
+    }
+    void init() {
+        picker_ = std::make_shared<kit::ScriptedFilePicker>();
+        kit::FilePicker::setCurrent(picker_);
+        app::BaseViewController::setCameraAvailability({});
+        app::BaseViewController::setImageGeneratorFactory({});
+    }
+    void cleanup() {
+        for (auto* a : kit::Alert::visibleAlerts()) a->close();
+        kit::FilePicker::setCurrent(nullptr);
+    }
+
+    void homeIsTheRegisteredRoot() {
+        std::unique_ptr<kit::ViewController> vc(kit::SceneRegistry::instantiate("ViewController"));
+        QVERIFY(qobject_cast<app::ViewController*>(vc.get()));
+        std::unique_ptr<kit::ViewController> share(kit::SceneRegistry::instantiate("RateShareController"));
+        QVERIFY(share->metaObject()->indexOfProperty("shareImage") >= 0);
+    }
+
+    void sheetOffersTheFourSources() {
+        Home h;
+        QVERIFY(h.home->textOnPhotoSelected());
+        h.home->entryButton(200)->click();
+        QVERIFY(!h.home->textOnPhotoSelected());
+        app::ActionSheet* sheet = h.home->photoSourceSheet();
+        QVERIFY(sheet && !sheet->isHidden());
+        QCOMPARE(sheet->title(), QString("Requires Photo"));
+        QCOMPARE(sheet->message(), QString("What would you like to do?"));
+        QCOMPARE(sheet->actionTitles(),
+                 QStringList({"Image Playground", "Load From Files", "Gallery", "Camera", "Cancel"}));
+        using S = kit::AlertAction::Style;
+        QCOMPARE(sheet->actionStyles(), QList<S>({S::Default, S::Default, S::Default, S::Default, S::Destructive}));
+        // Cancel closes the sheet and changes nothing else.
+        QTest::ignoreMessage(QtInfoMsg, "Delete button tapped");
+        QVERIFY(sheet->trigger("Cancel"));
+        QTRY_VERIFY(!h.home->photoSourceSheet());
+        QVERIFY(!h.home->textOnPhotoSelected());
+        QCOMPARE(h.nav.depth(), 1);
+    }
+
+    void otherTagsDoNothing() {
+        Home h;
+        h.home->libpickerAction(200);
+        h.home->photoSourceSheet()->trigger("Cancel");
+        h.home->libpickerAction(202);
+        QVERIFY(!h.home->textOnPhotoSelected());
+        QTRY_VERIFY(!h.home->photoSourceSheet());
+    }
+
+    void routing_data() {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("pick");  // "photo", "corrupt", "video", "cancel", "none"
+        QTest::addColumn<QString>("screen");  // scene on top afterwards ("" = home)
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<bool>("alert");
+        QTest::newRow("editor, gallery") << 200 << "Gallery" << "photo" << "EditViewController" << "receivedImage" << false;
+        QTest::newRow("text, gallery") << 201 << "Gallery" << "photo" << "TextViewController" << "userpickerImage" << false;
+        QTest::newRow("editor, files") << 200 << "Load From Files" << "photo" << "EditViewController" << "receivedImage" << false;
+        QTest::newRow("text, files") << 201 << "Load From Files" << "photo" << "TextViewController" << "userpickerImage" << false;
+        QTest::newRow("editor, files: video only") << 200 << "Load From Files" << "video" << "" << "" << false;
+        QTest::newRow("text, files: corrupt image") << 201 << "Load From Files" << "corrupt" << "" << "" << false;
+        QTest::newRow("editor, gallery: corrupt image") << 200 << "Gallery" << "corrupt" << "" << "" << true;
+        QTest::newRow("editor, gallery: cancelled") << 200 << "Gallery" << "cancel" << "" << "" << false;
+        QTest::newRow("text, files: cancelled") << 201 << "Load From Files" << "cancel" << "" << "" << false;
+        QTest::newRow("editor, camera") << 200 << "Camera" << "none" << "CameraViewController" << "" << false;
+        QTest::newRow("editor, playground") << 200 << "Image Playground" << "none" << "" << "" << false;
+    }
+    void routing() {
+        QFETCH(int, tag);
+        QFETCH(QString, source);
+        QFETCH(QString, pick);
+        QFETCH(QString, screen);
+        QFETCH(QString, property);
+        QFETCH(bool, alert);
+        if (pick == "photo") picker_->answers << QStringList{photo_};
+        else if (pick == "corrupt") picker_->answers << QStringList{corrupt_};
+        else if (pick == "video") picker_->answers << QStringList{video_};
+        Home h;
+        h.home->libpickerAction(tag);
+        QVERIFY(h.home->photoSourceSheet()->trigger(source));
+        if (screen.isEmpty()) {
+            QTest::qWait(200);
+            QCOMPARE(h.nav.top(), h.home);
+        } else {
+            QTRY_COMPARE(h.topScene(), screen);
+        }
+        if (!property.isEmpty()) {
+            const QImage handed = h.nav.top()->property(property.toLatin1()).value<QImage>();
+            QCOMPARE(handed.size(), QSize(48, 36));
+        }
+        QCOMPARE(kit::Alert::visibleAlerts().size(), alert ? 1 : 0);
+        if (source == "Gallery") {
+            QCOMPARE(picker_->requests.size(), 1);
+            QCOMPARE(picker_->requests[0].directory, folders_->picturesDir());
+            QVERIFY(picker_->requests[0].nameFilters.join(' ').contains("*.png"));
+            QVERIFY(!picker_->requests[0].nameFilters.join(' ').contains("*.mp4"));
+        }
+    }
+
+    void flowFlagOutlivesTheVisit() {
+        Home h;
+        picker_->answers << QStringList{photo_} << QStringList{photo_};
+        h.home->libpickerAction(200);
+        h.home->photoSourceSheet()->trigger("Gallery");
+        QTRY_COMPARE(h.topScene(), QString("EditViewController"));
+        h.nav.top()->dismiss(false);
+        QCOMPARE(h.nav.top(), h.home);
+        // A result arriving now routes by the last button tapped.
+        h.home->openLibraryPicker();
+        QTRY_COMPARE(h.topScene(), QString("EditViewController"));
+    }
+
+    void cameraInTheTextFlowTakesAPhoto() {
+        Home h;
+        h.home->libpickerAction(201);
+        h.home->photoSourceSheet()->trigger("Camera");
+        auto* picker = qobject_cast<app::CameraPickerController*>(h.nav.top());
+        QVERIFY(picker);
+        QTRY_VERIFY_WITH_TIMEOUT(picker->canTakePhoto(), 8000);
+        picker->takePhoto();
+        QCOMPARE(h.topScene(), QString("TextViewController"));
+        QCOMPARE(h.nav.top()->property("userpickerImage").value<QImage>().size(), QSize(1280, 720));
+        QCOMPARE(h.nav.depth(), 2);  // the capture screen is gone
+    }
+
+    void cancellingTheCameraReturnsHome() {
+        Home h;
+        h.home->libpickerAction(201);
+        h.home->photoSourceSheet()->trigger("Camera");
+        auto* picker = qobject_cast<app::CameraPickerController*>(h.nav.top());
+        QVERIFY(picker);
+        picker->cancel();
+        QCOMPARE(h.nav.top(), h.home);
+    }
+
+    void withoutACameraTheUserIsTold() {
+        app::BaseViewController::setCameraAvailability([] { return false; });
+        Home h;
+        h.home->libpickerAction(201);
+        h.home->photoSourceSheet()->trigger("Camera");
+        QCOMPARE(h.nav.top(), h.home);
+        const auto alerts = kit::Alert::visibleAlerts();
+        QCOMPARE(alerts.size(), 1);
+        QVERIFY(alerts[0]->message().contains("No camera"));
+    }
+
+    void cameraThatFailsToStartSaysWhy() {
+        kit::Navigator nav;
+        nav.resize(390, 844);
+        auto* root = new kit::ViewController;
+        nav.setRoot(root, true);
+        auto* picker = new app::CameraPickerController(media::CaptureSource::device("/dev/video-glint-absent"));
+        root->present(picker);
+        QTRY_VERIFY_WITH_TIMEOUT(picker->statusText().contains("No camera"), 5000);
+        QVERIFY(!picker->canTakePhoto());
+    }
+
+    void generatorResult_data() {
+        QTest::addColumn<QString>("file");  // "photo", "text", "missing"
+        QTest::addColumn<QString>("alertTitle");
+        QTest::addColumn<QString>("alertMessage");
+        QTest::newRow("image") << "photo" << "" << "";
+        QTest::newRow("not an image") << "text" << "Error" << "Failed to convert image data to UIImage.";
+        QTest::newRow("unreadable") << "missing" << "Error!" << "Error loading image data from URL";
+    }
+    void generatorResult() {
+        QFETCH(QString, file);
+        QFETCH(QString, alertTitle);
+        QFETCH(QString, alertMessage);
+        QPointer<FakeGenerator> generator;
+        app::BaseViewController::setImageGeneratorFactory([&generator](app::ImageGenerationViewControllerDelegate* d) {
+            auto* g = new FakeGenerator;
+            g->delegate = d;
+            generator = g;
+            return g;
+        });
+        Home h;
+        h.home->libpickerAction(201);
+        h.home->photoSourceSheet()->trigger("Image Playground");
+        QVERIFY(generator);
+        QCOMPARE(h.nav.top(), generator.data());
+        QString path = photo_;
+        QTemporaryDir dir;
+        if (file == "text") {
+            path = QDir(dir.path()).filePath("generated.png");
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("plain words");
+        } else if (file == "missing") {
+            path = QDir(dir.path()).filePath("gone.png");
+        }
+        generator->delegate->imageGeneratorDidCreateImageAt(generator, path);
+        if (alertTitle.isEmpty()) {
+            QCOMPARE(h.topScene(), QString("TextViewController"));
+            QTRY_VERIFY(generator.isNull());
+        } else {
+            QCOMPARE(h.nav.top(), generator.data());  // the generator stays open
+            const auto alerts = kit::Alert::visibleAlerts();
+            QCOMPARE(alerts.size(), 1);
+            QCOMPARE(alerts[0]->title(), alertTitle);
+            QCOMPARE(alerts[0]->message(), alertMessage);
+            QCOMPARE(alerts[0]->actionTitles(), QStringList{"OK"});
+            QCOMPARE(alerts[0]->parentWidget(), generator->window());
+        }
+    }
+
+    void cancellingTheGeneratorClosesIt() {
+        QPointer<FakeGenerator> generator;
+        app::BaseViewController::setImageGeneratorFactory([&generator](app::ImageGenerationViewControllerDelegate* d) {
+            auto* g = new FakeGenerator;
+            g->delegate = d;
+            generator = g;
+            return g;
+        });
+        Home h;
+        h.home->libpickerAction(200);
+        h.home->photoSourceSheet()->trigger("Image Playground");
+        generator->delegate->imageGeneratorDidCancel(generator);
+        QCOMPARE(h.nav.top(), h.home);
+    }
+
+    void backgroundByHeight_data() {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QString>("asset");
+        QTest::newRow("812") << 812.0 << "firstpageX";
+        QTest::newRow("811.9") << 811.9 << "firstpagebg";
+        QTest::newRow("667") << 667.0 << "firstpagebg";
+        QTest::newRow("932") << 932.0 << "firstpageX";
+    }
+    void backgroundByHeight() {
+        QFETCH(double, height);
+        QFETCH(QString, asset);
+        QCOMPARE(app::ViewController::backgroundAssetName(height), asset);
+        if (height == std::floor(height)) {
+            Home h{int(height)};
+            QCOMPARE(h.home->backgroundName(), asset);
+        }
+    }
+
+    void moreAppsOpensTheMakersPage() {
+        auto opener = std::make_shared<kit::RecordingUrlOpener>();
+        kit::UrlOpener::setCurrent(opener);
+        Home h;
+        h.home->moreAppsButton()->click();
+        QCOMPARE(opener->opened, QList<QUrl>{QUrl(GLINT_MAKER_PAGE_URL)});
+        kit::UrlOpener::setCurrent(nullptr);
+    }
+};
+
+QTEST_MAIN(HomeScreenTest)
+#include "test_homescreen.moc"

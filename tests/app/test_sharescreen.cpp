@@ -1,0 +1,280 @@
+// The share screen: a new file on every arrival, a toast that tells the
+// truth, the share menu, the rating popup's answers and what its action
+// button does (review page or feedback mail), and "isRate".
+#include "app/AppInfo.h"
+#include "app/RateShareController.h"
+#include "app/RatingList.h"
+#include "kit/Alert.h"
+#include "kit/Contract.h"
+#include "kit/FilePicker.h"
+#include "kit/ImageView.h"
+#include "kit/PhotoLibrary.h"
+#include "kit/SceneRegistry.h"
+#include "kit/ShareMenu.h"
+#include "kit/UrlOpener.h"
+#include "kit/UserDefaults.h"
+#include "app/support/AppTestSupport.h"
+#include "support/TestSupport.h"
+#include "BuildConfig.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace glint;
+
+namespace {
+struct Stage {
+    kit::Navigator nav;
+    kit::ViewController* home = new kit::ViewController;
+    Stage() {
+        nav.resize(390, 844);
+        nav.setRoot(home, true);
+    }
+    app::RateShareController* arrive(const QImage& image) {
+        auto* share = new app::RateShareController;
+        kit::handOffImage(share, "shareImage", image);
+        home->present(share);
+        return share;
+    }
+};
+}  // namespace
+
+class ShareScreenTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::IsolatedUserFolders> folders_;
+    std::shared_ptr<kit::RecordingUrlOpener> opener_;
+
+private slots:
+    void initTestCase() {
+        folders_ = std::make_unique<test::IsolatedUserFolders>();
+        test::setNetworkReachable(false);
+        app::setRatingServiceBaseAddress(QString());
+        app::AppInfo::setCurrent(app::AppInfo{QString("Glint"), QString("2.0"), QString("41")});
+    }
+    void init() {
+        opener_ = std::make_shared<kit::RecordingUrlOpener>(true);
+        kit::UrlOpener::setCurrent(opener_);
+        kit::UserDefaults::remove("isRate");
+        kit::PhotoLibrary::setAlbumDir(QString());
+    }
+    void cleanup() {
+        for (auto* a : kit::Alert::visibleAlerts()) a->close();
+        kit::UrlOpener::setCurrent(nullptr);
+    }
+
+    void everyArrivalSavesANewFile() {
+        Stage stage;
+        const QImage image = test::naturalImage(90, 120);
+        auto* first = stage.arrive(image);
+        QVERIFY(first->saveSucceeded());
+        QCOMPARE(first->toastText(), QString("Image saved successfully in Photos."));
+        QCOMPARE(QFileInfo(first->savedPath()).absolutePath(), folders_->albumDir());
+        QImage onDisk(first->savedPath());
+        QCOMPARE(onDisk.size(), image.size());
+        QCOMPARE(test::maxChannelDifference(onDisk.convertToFormat(image.format()), image), 0);
+        QCOMPARE(first->shareImageView()->image().size(), image.size());
+        first->dismiss(false);
+        auto* second = stage.arrive(image);
+        QVERIFY(second->saveSucceeded());
+        QVERIFY(second->savedPath() != first->savedPath());
+        QCOMPARE(QDir(folders_->albumDir()).entryList(QDir::Files).size(), 2);
+    }
+
+    void aFailedSaveIsReported_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("album path is a file") << "file";
+        QTest::newRow("read-only pictures folder") << "readonly";
+    }
+    void aFailedSaveIsReported() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString album;
+        if (kind == "file") {
+            QFile blocker(QDir(dir.path()).filePath("Pictures"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            album = QDir(dir.path()).filePath("Pictures/Glint");
+        } else {
+            if (::geteuid() == 0) QSKIP("root writes into read-only folders");
+            QDir().mkpath(QDir(dir.path()).filePath("Pictures"));
+            QFile::setPermissions(QDir(dir.path()).filePath("Pictures"), QFile::ReadOwner | QFile::ExeOwner);
+            album = QDir(dir.path()).filePath("Pictures/Glint");
+        }
+        kit::PhotoLibrary::setAlbumDir(album);
+        Stage stage;
+        auto* share = stage.arrive(test::naturalImage(40, 40));
+        QVERIFY(!share->saveSucceeded());
+        QVERIFY(!share->toastText().contains("successfully"));
+        QVERIFY(share->toastText().startsWith("The image could not be saved."));
+        // The image is still shown and can still be shared.
+        QCOMPARE(share->shareImageView()->image().size(), QSize(40, 40));
+        QFile::setPermissions(QDir(dir.path()).filePath("Pictures"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void missingImageIsAContractBreach() {
+        kit::ScopedThrowingContract guard;
+        app::RateShareController share;
+        QVERIFY_THROWS_EXCEPTION(kit::ContractBreach, share.loadViewIfNeeded());
+    }
+
+    void toastFadesOnSchedule() {
+        Stage stage;
+        auto* share = stage.arrive(test::naturalImage(20, 20));
+        QTest::qWait(1200);
+        QCOMPARE(share->toastOpacity(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(share->toastOpacity(), 0.0, 5000);
+    }
+
+    void shareMenuActions() {
+        Stage stage;
+        const QImage image = test::naturalImage(32, 24);
+        auto* share = stage.arrive(image);
+        kit::ShareMenu menu({image, share->savedPath()}, share);
+        QStringList titles;
+        for (QAction* a : menu.actions()) titles << a->text();
+        QCOMPARE(titles, QStringList({"Copy Image", "Save As...", "Open in Viewer", "Show in Folder"}));
+
+        kit::ShareOutcome outcome;
+        menu.perform(kit::ShareAction::CopyImage, [&](const kit::ShareOutcome& o) { outcome = o; });
+        QVERIFY(outcome.ok);
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), image.size());
+
+        menu.perform(kit::ShareAction::OpenInViewer);
+        menu.perform(kit::ShareAction::ShowInFolder);
+        QCOMPARE(opener_->opened.size(), 2);
+        QCOMPARE(opener_->opened[0], QUrl::fromLocalFile(share->savedPath()));
+        QCOMPARE(opener_->opened[1], QUrl::fromLocalFile(folders_->albumDir()));
+
+        auto picker = std::make_shared<kit::ScriptedFilePicker>();
+        QTemporaryDir dir;
+        const QString target = QDir(dir.path()).filePath("copy.jpg");
+        picker->answers << QStringList{target};
+        kit::FilePicker::setCurrent(picker);
+        bool saved = false;
+        menu.perform(kit::ShareAction::SaveAs, [&](const kit::ShareOutcome& o) { saved = o.ok; });
+        QTRY_VERIFY(saved);
+        QCOMPARE(QImage(target).size(), image.size());
+        kit::FilePicker::setCurrent(nullptr);
+    }
+
+    void withoutASavedFileThereIsNoFolderToShow() {
+        kit::ShareMenu menu({test::naturalImage(8, 8), QString()}, nullptr);
+        QVERIFY(!menu.action(kit::ShareAction::ShowInFolder)->isEnabled());
+        // The viewer still gets a file: a copy in the temporary folder.
+        menu.perform(kit::ShareAction::OpenInViewer);
+        QCOMPARE(opener_->opened.size(), 1);
+        QVERIFY(QFile::exists(opener_->opened[0].toLocalFile()));
+        QFile::remove(opener_->opened[0].toLocalFile());
+    }
+
+    void answersChangeThePopup_data() {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("600") << 600 << "Need Help" << "Don't worry, we are here to help you." << "ASK FOR HELP";
+        QTest::newRow("601") << 601 << "Give Suggestion" << "Or maybe, ask for new feature" << "SEND";
+        QTest::newRow("602") << 602 << "Thank You" << "Please write a review on the App Store" << "Rate Now";
+    }
+    void answersChangeThePopup() {
+        QFETCH(int, tag);
+        QFETCH(QString, title);
+        QFETCH(QString, line);
+        QFETCH(QString, button);
+        Stage stage;
+        auto* share = stage.arrive(test::naturalImage(20, 20));
+        share->showRatingPopup();
+        share->rateToolAction(share->answerButton(600));
+        share->rateToolAction(share->answerButton(tag));
+        QCOMPARE(share->currentSelectedIndex(), std::optional<int>(tag));
+        for (int t : {600, 601, 602}) QCOMPARE(share->answerButton(t)->isChecked(), t == tag);
+        QCOMPARE(share->instructionLabel()->text(), title);
+        QCOMPARE(share->instructionLabel2()->text(), line);
+        QCOMPARE(share->suggestionButton()->text(), button);
+        QVERIFY(share->mainInstructionLabel()->text().isEmpty());
+        const auto layout = share->popupLayout();
+        QCOMPARE(layout.goodBtnVertical, -35.0);
+        QCOMPARE(layout.mainInstrucVertical, 5.0);
+        QCOMPARE(layout.goodBtnWidth, 44.0);
+        QCOMPARE(layout.goodBtnHeight, 44.0);
+        QCOMPARE(layout.mainInstrucHeight, 0.0);
+    }
+
+    void cancellingMovesThePopupAway() {
+        Stage stage;
+        auto* share = stage.arrive(test::naturalImage(20, 20));
+        share->showRatingPopup();
+        QCOMPARE(share->rateBottomConstant(), 0.0);
+        share->cancelRatingPopup();
+        QTRY_COMPARE(share->rateBottomConstant(), -550.0);
+        QVERIFY(!share->isRateViewHidden());  // moved out of sight, not hidden
+        QVERIFY(!kit::UserDefaults::boolean("isRate"));
+    }
+
+    void actionButton_data() {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("mailClient");
+        QTest::addColumn<QString>("opens");  // "review", "mail" or ""
+        QTest::addColumn<bool>("rated");
+        QTest::newRow("no answer: review") << QList<int>{} << true << "review" << true;
+        QTest::newRow("thank you: review") << QList<int>{602} << true << "review" << true;
+        QTest::newRow("help then thank you: review") << QList<int>{600, 602} << true << "review" << true;
+        QTest::newRow("help: mail") << QList<int>{600} << true << "mail" << true;
+        QTest::newRow("suggestion: mail") << QList<int>{602, 601} << true << "mail" << true;
+        QTest::newRow("help without a mail client") << QList<int>{600} << false << "" << false;
+    }
+    void actionButton() {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, mailClient);
+        QFETCH(QString, opens);
+        QFETCH(bool, rated);
+        opener_->result = mailClient;
+        Stage stage;
+        auto* share = stage.arrive(test::naturalImage(20, 20));
+        share->showRatingPopup();
+        for (int tag : answers) share->rateToolAction(share->answerButton(tag));
+        share->suggestionClick();
+        QCOMPARE(kit::UserDefaults::boolean("isRate"), rated);
+        if (opens == "review") {
+            QCOMPARE(opener_->opened, QList<QUrl>{QUrl(GLINT_REVIEW_PAGE_URL)});
+        } else if (opens == "mail") {
+            QCOMPARE(opener_->opened.size(), 1);
+            const QUrl mail = opener_->opened.first();
+            QCOMPARE(mail.scheme(), QString("mailto"));
+            QCOMPARE(mail.path(), QString(GLINT_FEEDBACK_ADDRESS));
+            QVERIFY(mail.toEncoded().contains("subject=Glint%202.0%20Build%2041"));
+        } else {
+            // The mail could not be handed over: the alert says so.
+            const auto alerts = kit::Alert::visibleAlerts();
+            QCOMPARE(alerts.size(), 1);
+            QCOMPARE(alerts[0]->title(), QString("Glint 2.0 Build 41"));
+            QCOMPARE(alerts[0]->message(), QString("Please configure Your Mail.."));
+            QCOMPARE(alerts[0]->actionTitles(), QStringList{"Cancel"});
+        }
+    }
+
+    void moreButtonOpensTheMakersPage() {
+        Stage stage;
+        auto* share = stage.arrive(test::naturalImage(20, 20));
+        share->moreButton()->click();
+        QVERIFY(share->moreButton()->isChecked());
+        QCOMPARE(opener_->opened, QList<QUrl>{QUrl(GLINT_MAKER_PAGE_URL)});
+    }
+
+    void backReturnsToThePresenter() {
+        Stage stage;
+        auto* share = stage.arrive(test::naturalImage(20, 20));
+        share->backClick();
+        QCOMPARE(stage.nav.top(), stage.home);
+    }
+};
+
+QTEST_MAIN(ShareScreenTest)
+#include "test_sharescreen.moc"
