@@ -102,11 +102,20 @@ void upsampleRow(const cv::Mat& in, int y, int outWidth, uint16_t* out, std::vec
     vertical.resize(size_t(in.cols));
     for (int i = 0; i < in.cols; ++i) vertical[size_t(i)] = 3u * a[i] + b[i];
     const int last = in.cols - 1;
-    for (int x = 0; x < outWidth; ++x) {
+    const uint32_t* v = vertical.data();
+    auto at = [&](int x) {
         const int xi = std::min(x >> 1, last);
         const int xn = (x & 1) ? std::min(xi + 1, last) : std::max(xi - 1, 0);
-        out[x] = uint16_t((3u * vertical[size_t(xi)] + vertical[size_t(xn)] + 8) >> 4);
+        out[x] = uint16_t((3u * v[xi] + v[xn] + 8) >> 4);
+    };
+    // Inside, output pixels 2i and 2i + 1 lean towards input i - 1 and i + 1.
+    for (int i = 1; i < last; ++i) {
+        const uint32_t centre = 3u * v[i] + 8;
+        out[2 * i] = uint16_t((centre + v[i - 1]) >> 4);
+        out[2 * i + 1] = uint16_t((centre + v[i + 1]) >> 4);
     }
+    for (int x = 0; x < std::min(2, outWidth); ++x) at(x);
+    for (int x = std::max(2, 2 * last); x < outWidth; ++x) at(x);
 }
 
 // Three box passes approximate a Gaussian of the given sigma; bands read
