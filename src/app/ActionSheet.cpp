@@ -69,7 +69,8 @@ void ActionSheet::restyle() {
         "  color: %1; font-size: 14pt; }"
         "QPushButton#SheetButtonAlone { background: transparent; border: none; color: %1;"
         "  font-size: 14pt; font-weight: 600; }"
-        "QPushButton[destructive=\"true\"] { color: #e5484d; }"
+        "QPushButton#SheetButton[destructive=\"true\"], QPushButton#SheetButtonAlone[destructive=\"true\"]"
+        "  { color: #e5484d; }"
         "QPushButton:pressed { background: rgba(0,0,0,18); border-radius: 0px; }").arg(tint));
 }
 
@@ -115,7 +116,7 @@ void ActionSheet::relayout() {
     const int w = std::min(width() - 2 * margin, 420);
     const int x = (width() - w) / 2;
     int bottom = height() - margin - 14;
-    if (cancelCard_->isVisibleTo(this) || !cancelCard_->isHidden()) {
+    if (actions_.size() > 1) {
         const int h = cancelCard_->sizeHint().height();
         cancelCard_->setGeometry(x, bottom - h, w, h);
         bottom -= h + 8;

@@ -23,7 +23,7 @@ CameraPickerController::~CameraPickerController() {
 
 void CameraPickerController::viewDidLoad() {
     preview_ = new kit::ImageView(this);
-    preview_->setContentMode(kit::ContentMode::ScaleAspectFill);
+    preview_->setContentMode(kit::ContentMode::ScaleAspectFit);
     preview_->setBackgroundColor(Qt::black);
 
     status_ = new QLabel(this);
@@ -35,7 +35,8 @@ void CameraPickerController::viewDidLoad() {
 
     bar_ = new QWidget(this);
     bar_->setObjectName("CameraBar");
-    bar_->setStyleSheet("#CameraBar { background: rgba(0,0,0,150); }");
+    bar_->setAttribute(Qt::WA_StyledBackground, true);
+    bar_->setStyleSheet("#CameraBar { background: #0b0e10; border-top: 1px solid #1f262c; }");
 
     cancel_ = new QPushButton(QStringLiteral("Cancel"), bar_);
     cancel_->setObjectName("CameraCancel");
@@ -111,7 +112,8 @@ void CameraPickerController::resizeEvent(QResizeEvent* event) {
 void CameraPickerController::layoutControls() {
     if (!preview_) return;
     const int barHeight = 120;
-    preview_->setGeometry(rect());
+    // The whole frame shows: what is seen is what the photo holds.
+    preview_->setGeometry(0, 0, width(), height() - barHeight);
     status_->setGeometry(0, 0, width(), height() - barHeight);
     bar_->setGeometry(0, height() - barHeight, width(), barHeight);
     shutter_->move((width() - shutter_->width()) / 2, (barHeight - shutter_->height()) / 2);

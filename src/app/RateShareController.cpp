@@ -1,5 +1,6 @@
 #include "app/RateShareController.h"
 #include "app/AppInfo.h"
+#include "app/Dissolve.h"
 #include "app/FeedbackMail.h"
 #include "app/ViewController.h"
 #include "imaging/Reachability.h"
@@ -14,8 +15,6 @@
 #include "kit/UserDefaults.h"
 #include "BuildConfig.h"
 
-#include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -142,9 +141,7 @@ void RateShareController::viewDidLoad() {
         toastLbl_->setText(QStringLiteral("Image saved successfully in Photos."));
     } else {
         toastLbl_->setText(QStringLiteral("The image could not be saved. ") + saved.error);
-        toastLbl_->setProperty("failed", true);
-        toastLbl_->style()->unpolish(toastLbl_);
-        toastLbl_->style()->polish(toastLbl_);
+        toastLbl_->setColours(QColor(40, 24, 26, 240), QColor(0xe5, 0x48, 0x4d), QColor(0xff, 0xe3, 0xe3));
     }
     shareImageView_->setImage(shareImage_);
     QTimer::singleShot(500, this, &RateShareController::fadeToast);
@@ -204,13 +201,11 @@ void RateShareController::buildViews() {
     shareBtn_->setCursor(Qt::PointingHandCursor);
     connect(shareBtn_, &QPushButton::clicked, this, &RateShareController::shareClick);
 
-    toastLbl_ = new QLabel(this);
+    toastLbl_ = new FadingLabel(this);
     toastLbl_->setObjectName("toastLbl");
-    toastLbl_->setAlignment(Qt::AlignCenter);
-    toastLbl_->setWordWrap(true);
-    toastOpacity_ = new QGraphicsOpacityEffect(toastLbl_);
-    toastOpacity_->setOpacity(1.0);
-    toastLbl_->setGraphicsEffect(toastOpacity_);
+    QFont toastFont = toastLbl_->font();
+    toastFont.setPointSizeF(11);
+    toastLbl_->setFont(toastFont);
 
     buildRatePopup();
 
@@ -224,9 +219,6 @@ void RateShareController::buildViews() {
         "QPushButton#ShareButton { background: #43d5b8; color: #0b1f1b; border: none; border-radius: 26px;"
         "  font-size: 14pt; font-weight: 700; padding: 0 28px; }"
         "QPushButton#ShareButton:pressed { background: #36b79d; }"
-        "#toastLbl { background: rgba(28,34,39,235); color: #eafff9; border: 1px solid rgba(67,213,184,150);"
-        "  border-radius: 12px; padding: 10px 16px; font-size: 11pt; }"
-        "#toastLbl[failed=\"true\"] { color: #ffe3e3; border-color: #e5484d; }"
         "#rateView { background: #171c20; border: 1px solid #2b333a; border-radius: 10px; }"
         "#rateView QLabel { background: transparent; }"
         "#instructionLbl { color: white; font-size: 15pt; font-weight: 700; }"
@@ -244,9 +236,6 @@ void RateShareController::buildRatePopup() {
     rateView_ = new QWidget(this);
     rateView_->setObjectName("rateView");
     rateView_->setAttribute(Qt::WA_StyledBackground, true);
-    rateOpacity_ = new QGraphicsOpacityEffect(rateView_);
-    rateOpacity_->setOpacity(1.0);
-    rateView_->setGraphicsEffect(rateOpacity_);
 
     closeRateBtn_ = new QPushButton(QStringLiteral("\u2715"), rateView_);
     closeRateBtn_->setObjectName("CloseRate");
@@ -302,12 +291,12 @@ QAbstractButton* RateShareController::answerButton(int tag) const {
 bool RateShareController::isRateViewHidden() const { return !rateView_ || rateView_->isHidden(); }
 
 QString RateShareController::toastText() const { return toastLbl_ ? toastLbl_->text() : QString(); }
-double RateShareController::toastOpacity() const { return toastOpacity_ ? toastOpacity_->opacity() : 0; }
+double RateShareController::toastOpacity() const { return toastLbl_ ? toastLbl_->opacity() : 0; }
 
 void RateShareController::fadeToast() {
-    toastOpacity_->setOpacity(1.0);
+    toastLbl_->setOpacity(1.0);
     if (toastFade_) toastFade_->stop();
-    auto* fade = new QPropertyAnimation(toastOpacity_, "opacity", toastLbl_);
+    auto* fade = new QPropertyAnimation(toastLbl_, "opacity", toastLbl_);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
     fade->setDuration(3000);
@@ -337,14 +326,10 @@ void RateShareController::fetchRatingList() {
 }
 
 void RateShareController::animateRateView(double seconds, double bottomConstant) {
-    // A cross-dissolve: the card fades in at its new place.
-    ratebottomConstraints_ = bottomConstant;
-    layoutRatePopup();
-    auto* fade = new QPropertyAnimation(rateOpacity_, "opacity", rateView_);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setDuration(int(seconds * 1000));
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    crossDissolve(this, rect(), int(seconds * 1000), [this, bottomConstant] {
+        ratebottomConstraints_ = bottomConstant;
+        layoutRatePopup();
+    });
 }
 
 void RateShareController::showRatingPopup() {

@@ -13,7 +13,6 @@
 #include <optional>
 
 class QAbstractButton;
-class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
 class QPropertyAnimation;
@@ -21,6 +20,8 @@ class QPropertyAnimation;
 namespace glint::kit { class ImageView; }
 
 namespace glint::app {
+
+class FadingLabel;
 
 // A copy of the user default "isRate", refreshed by each share screen at load.
 bool hasRatedApp();
@@ -111,11 +112,9 @@ private:
     QLabel* titleLbl_ = nullptr;
     QPushButton* moreBtn_ = nullptr;
     QPushButton* shareBtn_ = nullptr;
-    QLabel* toastLbl_ = nullptr;
-    QGraphicsOpacityEffect* toastOpacity_ = nullptr;
+    FadingLabel* toastLbl_ = nullptr;
     QPointer<QPropertyAnimation> toastFade_;
     QWidget* rateView_ = nullptr;
-    QGraphicsOpacityEffect* rateOpacity_ = nullptr;
     QPushButton* closeRateBtn_ = nullptr;
     QLabel* instructionLbl_ = nullptr;
     QLabel* instructionLbl2_ = nullptr;

@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace glint::app {
@@ -78,10 +79,24 @@ QPushButton* ViewController::makeEntryButton(int tag, const QString& title, cons
     b->setProperty("tag", tag);
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(84);
-    b->setIcon(entryGlyph(tag, primary ? QColor(0x0b, 0x1f, 0x1b) : kAccent));
-    b->setIconSize(QSize(40, 40));
-    b->setText(title + QLatin1Char('\n') + subtitle);
     b->setAccessibleName(title);
+    auto* row = new QHBoxLayout(b);
+    row->setContentsMargins(20, 12, 20, 12);
+    row->setSpacing(16);
+    auto* glyph = new QLabel(b);
+    glyph->setPixmap(entryGlyph(tag, primary ? QColor(0x0b, 0x1f, 0x1b) : kAccent).pixmap(40, 40));
+    glyph->setFixedSize(40, 40);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* titleLabel = new QLabel(title, b);
+    titleLabel->setObjectName("EntryTitle");
+    auto* subtitleLabel = new QLabel(subtitle, b);
+    subtitleLabel->setObjectName("EntrySubtitle");
+    texts->addWidget(titleLabel);
+    texts->addWidget(subtitleLabel);
+    row->addWidget(glyph);
+    row->addLayout(texts, 1);
+    for (QLabel* l : {glyph, titleLabel, subtitleLabel}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(b, &QPushButton::clicked, this, [this, b] { libpickerAction(b); });
     return b;
 }
@@ -138,11 +153,16 @@ void ViewController::viewDidLoad() {
         "#HomeScreen { background: qlineargradient(x1:0, y1:0, x2:0.6, y2:1, stop:0 #16323a, stop:1 #0b0f13); }"
         "#Wordmark { color: white; font-size: 34pt; font-weight: 800; letter-spacing: 1px; }"
         "#Tagline { color: rgba(255,255,255,200); font-size: 12pt; }"
-        "QPushButton#EntryPrimary, QPushButton#EntrySecondary { text-align: left; padding: 14px 20px;"
-        "  border-radius: 20px; font-size: 14pt; font-weight: 700; }"
-        "QPushButton#EntryPrimary { background: #43d5b8; color: #0b1f1b; border: none; }"
+        "QPushButton#EntryPrimary, QPushButton#EntrySecondary { border-radius: 20px; }"
+        "#EntryTitle { font-size: 14pt; font-weight: 700; background: transparent; }"
+        "#EntrySubtitle { font-size: 10.5pt; background: transparent; }"
+        "#EntryPrimary #EntryTitle { color: #0b1f1b; }"
+        "#EntryPrimary #EntrySubtitle { color: rgba(11,31,27,170); }"
+        "#EntrySecondary #EntryTitle { color: white; }"
+        "#EntrySecondary #EntrySubtitle { color: rgba(255,255,255,170); }"
+        "QPushButton#EntryPrimary { background: #43d5b8; border: none; }"
         "QPushButton#EntryPrimary:pressed { background: #36b79d; }"
-        "QPushButton#EntrySecondary { background: rgba(12,16,20,190); color: white;"
+        "QPushButton#EntrySecondary { background: rgba(12,16,20,190);"
         "  border: 1.5px solid rgba(67,213,184,200); }"
         "QPushButton#EntrySecondary:pressed { background: rgba(67,213,184,60); }"
         "QPushButton#moreAppsBtn { background: rgba(12,16,20,150); border: 1px solid rgba(255,255,255,60);"

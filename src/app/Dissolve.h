@@ -1,0 +1,36 @@
+#pragma once
+// Small view helpers of the app shell: a cross-dissolve over part of a
+// screen, and a label that fades as a whole (background and text).
+#include <QLabel>
+#include <QPixmap>
+#include <QWidget>
+#include <functional>
+
+namespace glint::app {
+
+// Makes `change` (which may move, show or hide views inside `host`) and
+// dissolves from the look of `area` before the change to the look after
+// it, over `milliseconds`. Snapshots taken meanwhile show the end state.
+void crossDissolve(QWidget* host, const QRect& area, int milliseconds, const std::function<void()>& change);
+
+// A rounded, filled label whose whole drawing fades with `opacity`.
+class FadingLabel : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(double opacity READ opacity WRITE setOpacity)
+public:
+    explicit FadingLabel(QWidget* parent = nullptr);
+    double opacity() const { return opacity_; }
+    void setOpacity(double value);
+    void setColours(const QColor& fill, const QColor& border, const QColor& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double opacity_ = 1.0;
+    QColor fill_ = QColor(28, 34, 39, 235);
+    QColor border_ = QColor(67, 213, 184, 150);
+    QColor text_ = QColor(0xea, 0xff, 0xf9);
+};
+
+}  // namespace glint::app
