@@ -110,9 +110,10 @@ void ViewController::viewDidLoad() {
     firstBg_ = new kit::ImageView(this);
     firstBg_->setObjectName("firstBg");
     firstBg_->setContentMode(kit::ContentMode::ScaleAspectFill);
-    const double viewHeight = parentWidget() && parentWidget()->height() > 0
-                                  ? parentWidget()->height()
-                                  : kit::screenMetrics().height;
+    // The screen fills its window; the window already has its size here,
+    // while the views inside it are laid out only when it first shows.
+    const double viewHeight = window() != this && window()->height() > 0 ? window()->height()
+                                                                         : kit::screenMetrics().height;
     backgroundName_ = backgroundAssetName(viewHeight);
     firstBg_->setImage(kit::AssetCatalog::image(backgroundName_));
 

@@ -124,6 +124,7 @@ struct CaptureSession::Private {
     GstElement* sink = nullptr;
     std::thread worker;
     std::atomic<bool> stopRequested{false};
+    std::atomic<bool> cancelStart{false};  // stop() asked while start() waits
     CaptureSource::Kind runningKind = CaptureSource::Kind::Device;
 
     void setState(CaptureState s, const QString& text) {
@@ -278,9 +279,15 @@ bool CaptureSession::Private::startLocked() {
     worker = std::thread([this] { run(); });
 
     std::unique_lock g(lock);
-    const bool settledInTime = settled.wait_for(g, kFirstFrameTimeout, [this] { return hasSettled; });
+    const bool settledInTime = settled.wait_for(g, kFirstFrameTimeout,
+                                                [this] { return hasSettled || cancelStart.load(); });
     const CaptureState now = state;
     g.unlock();
+    if (cancelStart.load() && now != CaptureState::Running) {
+        teardownLocked();
+        setState(CaptureState::Stopped, {});
+        return false;
+    }
     if (!settledInTime) {
         teardownLocked();
         fail({CaptureState::Failed, QStringLiteral("The camera sent no picture.")});
@@ -313,6 +320,11 @@ CaptureSession::CaptureSession(CaptureSource source, QObject* parent)
 }
 
 CaptureSession::~CaptureSession() {
+    {
+        std::lock_guard l(d->lock);
+        d->cancelStart = true;
+    }
+    d->settled.notify_all();
     std::lock_guard g(d->control);
     d->teardownLocked();
 }
@@ -329,13 +341,21 @@ void CaptureSession::setSource(const CaptureSource& source) {
 
 bool CaptureSession::start() {
     std::lock_guard g(d->control);
+    d->cancelStart = false;
     if (d->pipeline && state() == CaptureState::Running) return true;
     d->teardownLocked();  // a session that failed while running
     return d->startLocked();
 }
 
 void CaptureSession::stop() {
+    // A start still waiting for its first frame gives up at once.
+    {
+        std::lock_guard l(d->lock);
+        d->cancelStart = true;
+    }
+    d->settled.notify_all();
     std::lock_guard g(d->control);
+    d->cancelStart = false;
     const bool hadPipeline = d->pipeline != nullptr;
     d->teardownLocked();
     if (hadPipeline && !isCaptureFailure(state())) d->setState(CaptureState::Stopped, {});
@@ -343,6 +363,7 @@ void CaptureSession::stop() {
 
 bool CaptureSession::restart() {
     std::lock_guard g(d->control);
+    d->cancelStart = false;
     d->teardownLocked();
     return d->startLocked();
 }
