@@ -5,6 +5,13 @@ function(glint_library name dir)
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARGN})
+  # moc only re-scans when one of its known inputs changes, so a header added
+  # later would never be moc'ed: when the file list changes, drop its stamp.
+  string(SHA1 _list_hash "${_srcs}")
+  if(NOT "${_list_hash}" STREQUAL "${GLINT_FILELIST_${name}}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp")
+    set(GLINT_FILELIST_${name} "${_list_hash}" CACHE INTERNAL "")
+  endif()
 endfunction()
 
 # glint_add_tests(DIR LIBS...): every tests/<dir>/test_*.cpp becomes one

@@ -1,4 +1,5 @@
 #include "app/ViewController.h"
+#include "kit/Alert.h"
 #include "kit/AssetCatalog.h"
 #include "kit/Contract.h"
 #include "kit/ImageView.h"
@@ -261,6 +262,12 @@ void ViewController::openCamera() {
 }
 
 void ViewController::openImageScreen(const QImage& image) {
+    // A picture with no pixels never reaches the editor or the text screen.
+    if (image.isNull() || image.width() < 1 || image.height() < 1) {
+        kit::showAlert(this, QStringLiteral("Could Not Open Photo"),
+                       QStringLiteral("The picture is empty."));
+        return;
+    }
     kit::ViewController* next = nullptr;
     if (textOnPhotoSelected_) {
         next = kit::SceneRegistry::instantiate(QStringLiteral("TextViewController"));
