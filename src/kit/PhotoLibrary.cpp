@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -113,6 +115,12 @@ QString writeNewFile(const QByteArray& data, const QString& folder, const QStrin
         return failed(QStringLiteral("The image could not be saved in %1: %2").arg(where, temp.errorString()));
     if (temp.write(data) != data.size() || !temp.flush())
         return failed(QStringLiteral("The image could not be saved in %1: %2").arg(where, temp.errorString()));
+    // Temporary files are private; a saved photo gets the user's usual mode.
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(temp.handle(), 0666 & ~mask);
+    }
     if (::fsync(temp.handle()) != 0)
         return failed(QStringLiteral("The image could not be saved in %1: %2").arg(where, systemError(errno)));
     const QByteArray tempPath = QFile::encodeName(temp.fileName());

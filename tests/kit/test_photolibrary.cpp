@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 using namespace glint::kit;
@@ -44,6 +46,12 @@ private slots:
         QImage back(paths[3]);
         QCOMPARE(back.size(), image.size());
         QCOMPARE(glint::test::maxChannelDifference(back.convertToFormat(image.format()), image), 0);
+        // Saved photos are readable like any file the user makes (umask 022 here).
+        const mode_t old = ::umask(022);
+        const PhotoSaveResult shared = PhotoLibrary::saveImage(image, album, "shared");
+        ::umask(old);
+        QVERIFY(shared.ok);
+        QVERIFY(QFileInfo(shared.path).permissions().testFlag(QFileDevice::ReadOther));
     }
 
     void anExistingFileIsNeverReplaced() {
