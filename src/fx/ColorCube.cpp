@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -25,6 +26,7 @@ ColorCube::ColorCube(int dimension, std::vector<float> rgba)
     packed_.resize(rgba_.size() / 4);
     for (size_t i = 0; i < packed_.size(); ++i)
         packed_[i] = uint32_t(table8_[i * 4]) << 16 | uint32_t(table8_[i * 4 + 1]) << 8 | table8_[i * 4 + 2];
+    lazy_ = std::make_shared<Lazy>();
 }
 
 ColorCube ColorCube::fromFunction(int n, const std::function<std::array<float, 3>(float, float, float)>& f) {
@@ -47,58 +49,106 @@ ColorCube ColorCube::identity(int n) {
     return fromFunction(n, [](float r, float g, float b) { return std::array<float, 3>{r, g, b}; });
 }
 
+struct ColorCube::Lazy {
+    std::once_flag once;
+    std::vector<uint32_t> red;
+};
+
 namespace {
 
-// Fixed-point layout shared by both loops (they must agree bit for bit):
+// Where an 8-bit channel value falls on one cube axis: the lower grid index
+// and the Q15 fraction towards the next grid point. v * (n - 1) / 255 is
+// split exactly; frac = rem * 32768 / 255 is computed as (rem * 257) >> 1,
+// within one Q15 step. The top value lands on the last cell with the
+// fraction 32767.
+inline void splitAxis(int v, int n, int& index, int& frac) {
+    const int p = v * (n - 1);
+    index = p / 255;
+    frac = (p % 255) * 257 >> 1;
+    if (index >= n - 1) {
+        index = n - 2;
+        frac = 32767;
+    }
+}
+
+}  // namespace
+
+const std::vector<uint32_t>& ColorCube::redTable() const {
+    static const std::vector<uint32_t> none;
+    if (!lazy_) return none;
+    std::call_once(lazy_->once, [this] {
+        const int n = dimension_;
+        auto& red = lazy_->red;
+        red.resize(size_t(256) * n * n);
+        // Exact red positions: grid index and fraction for every 8-bit value.
+        int i0[256];
+        double w[256];
+        for (int v = 0; v < 256; ++v) {
+            const int p = v * (n - 1);
+            i0[v] = std::min(p / 255, n - 2);
+            w[v] = double(p - i0[v] * 255) / 255.0;
+        }
+        const float* d = rgba_.data();
+        size_t k = 0;
+        for (int b = 0; b < n; ++b)
+            for (int r = 0; r < 256; ++r) {
+                const double f = w[r];
+                for (int g = 0; g < n; ++g) {
+                    const float* c0 = d + ((size_t(b) * n + g) * n + i0[r]) * 4;
+                    const float* c1 = c0 + 4;
+                    uint32_t e = 0;
+                    for (int c = 0; c < 3; ++c) {
+                        const double v = double(c0[c]) + (double(c1[c]) - double(c0[c])) * f;
+                        const uint32_t q = uint32_t(std::clamp(std::lround(v * 1020.0), 0L, 1020L));
+                        e |= q << (20 - 10 * c);  // red at bit 20, green 10, blue 0
+                    }
+                    red[k++] = e;
+                }
+            }
+    });
+    return lazy_->red;
+}
+
+namespace {
+
+// Fixed-point layout shared by every loop (they must agree bit for bit):
 //   colour values carry 7 fraction bits (0..255 -> 0..32640),
 //   weights are Q15 (0..32767), products are rounded like PMULHRSW.
 inline int mulhrs(int a, int b) { return (a * b + 0x4000) >> 15; }
 inline int lerp(int a, int b, int f) { return a + mulhrs(b - a, f); }
 
-// Where an 8-bit channel value falls on one cube axis: the lower grid index
-// (as a table offset) and the Q15 fraction towards the next grid point.
-// v * (n - 1) / 255 is split exactly; frac = rem * 32768 / 255 is computed as
-// (rem * 257) >> 1, within half a Q15 step. The top value lands on the last
-// cell with the fraction 32767.
 struct Axes {
     int n = 0;
-    int32_t offR[256], offG[256], offB[256];
+    int16_t index[256];
     int16_t frac[256];
 
     explicit Axes(int dimension) : n(dimension) {
         for (int v = 0; v < 256; ++v) {
-            const int64_t p = int64_t(v) * (n - 1);
-            int i = int(p / 255);
-            int f = int(p % 255) * 257 >> 1;
-            if (i >= n - 1) {
-                i = n - 2;
-                f = 32767;
-            }
-            offR[v] = i;
-            offG[v] = i * n;
-            offB[v] = i * n * n;
+            int i, f;
+            splitAxis(v, n, i, f);
+            index[v] = int16_t(i);
             frac[v] = int16_t(f);
         }
     }
 };
 
+// One 10-bit field of a red-table entry as a value with 7 fraction bits.
+inline int field(uint32_t e, int shift) { return int((e >> shift) & 1023) << 5; }
+
 // Grades one opaque (or unpremultiplied) pixel; returns 0x00RRGGBB.
 // intensityQ15 < 0 means full intensity.
 inline uint32_t gradeColour(uint32_t p, const uint32_t* table, const Axes& ax, int intensityQ15) {
     const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-    const int n = ax.n;
-    const size_t base = size_t(ax.offR[r]) + ax.offG[g] + ax.offB[b];
-    const int fr = ax.frac[r], fg = ax.frac[g], fb = ax.frac[b];
-    const size_t dg = size_t(n), db = size_t(n) * n;
-    const uint32_t c[8] = {table[base],          table[base + 1],          table[base + dg],
-                           table[base + dg + 1], table[base + db],         table[base + db + 1],
-                           table[base + db + dg], table[base + db + dg + 1]};
+    const size_t n = size_t(ax.n);
+    const uint32_t* e0 = table + (size_t(ax.index[b]) * 256 + r) * n + ax.index[g];
+    const uint32_t* e1 = e0 + 256 * n;
+    const int fg = ax.frac[g], fb = ax.frac[b];
     uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        auto v = [&](int k) { return int((c[k] >> shift) & 255) << 7; };
-        const int x0 = lerp(v(0), v(1), fr), x1 = lerp(v(2), v(3), fr);
-        const int x2 = lerp(v(4), v(5), fr), x3 = lerp(v(6), v(7), fr);
-        int o = lerp(lerp(x0, x1, fg), lerp(x2, x3, fg), fb);
+        const int fs = shift + shift / 4;  // 0, 10, 20
+        const int x0 = lerp(field(e0[0], fs), field(e0[1], fs), fg);
+        const int x1 = lerp(field(e1[0], fs), field(e1[1], fs), fg);
+        int o = lerp(x0, x1, fb);
         if (intensityQ15 >= 0) {
             const int s = int((p >> shift) & 255) << 7;
             o = s + mulhrs(o - s, intensityQ15);
@@ -146,26 +196,57 @@ GLINT_AVX2 inline __m256i lerpAvx2(__m256i a, __m256i b, __m256i f) {
     return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), f));
 }
 
-// Eight pixels per step: the corner entries are gathered whole (one 32-bit
-// word per corner and pixel) and interpolated as 16-bit lanes, four channels
-// of two pixels per 128-bit half. Blocks holding a translucent pixel go
-// through the portable loop, which unpremultiplies.
+// Spreads the 10-bit fields of a pair of red-table entries (one 64-bit lane
+// per pixel: green corner g in the low half, g + 1 in the high half) into
+// 16-bit lanes blue, green, red, 0 with 7 fraction bits: a byte shuffle
+// brings each field's two bytes into its lane, a multiply by a power of two
+// moves it to bit 5, a mask clears the neighbours.
+struct FieldSpread {
+    __m256i shufLo, shufHi, scale, mask;
+};
+
+GLINT_AVX2 inline FieldSpread fieldSpreadAvx2() {
+    // Fields at bits 0, 10, 20 (low entry) and 32, 42, 52 (high entry):
+    // bytes (0,1) x32, (1,2) x8, (2,3) x2; high entry the same four bytes on.
+    const __m128i lo = _mm_setr_epi8(0, 1, 1, 2, 2, 3, -1, -1, 8, 9, 9, 10, 10, 11, -1, -1);
+    const __m128i hi = _mm_setr_epi8(4, 5, 5, 6, 6, 7, -1, -1, 12, 13, 13, 14, 14, 15, -1, -1);
+    return {_mm256_broadcastsi128_si256(lo), _mm256_broadcastsi128_si256(hi),
+            _mm256_setr_epi16(32, 8, 2, 0, 32, 8, 2, 0, 32, 8, 2, 0, 32, 8, 2, 0),
+            _mm256_set1_epi64x(0x00007fe07fe07fe0LL)};
+}
+
+GLINT_AVX2 inline __m256i spreadAvx2(__m256i pairs, __m256i shuf, const FieldSpread& fs) {
+    return _mm256_and_si256(_mm256_mullo_epi16(_mm256_shuffle_epi8(pairs, shuf), fs.scale), fs.mask);
+}
+
+// Four pixels: the two green pairs (blue corner b and b + 1) are gathered as
+// 64-bit words, interpolated along green, then blue, then mixed with the
+// source. Returns 16-bit lanes with 7 fraction bits, blue/green/red/x.
+GLINT_AVX2 inline __m256i gradeFourAvx2(const long long* base, __m128i idx, __m128i strideB2, __m256i fg, __m256i fb,
+                                        const FieldSpread& fs) {
+    const __m256i q0 = _mm256_i32gather_epi64(base, idx, 4);
+    const __m256i q1 = _mm256_i32gather_epi64(base, _mm_add_epi32(idx, strideB2), 4);
+    const __m256i x0 = lerpAvx2(spreadAvx2(q0, fs.shufLo, fs), spreadAvx2(q0, fs.shufHi, fs), fg);
+    const __m256i x1 = lerpAvx2(spreadAvx2(q1, fs.shufLo, fs), spreadAvx2(q1, fs.shufHi, fs), fg);
+    return lerpAvx2(x0, x1, fb);
+}
+
+// Eight pixels per step. Blocks holding a translucent pixel go through the
+// portable loop, which unpremultiplies.
 GLINT_AVX2 void gradeRowAvx2(uint32_t* row, int width, const uint32_t* table, const Axes& ax, int intensityQ15) {
     const int n = ax.n;
     const __m256i nm1 = _mm256_set1_epi32(n - 1), nm2 = _mm256_set1_epi32(n - 2);
     const __m256i top = _mm256_set1_epi32(32767);
-    const __m256i strideG = _mm256_set1_epi32(n), strideB = _mm256_set1_epi32(n * n);
+    const __m256i nVec = _mm256_set1_epi32(n), strideB = _mm256_set1_epi32(256 * n);
+    const __m128i strideB2 = _mm_set1_epi32(256 * n);
     const __m256i byteMask = _mm256_set1_epi32(255);
     const __m256i alphaMask = _mm256_set1_epi32(int(0xff000000u));
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i half = _mm256_set1_epi16(64);
-    const __m256i spreadLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,
-                                              0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
-    const __m256i spreadHi = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,
-                                              8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i spread0 = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i spread1 = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
     const __m256i intensity = _mm256_set1_epi16(int16_t(std::max(intensityQ15, 0)));
-    const int* base = reinterpret_cast<const int*>(table);
-    const int dg = n, db = n * n;
+    const FieldSpread fs = fieldSpreadAvx2();
+    const long long* base = reinterpret_cast<const long long*>(table);
 
     int x = 0;
     for (; x + 8 <= width; x += 8) {
@@ -176,43 +257,29 @@ GLINT_AVX2 void gradeRowAvx2(uint32_t* row, int width, const uint32_t* table, co
         }
         const AxisVec ab = axisAvx2(_mm256_and_si256(px, byteMask), nm1, nm2, top);
         const AxisVec ag = axisAvx2(_mm256_and_si256(_mm256_srli_epi32(px, 8), byteMask), nm1, nm2, top);
-        const AxisVec ar = axisAvx2(_mm256_and_si256(_mm256_srli_epi32(px, 16), byteMask), nm1, nm2, top);
+        const __m256i r = _mm256_and_si256(_mm256_srli_epi32(px, 16), byteMask);
+        // ((b * 256 + r) * n + g)
         const __m256i idx = _mm256_add_epi32(
-            ar.index, _mm256_add_epi32(_mm256_mullo_epi32(ag.index, strideG), _mm256_mullo_epi32(ab.index, strideB)));
-
-        const __m256i frLo = _mm256_shuffle_epi8(ar.weight, spreadLo), frHi = _mm256_shuffle_epi8(ar.weight, spreadHi);
-        const __m256i fgLo = _mm256_shuffle_epi8(ag.weight, spreadLo), fgHi = _mm256_shuffle_epi8(ag.weight, spreadHi);
-        const __m256i fbLo = _mm256_shuffle_epi8(ab.weight, spreadLo), fbHi = _mm256_shuffle_epi8(ab.weight, spreadHi);
-
-        // Interpolates along red the two corners at offset `o` and `o + 1`.
-        auto alongRed = [&](int o, __m256i& lo, __m256i& hi) GLINT_AVX2 {
-            const __m256i i0 = _mm256_add_epi32(idx, _mm256_set1_epi32(o));
-            const __m256i c0 = _mm256_i32gather_epi32(base, i0, 4);
-            const __m256i c1 = _mm256_i32gather_epi32(base + 1, i0, 4);
-            const __m256i c0lo = _mm256_slli_epi16(_mm256_unpacklo_epi8(c0, zero), 7);
-            const __m256i c0hi = _mm256_slli_epi16(_mm256_unpackhi_epi8(c0, zero), 7);
-            const __m256i c1lo = _mm256_slli_epi16(_mm256_unpacklo_epi8(c1, zero), 7);
-            const __m256i c1hi = _mm256_slli_epi16(_mm256_unpackhi_epi8(c1, zero), 7);
-            lo = lerpAvx2(c0lo, c1lo, frLo);
-            hi = lerpAvx2(c0hi, c1hi, frHi);
-        };
-        __m256i x0lo, x0hi, x1lo, x1hi, x2lo, x2hi, x3lo, x3hi;
-        alongRed(0, x0lo, x0hi);
-        alongRed(dg, x1lo, x1hi);
-        alongRed(db, x2lo, x2hi);
-        alongRed(db + dg, x3lo, x3hi);
-        __m256i lo = lerpAvx2(lerpAvx2(x0lo, x1lo, fgLo), lerpAvx2(x2lo, x3lo, fgLo), fbLo);
-        __m256i hi = lerpAvx2(lerpAvx2(x0hi, x1hi, fgHi), lerpAvx2(x2hi, x3hi, fgHi), fbHi);
+            _mm256_add_epi32(_mm256_mullo_epi32(ab.index, strideB), _mm256_mullo_epi32(r, nVec)), ag.index);
+        // Weights repeated in both halves of each 32-bit lane.
+        const __m256i fgw = _mm256_or_si256(ag.weight, _mm256_slli_epi32(ag.weight, 16));
+        const __m256i fbw = _mm256_or_si256(ab.weight, _mm256_slli_epi32(ab.weight, 16));
+        __m256i lo = gradeFourAvx2(base, _mm256_castsi256_si128(idx), strideB2,
+                                   _mm256_permutevar8x32_epi32(fgw, spread0),
+                                   _mm256_permutevar8x32_epi32(fbw, spread0), fs);
+        __m256i hi = gradeFourAvx2(base, _mm256_extracti128_si256(idx, 1), strideB2,
+                                   _mm256_permutevar8x32_epi32(fgw, spread1),
+                                   _mm256_permutevar8x32_epi32(fbw, spread1), fs);
         if (intensityQ15 >= 0) {
-            const __m256i slo = _mm256_slli_epi16(_mm256_unpacklo_epi8(px, zero), 7);
-            const __m256i shi = _mm256_slli_epi16(_mm256_unpackhi_epi8(px, zero), 7);
+            const __m256i slo = _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(px)), 7);
+            const __m256i shi = _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(px, 1)), 7);
             lo = _mm256_add_epi16(slo, _mm256_mulhrs_epi16(_mm256_sub_epi16(lo, slo), intensity));
             hi = _mm256_add_epi16(shi, _mm256_mulhrs_epi16(_mm256_sub_epi16(hi, shi), intensity));
         }
         lo = _mm256_srli_epi16(_mm256_add_epi16(lo, half), 7);
         hi = _mm256_srli_epi16(_mm256_add_epi16(hi, half), 7);
-        __m256i out = _mm256_packus_epi16(lo, hi);
-        out = _mm256_or_si256(_mm256_andnot_si256(alphaMask, out), alphaMask);
+        __m256i out = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), _MM_SHUFFLE(3, 1, 2, 0));
+        out = _mm256_or_si256(out, alphaMask);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), out);
     }
     for (; x < width; ++x) row[x] = gradePixel(row[x], table, ax, intensityQ15);
@@ -240,22 +307,41 @@ GLINT_AVX512 inline __m512i lerpAvx512(__m512i a, __m512i b, __m512i f) {
     return _mm512_add_epi16(a, _mm512_mulhrs_epi16(_mm512_sub_epi16(b, a), f));
 }
 
-// The AVX2 loop widened to sixteen pixels per step: same arithmetic, same
-// lane arrangement within each 128-bit quarter.
+struct FieldSpread512 {
+    __m512i shufLo, shufHi, scale, mask;
+};
+
+GLINT_AVX512 inline __m512i spreadAvx512(__m512i pairs, __m512i shuf, const FieldSpread512& fs) {
+    return _mm512_and_si512(_mm512_mullo_epi16(_mm512_shuffle_epi8(pairs, shuf), fs.scale), fs.mask);
+}
+
+GLINT_AVX512 inline __m512i gradeEightAvx512(const long long* base, __m256i idx, __m256i strideB2, __m512i fg,
+                                             __m512i fb, const FieldSpread512& fs) {
+    const __m512i q0 = _mm512_i32gather_epi64(idx, base, 4);
+    const __m512i q1 = _mm512_i32gather_epi64(_mm256_add_epi32(idx, strideB2), base, 4);
+    const __m512i x0 = lerpAvx512(spreadAvx512(q0, fs.shufLo, fs), spreadAvx512(q0, fs.shufHi, fs), fg);
+    const __m512i x1 = lerpAvx512(spreadAvx512(q1, fs.shufLo, fs), spreadAvx512(q1, fs.shufHi, fs), fg);
+    return lerpAvx512(x0, x1, fb);
+}
+
+// The AVX2 loop widened to sixteen pixels per step: same arithmetic.
 GLINT_AVX512 void gradeRowAvx512(uint32_t* row, int width, const uint32_t* table, const Axes& ax, int intensityQ15) {
     const int n = ax.n;
     const __m512i nm1 = _mm512_set1_epi32(n - 1), nm2 = _mm512_set1_epi32(n - 2);
     const __m512i top = _mm512_set1_epi32(32767);
-    const __m512i strideG = _mm512_set1_epi32(n), strideB = _mm512_set1_epi32(n * n);
+    const __m512i nVec = _mm512_set1_epi32(n), strideB = _mm512_set1_epi32(256 * n);
+    const __m256i strideB2 = _mm256_set1_epi32(256 * n);
     const __m512i byteMask = _mm512_set1_epi32(255);
     const __m512i alphaMask = _mm512_set1_epi32(int(0xff000000u));
-    const __m512i zero = _mm512_setzero_si512();
     const __m512i half = _mm512_set1_epi16(64);
-    const __m512i spreadLo = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
-    const __m512i spreadHi = _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    const __m512i spread0 = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+    const __m512i spread1 = _mm512_setr_epi32(8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15);
+    const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
     const __m512i intensity = _mm512_set1_epi16(int16_t(std::max(intensityQ15, 0)));
-    const int* base = reinterpret_cast<const int*>(table);
-    const int dg = n, db = n * n;
+    const FieldSpread fs2 = fieldSpreadAvx2();
+    const FieldSpread512 fs{_mm512_broadcast_i64x4(fs2.shufLo), _mm512_broadcast_i64x4(fs2.shufHi),
+                            _mm512_broadcast_i64x4(fs2.scale), _mm512_broadcast_i64x4(fs2.mask)};
+    const long long* base = reinterpret_cast<const long long*>(table);
 
     int x = 0;
     for (; x + 16 <= width; x += 16) {
@@ -266,42 +352,27 @@ GLINT_AVX512 void gradeRowAvx512(uint32_t* row, int width, const uint32_t* table
         }
         const AxisVec512 ab = axisAvx512(_mm512_and_si512(px, byteMask), nm1, nm2, top);
         const AxisVec512 ag = axisAvx512(_mm512_and_si512(_mm512_srli_epi32(px, 8), byteMask), nm1, nm2, top);
-        const AxisVec512 ar = axisAvx512(_mm512_and_si512(_mm512_srli_epi32(px, 16), byteMask), nm1, nm2, top);
+        const __m512i r = _mm512_and_si512(_mm512_srli_epi32(px, 16), byteMask);
         const __m512i idx = _mm512_add_epi32(
-            ar.index, _mm512_add_epi32(_mm512_mullo_epi32(ag.index, strideG), _mm512_mullo_epi32(ab.index, strideB)));
-
-        const __m512i frLo = _mm512_shuffle_epi8(ar.weight, spreadLo), frHi = _mm512_shuffle_epi8(ar.weight, spreadHi);
-        const __m512i fgLo = _mm512_shuffle_epi8(ag.weight, spreadLo), fgHi = _mm512_shuffle_epi8(ag.weight, spreadHi);
-        const __m512i fbLo = _mm512_shuffle_epi8(ab.weight, spreadLo), fbHi = _mm512_shuffle_epi8(ab.weight, spreadHi);
-
-        auto alongRed = [&](int o, __m512i& lo, __m512i& hi) GLINT_AVX512 {
-            const __m512i i0 = _mm512_add_epi32(idx, _mm512_set1_epi32(o));
-            const __m512i c0 = _mm512_i32gather_epi32(i0, base, 4);
-            const __m512i c1 = _mm512_i32gather_epi32(i0, base + 1, 4);
-            const __m512i c0lo = _mm512_slli_epi16(_mm512_unpacklo_epi8(c0, zero), 7);
-            const __m512i c0hi = _mm512_slli_epi16(_mm512_unpackhi_epi8(c0, zero), 7);
-            const __m512i c1lo = _mm512_slli_epi16(_mm512_unpacklo_epi8(c1, zero), 7);
-            const __m512i c1hi = _mm512_slli_epi16(_mm512_unpackhi_epi8(c1, zero), 7);
-            lo = lerpAvx512(c0lo, c1lo, frLo);
-            hi = lerpAvx512(c0hi, c1hi, frHi);
-        };
-        __m512i x0lo, x0hi, x1lo, x1hi, x2lo, x2hi, x3lo, x3hi;
-        alongRed(0, x0lo, x0hi);
-        alongRed(dg, x1lo, x1hi);
-        alongRed(db, x2lo, x2hi);
-        alongRed(db + dg, x3lo, x3hi);
-        __m512i lo = lerpAvx512(lerpAvx512(x0lo, x1lo, fgLo), lerpAvx512(x2lo, x3lo, fgLo), fbLo);
-        __m512i hi = lerpAvx512(lerpAvx512(x0hi, x1hi, fgHi), lerpAvx512(x2hi, x3hi, fgHi), fbHi);
+            _mm512_add_epi32(_mm512_mullo_epi32(ab.index, strideB), _mm512_mullo_epi32(r, nVec)), ag.index);
+        const __m512i fgw = _mm512_or_si512(ag.weight, _mm512_slli_epi32(ag.weight, 16));
+        const __m512i fbw = _mm512_or_si512(ab.weight, _mm512_slli_epi32(ab.weight, 16));
+        __m512i lo = gradeEightAvx512(base, _mm512_castsi512_si256(idx), strideB2,
+                                      _mm512_permutexvar_epi32(spread0, fgw),
+                                      _mm512_permutexvar_epi32(spread0, fbw), fs);
+        __m512i hi = gradeEightAvx512(base, _mm512_extracti64x4_epi64(idx, 1), strideB2,
+                                      _mm512_permutexvar_epi32(spread1, fgw),
+                                      _mm512_permutexvar_epi32(spread1, fbw), fs);
         if (intensityQ15 >= 0) {
-            const __m512i slo = _mm512_slli_epi16(_mm512_unpacklo_epi8(px, zero), 7);
-            const __m512i shi = _mm512_slli_epi16(_mm512_unpackhi_epi8(px, zero), 7);
+            const __m512i slo = _mm512_slli_epi16(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(px)), 7);
+            const __m512i shi = _mm512_slli_epi16(_mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(px, 1)), 7);
             lo = _mm512_add_epi16(slo, _mm512_mulhrs_epi16(_mm512_sub_epi16(lo, slo), intensity));
             hi = _mm512_add_epi16(shi, _mm512_mulhrs_epi16(_mm512_sub_epi16(hi, shi), intensity));
         }
         lo = _mm512_srli_epi16(_mm512_add_epi16(lo, half), 7);
         hi = _mm512_srli_epi16(_mm512_add_epi16(hi, half), 7);
-        __m512i out = _mm512_packus_epi16(lo, hi);
-        out = _mm512_or_si512(_mm512_andnot_si512(alphaMask, out), alphaMask);
+        __m512i out = _mm512_permutexvar_epi64(order, _mm512_packus_epi16(lo, hi));
+        out = _mm512_or_si512(out, alphaMask);
         _mm512_storeu_si512(row + x, out);
     }
     // The rest (fewer than 16) through the eight-wide loop.
@@ -353,7 +424,7 @@ void applyColorCubeInPlace(QImage& image, const ColorCube& cube, float intensity
     const int q = int(std::lround(double(std::min(intensity, 1.f)) * 32768.0));
     const int intensityQ15 = q >= 32768 ? -1 : q;
     const Axes axes(cube.dimension());
-    const uint32_t* table = cube.packedTable().data();
+    const uint32_t* table = cube.redTable().data();
     const RowKernel rowKernel = pickKernel(kernel, cube.dimension());
     const int width = image.width();
     uchar* bits = image.bits();  // detaches once, before the bands start

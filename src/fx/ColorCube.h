@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace glint::fx {
@@ -34,11 +35,21 @@ public:
     // whole entries from it.
     const std::vector<uint32_t>& packedTable() const { return packed_; }
 
+    // The table the grading kernel reads: the cube already interpolated along
+    // red for each of the 256 8-bit red values, at every green and blue grid
+    // point. Entry ((b * 256 + r) * n + g) holds blue, green and red as 10-bit
+    // values (8-bit scale with two fraction bits) at bits 0, 10 and 20, so
+    // the kernel reads four corners instead of eight, two adjacent greens per
+    // 64-bit load. Built on first use (thread-safe) and shared by copies.
+    const std::vector<uint32_t>& redTable() const;
+
 private:
+    struct Lazy;
     int dimension_ = 0;
     std::vector<float> rgba_;
     std::vector<uint8_t> table8_;
     std::vector<uint32_t> packed_;
+    std::shared_ptr<Lazy> lazy_;
 };
 
 // The image graded by the cube: out = src + (cube(src) - src) x intensity,
