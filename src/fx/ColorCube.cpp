@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <new>
+
+#include <sys/mman.h>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -49,9 +52,25 @@ ColorCube ColorCube::identity(int n) {
     return fromFunction(n, [](float r, float g, float b) { return std::array<float, 3>{r, g, b}; });
 }
 
+// The red table is read at random by the kernel: on Linux it asks for huge
+// pages, so a 64-cube's 4 MB table spans two TLB entries instead of a
+// thousand and is mapped with two faults.
 struct ColorCube::Lazy {
     std::once_flag once;
-    std::vector<uint32_t> red;
+    uint32_t* red = nullptr;
+    size_t bytes = 0;
+    ~Lazy() {
+        if (red) ::munmap(red, bytes);
+    }
+    uint32_t* allocate(size_t entries) {
+        bytes = (entries * sizeof(uint32_t) + (size_t(1) << 21) - 1) & ~((size_t(1) << 21) - 1);
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        ::madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+        return red = static_cast<uint32_t*>(p);
+    }
 };
 
 namespace {
@@ -73,38 +92,44 @@ inline void splitAxis(int v, int n, int& index, int& frac) {
 
 }  // namespace
 
-const std::vector<uint32_t>& ColorCube::redTable() const {
-    static const std::vector<uint32_t> none;
-    if (!lazy_) return none;
+const uint32_t* ColorCube::redTable() const {
+    if (!lazy_) return nullptr;
     std::call_once(lazy_->once, [this] {
         const int n = dimension_;
-        auto& red = lazy_->red;
-        red.resize(size_t(256) * n * n);
+        uint32_t* red = lazy_->allocate(size_t(256) * n * n);
         // Exact red positions: grid index and fraction for every 8-bit value.
         int i0[256];
-        double w[256];
+        float w[256];
         for (int v = 0; v < 256; ++v) {
             const int p = v * (n - 1);
             i0[v] = std::min(p / 255, n - 2);
-            w[v] = double(p - i0[v] * 255) / 255.0;
+            w[v] = float(p - i0[v] * 255) / 255.0f;
         }
+        // Per blue plane: the cube's channels laid out with green fastest, so
+        // that each output row (one red value, every green) is a plain lerp of
+        // two contiguous rows.
         const float* d = rgba_.data();
-        size_t k = 0;
-        for (int b = 0; b < n; ++b)
+        std::vector<float> planes(size_t(3) * n * n);
+        for (int b = 0; b < n; ++b) {
+            for (int g = 0; g < n; ++g)
+                for (int i = 0; i < n; ++i)
+                    for (int c = 0; c < 3; ++c)
+                        planes[(size_t(c) * n + i) * n + g] = std::clamp(d[((size_t(b) * n + g) * n + i) * 4 + c], 0.f, 1.f);
             for (int r = 0; r < 256; ++r) {
-                const double f = w[r];
+                const float f = w[r];
+                const float* p0[3];
+                for (int c = 0; c < 3; ++c) p0[c] = planes.data() + (size_t(c) * n + i0[r]) * n;
+                uint32_t* out = red + (size_t(b) * 256 + r) * n;
                 for (int g = 0; g < n; ++g) {
-                    const float* c0 = d + ((size_t(b) * n + g) * n + i0[r]) * 4;
-                    const float* c1 = c0 + 4;
                     uint32_t e = 0;
                     for (int c = 0; c < 3; ++c) {
-                        const double v = double(c0[c]) + (double(c1[c]) - double(c0[c])) * f;
-                        const uint32_t q = uint32_t(std::clamp(std::lround(v * 1020.0), 0L, 1020L));
-                        e |= q << (20 - 10 * c);  // red at bit 20, green 10, blue 0
+                        const float v = p0[c][g] + (p0[c][g + n] - p0[c][g]) * f;
+                        e |= uint32_t(int(v * 1020.f + 0.5f)) << (20 - 10 * c);  // red at bit 20, green 10, blue 0
                     }
-                    red[k++] = e;
+                    out[g] = e;
                 }
             }
+        }
     });
     return lazy_->red;
 }
@@ -424,7 +449,7 @@ void applyColorCubeInPlace(QImage& image, const ColorCube& cube, float intensity
     const int q = int(std::lround(double(std::min(intensity, 1.f)) * 32768.0));
     const int intensityQ15 = q >= 32768 ? -1 : q;
     const Axes axes(cube.dimension());
-    const uint32_t* table = cube.redTable().data();
+    const uint32_t* table = cube.redTable();
     const RowKernel rowKernel = pickKernel(kernel, cube.dimension());
     const int width = image.width();
     uchar* bits = image.bits();  // detaches once, before the bands start

@@ -40,8 +40,9 @@ public:
     // point. Entry ((b * 256 + r) * n + g) holds blue, green and red as 10-bit
     // values (8-bit scale with two fraction bits) at bits 0, 10 and 20, so
     // the kernel reads four corners instead of eight, two adjacent greens per
-    // 64-bit load. Built on first use (thread-safe) and shared by copies.
-    const std::vector<uint32_t>& redTable() const;
+    // 64-bit load. Built on first use (thread-safe) and shared by copies;
+    // 256 * n * n entries, null for an invalid cube.
+    const uint32_t* redTable() const;
 
 private:
     struct Lazy;
