@@ -103,7 +103,7 @@ void BM_ColorCubeApply(benchmark::State& state) {
     addCounters(state, double(src.width()) * src.height(), seconds);
     state.SetLabel(glint::fx::colorCubeKernelName());
 }
-BENCHMARK(BM_ColorCubeApply)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColorCubeApply)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One thread through a narrower loop: range 1 is 1 for the AVX2 loop, 2 for
 // the portable one.
@@ -151,11 +151,13 @@ void BM_LiveFrame720p(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveFrame720p)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Includes the red-interpolated table the kernel reads, which a cube builds
+// on its first grade.
 void BM_CubeBuildCold(benchmark::State& state) {
     static const QImage lookup = syntheticLookup();
     for (auto _ : state) {
         auto cube = glint::fx::filterWithLookupImage(lookup, 64);
-        benchmark::DoNotOptimize(cube->data().data());
+        benchmark::DoNotOptimize(cube->redTable());
     }
 }
 BENCHMARK(BM_CubeBuildCold)->Unit(benchmark::kMillisecond);

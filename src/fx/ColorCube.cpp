@@ -109,27 +109,30 @@ const uint32_t* ColorCube::redTable() const {
         // that each output row (one red value, every green) is a plain lerp of
         // two contiguous rows.
         const float* d = rgba_.data();
-        std::vector<float> planes(size_t(3) * n * n);
-        for (int b = 0; b < n; ++b) {
-            for (int g = 0; g < n; ++g)
-                for (int i = 0; i < n; ++i)
-                    for (int c = 0; c < 3; ++c)
-                        planes[(size_t(c) * n + i) * n + g] = std::clamp(d[((size_t(b) * n + g) * n + i) * 4 + c], 0.f, 1.f);
-            for (int r = 0; r < 256; ++r) {
-                const float f = w[r];
-                const float* p0[3];
-                for (int c = 0; c < 3; ++c) p0[c] = planes.data() + (size_t(c) * n + i0[r]) * n;
-                uint32_t* out = red + (size_t(b) * 256 + r) * n;
-                for (int g = 0; g < n; ++g) {
-                    uint32_t e = 0;
-                    for (int c = 0; c < 3; ++c) {
-                        const float v = p0[c][g] + (p0[c][g + n] - p0[c][g]) * f;
-                        e |= uint32_t(int(v * 1020.f + 0.5f)) << (20 - 10 * c);  // red at bit 20, green 10, blue 0
+        // Blue planes are independent: built on every core.
+        parallelRows(n, 0, [&](int firstPlane, int endPlane) {
+            std::vector<float> planes(size_t(3) * n * n);
+            for (int b = firstPlane; b < endPlane; ++b) {
+                for (int g = 0; g < n; ++g)
+                    for (int i = 0; i < n; ++i)
+                        for (int c = 0; c < 3; ++c)
+                            planes[(size_t(c) * n + i) * n + g] = std::clamp(d[((size_t(b) * n + g) * n + i) * 4 + c], 0.f, 1.f);
+                for (int r = 0; r < 256; ++r) {
+                    const float f = w[r];
+                    const float* p0[3];
+                    for (int c = 0; c < 3; ++c) p0[c] = planes.data() + (size_t(c) * n + i0[r]) * n;
+                    uint32_t* out = red + (size_t(b) * 256 + r) * n;
+                    for (int g = 0; g < n; ++g) {
+                        uint32_t e = 0;
+                        for (int c = 0; c < 3; ++c) {
+                            const float v = p0[c][g] + (p0[c][g + n] - p0[c][g]) * f;
+                            e |= uint32_t(int(v * 1020.f + 0.5f)) << (20 - 10 * c);  // red at bit 20, green 10, blue 0
+                        }
+                        out[g] = e;
                     }
-                    out[g] = e;
                 }
             }
-        }
+        }, 4);
     });
     return lazy_->red;
 }
