@@ -55,6 +55,31 @@ ColorCube ColorCube::identity(int n) {
 // The red table is read at random by the kernel: on Linux it asks for huge
 // pages, so a 64-cube's 4 MB table spans two TLB entries instead of a
 // thousand and is mapped with two faults.
+namespace {
+
+// One channel of a red-table entry: the two red neighbours (clamped to 0..1)
+// mixed at the red fraction, on the 0..1020 scale. The table build and the
+// direct loop for small images both go through here, so they agree exactly.
+inline uint32_t redChannel(float v0, float v1, float f) {
+    const float v = v0 + (v1 - v0) * f;
+    return uint32_t(int(v * 1020.f + 0.5f));
+}
+
+// Exact red positions: grid index and fraction for every 8-bit value.
+struct RedAxis {
+    int i0[256];
+    float w[256];
+    explicit RedAxis(int n) {
+        for (int v = 0; v < 256; ++v) {
+            const int p = v * (n - 1);
+            i0[v] = std::min(p / 255, n - 2);
+            w[v] = float(p - i0[v] * 255) / 255.0f;
+        }
+    }
+};
+
+}  // namespace
+
 struct ColorCube::Lazy {
     std::once_flag once;
     uint32_t* red = nullptr;
@@ -97,14 +122,9 @@ const uint32_t* ColorCube::redTable() const {
     std::call_once(lazy_->once, [this] {
         const int n = dimension_;
         uint32_t* red = lazy_->allocate(size_t(256) * n * n);
-        // Exact red positions: grid index and fraction for every 8-bit value.
-        int i0[256];
-        float w[256];
-        for (int v = 0; v < 256; ++v) {
-            const int p = v * (n - 1);
-            i0[v] = std::min(p / 255, n - 2);
-            w[v] = float(p - i0[v] * 255) / 255.0f;
-        }
+        const RedAxis axis(n);
+        const int* i0 = axis.i0;
+        const float* w = axis.w;
         // Per blue plane: the cube's channels laid out with green fastest, so
         // that each output row (one red value, every green) is a plain lerp of
         // two contiguous rows.
@@ -125,8 +145,8 @@ const uint32_t* ColorCube::redTable() const {
                     for (int g = 0; g < n; ++g) {
                         uint32_t e = 0;
                         for (int c = 0; c < 3; ++c) {
-                            const float v = p0[c][g] + (p0[c][g + n] - p0[c][g]) * f;
-                            e |= uint32_t(int(v * 1020.f + 0.5f)) << (20 - 10 * c);  // red at bit 20, green 10, blue 0
+                            // red at bit 20, green 10, blue 0
+                            e |= redChannel(p0[c][g], p0[c][g + n], f) << (20 - 10 * c);
                         }
                         out[g] = e;
                     }
@@ -163,14 +183,10 @@ struct Axes {
 // One 10-bit field of a red-table entry as a value with 7 fraction bits.
 inline int field(uint32_t e, int shift) { return int((e >> shift) & 1023) << 5; }
 
-// Grades one opaque (or unpremultiplied) pixel; returns 0x00RRGGBB.
+// Grades one opaque (or unpremultiplied) pixel from its four red-table
+// entries (green pair at blue b, green pair at b + 1); returns 0x00RRGGBB.
 // intensityQ15 < 0 means full intensity.
-inline uint32_t gradeColour(uint32_t p, const uint32_t* table, const Axes& ax, int intensityQ15) {
-    const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-    const size_t n = size_t(ax.n);
-    const uint32_t* e0 = table + (size_t(ax.index[b]) * 256 + r) * n + ax.index[g];
-    const uint32_t* e1 = e0 + 256 * n;
-    const int fg = ax.frac[g], fb = ax.frac[b];
+inline uint32_t gradeEntries(uint32_t p, const uint32_t* e0, const uint32_t* e1, int fg, int fb, int intensityQ15) {
     uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
         const int fs = shift + shift / 4;  // 0, 10, 20
@@ -186,12 +202,54 @@ inline uint32_t gradeColour(uint32_t p, const uint32_t* table, const Axes& ax, i
     return out;
 }
 
-inline uint32_t gradePixel(uint32_t p, const uint32_t* table, const Axes& ax, int intensityQ15) {
+inline uint32_t gradeColour(uint32_t p, const uint32_t* table, const Axes& ax, int intensityQ15) {
+    const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+    const size_t n = size_t(ax.n);
+    const uint32_t* e0 = table + (size_t(ax.index[b]) * 256 + r) * n + ax.index[g];
+    return gradeEntries(p, e0, e0 + 256 * n, ax.frac[g], ax.frac[b], intensityQ15);
+}
+
+template <typename Grade>
+inline uint32_t gradePixelWith(uint32_t p, const Grade& grade) {
     const uint32_t a = p >> 24;
-    if (a == 255) return gradeColour(p, table, ax, intensityQ15) | 0xff000000u;
+    if (a == 255) return grade(p) | 0xff000000u;
     if (a == 0) return p;
-    const uint32_t graded = gradeColour(qUnpremultiply(p), table, ax, intensityQ15) | (a << 24);
-    return qPremultiply(graded);
+    return qPremultiply(grade(qUnpremultiply(p)) | (a << 24));
+}
+
+inline uint32_t gradePixel(uint32_t p, const uint32_t* table, const Axes& ax, int intensityQ15) {
+    return gradePixelWith(p, [&](uint32_t c) { return gradeColour(c, table, ax, intensityQ15); });
+}
+
+// Small images (thumbnails) are graded straight from the float cube: the
+// four table entries a pixel needs are computed on the spot, exactly as the
+// table build computes them, so the output is the same without paying for
+// the whole table.
+struct DirectSource {
+    const float* cube;
+    const RedAxis& red;
+    const Axes& ax;
+    uint32_t entry(int b, int r, int g) const {
+        const int n = ax.n;
+        const float* c0 = cube + ((size_t(b) * n + g) * n + red.i0[r]) * 4;
+        const float f = red.w[r];
+        uint32_t e = 0;
+        for (int c = 0; c < 3; ++c)
+            e |= redChannel(std::clamp(c0[c], 0.f, 1.f), std::clamp(c0[c + 4], 0.f, 1.f), f) << (20 - 10 * c);
+        return e;
+    }
+};
+
+void gradeRowDirect(uint32_t* row, int width, const DirectSource& src, int intensityQ15) {
+    const Axes& ax = src.ax;
+    for (int x = 0; x < width; ++x)
+        row[x] = gradePixelWith(row[x], [&](uint32_t p) {
+            const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+            const int gi = ax.index[g], bi = ax.index[b];
+            const uint32_t e0[2] = {src.entry(bi, r, gi), src.entry(bi, r, gi + 1)};
+            const uint32_t e1[2] = {src.entry(bi + 1, r, gi), src.entry(bi + 1, r, gi + 1)};
+            return gradeEntries(p, e0, e1, ax.frac[g], ax.frac[b], intensityQ15);
+        });
 }
 
 void gradeRowPortable(uint32_t* row, int width, const uint32_t* table, const Axes& ax, int intensityQ15) {
@@ -451,12 +509,23 @@ void applyColorCubeInPlace(QImage& image, const ColorCube& cube, float intensity
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int q = int(std::lround(double(std::min(intensity, 1.f)) * 32768.0));
     const int intensityQ15 = q >= 32768 ? -1 : q;
-    const Axes axes(cube.dimension());
-    const uint32_t* table = cube.redTable();
-    const RowKernel rowKernel = pickKernel(kernel, cube.dimension());
+    const int n = cube.dimension();
+    const Axes axes(n);
     const int width = image.width();
     uchar* bits = image.bits();  // detaches once, before the bands start
     const qsizetype stride = image.bytesPerLine();
+    // Fewer pixels than a sixteenth of the red table's entries: not worth
+    // building it.
+    if (kernel == CubeKernel::Auto && int64_t(width) * image.height() * 16 < int64_t(256) * n * n) {
+        const RedAxis red(n);
+        const DirectSource src{cube.data().data(), red, axes};
+        parallelRows(image.height(), threads, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) gradeRowDirect(reinterpret_cast<uint32_t*>(bits + y * stride), width, src, intensityQ15);
+        }, 8);
+        return;
+    }
+    const uint32_t* table = cube.redTable();
+    const RowKernel rowKernel = pickKernel(kernel, n);
     parallelRows(image.height(), threads, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y)
             rowKernel(reinterpret_cast<uint32_t*>(bits + y * stride), width, table, axes, intensityQ15);

@@ -47,31 +47,42 @@ ColorCube wildCube(int n) {
 class TestColorCube : public QObject {
     Q_OBJECT
 private slots:
+    // Auto grades small images (fewer pixels than a sixteenth of the red
+    // table) straight from the float cube and larger ones through the table
+    // with the widest loop; "wide" rows are large enough for the table.
     void kernelMatchesReference_data() {
         QTest::addColumn<int>("dimension");
         QTest::addColumn<float>("intensity");
         QTest::addColumn<bool>("translucent");
         QTest::addColumn<CubeKernel>("kernel");
-        QTest::newRow("64 full") << 64 << 1.0f << false << CubeKernel::Auto;
-        QTest::newRow("64 full avx2") << 64 << 1.0f << false << CubeKernel::Avx2;
-        QTest::newRow("64 full portable") << 64 << 1.0f << false << CubeKernel::Portable;
-        QTest::newRow("64 intensity 0.37") << 64 << 0.37f << false << CubeKernel::Auto;
-        QTest::newRow("64 intensity 0.37 avx2") << 64 << 0.37f << false << CubeKernel::Avx2;
-        QTest::newRow("64 translucent") << 64 << 1.0f << true << CubeKernel::Auto;
-        QTest::newRow("2 (smallest)") << 2 << 1.0f << false << CubeKernel::Auto;
-        QTest::newRow("17 odd size") << 17 << 0.8f << false << CubeKernel::Auto;
-        QTest::newRow("33 portable translucent") << 33 << 0.5f << true << CubeKernel::Portable;
-        QTest::newRow("256 largest vector size") << 256 << 1.0f << false << CubeKernel::Auto;
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("64 full") << 64 << 1.0f << false << CubeKernel::Auto << false;
+        QTest::newRow("64 full widest loop") << 64 << 1.0f << false << CubeKernel::Auto << true;
+        QTest::newRow("64 full avx2") << 64 << 1.0f << false << CubeKernel::Avx2 << false;
+        QTest::newRow("64 full portable") << 64 << 1.0f << false << CubeKernel::Portable << false;
+        QTest::newRow("64 intensity 0.37") << 64 << 0.37f << false << CubeKernel::Auto << false;
+        QTest::newRow("64 intensity 0.37 widest loop") << 64 << 0.37f << false << CubeKernel::Auto << true;
+        QTest::newRow("64 intensity 0.37 avx2") << 64 << 0.37f << false << CubeKernel::Avx2 << false;
+        QTest::newRow("64 translucent") << 64 << 1.0f << true << CubeKernel::Auto << false;
+        QTest::newRow("64 translucent widest loop") << 64 << 1.0f << true << CubeKernel::Auto << true;
+        QTest::newRow("2 (smallest)") << 2 << 1.0f << false << CubeKernel::Auto << false;
+        QTest::newRow("17 odd size") << 17 << 0.8f << false << CubeKernel::Auto << false;
+        QTest::newRow("17 odd size widest loop") << 17 << 0.8f << false << CubeKernel::Auto << true;
+        QTest::newRow("33 portable translucent") << 33 << 0.5f << true << CubeKernel::Portable << false;
+        QTest::newRow("256 largest vector size") << 256 << 1.0f << false << CubeKernel::Avx2 << false;
+        QTest::newRow("256 direct") << 256 << 1.0f << false << CubeKernel::Auto << true;
     }
     void kernelMatchesReference() {
         QFETCH(int, dimension);
         QFETCH(float, intensity);
         QFETCH(bool, translucent);
         QFETCH(CubeKernel, kernel);
+        QFETCH(bool, wide);
         const ColorCube cube = wildCube(dimension);
         QVERIFY(cube.isValid());
-        // 267 wide: 16 blocks of 16, one of 8 and a tail of 3.
-        const QImage src = randomColours(267, 211, 7u + dimension, translucent);
+        // 267 wide: 16 blocks of 16, one of 8 and a tail of 3 (533: 33 blocks
+        // of 16 and a tail of 5).
+        const QImage src = randomColours(wide ? 533 : 267, 211, 7u + dimension, translucent);
         QImage fast = src;
         applyColorCubeInPlace(fast, cube, intensity, 3, kernel);
         const QImage ref = applyColorCubeReference(src, cube, intensity);
@@ -80,11 +91,20 @@ private slots:
                  qPrintable(QString("max difference %1").arg(glint::test::maxChannelDifference(fast, ref))));
     }
 
-    // Every loop does the same fixed-point arithmetic, so every machine grades
-    // alike whichever loop it picks.
-    void vectorAndPortableLoopsAgreeExactly() {
+    // Every loop, and the direct grading of small images, does the same
+    // fixed-point arithmetic on the same table values, so every machine and
+    // every image size grades alike.
+    void allLoopsAgreeExactly_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("thumbnail, graded directly") << 150 << 64;
+        QTest::newRow("frame, through the table") << 525 << 160;
+    }
+    void allLoopsAgreeExactly() {
+        QFETCH(int, width);
+        QFETCH(int, height);
         const ColorCube cube = wildCube(64);
-        const QImage src = randomColours(525, 64, 3, true);
+        const QImage src = randomColours(width, height, 3, true);
         for (float intensity : {1.0f, 0.61f}) {
             QImage portable = src;
             applyColorCubeInPlace(portable, cube, intensity, 1, CubeKernel::Portable);
