@@ -352,7 +352,7 @@ void EditViewController::didSelectItem(kit::Strip* strip, kit::StripIndex index)
     } else if (strip == effectsCatCollectionview_) {
         chooseEffectCategory(i);
     } else if (strip == previewCollectionView_) {
-        selectedIndex_ = i;
+        applyEffectOverlay(i);
     } else if (strip == filtercategoryCollection_) {
         jumpToFilterSection(i);
     } else if (strip == colorCollection_) {
@@ -362,7 +362,7 @@ void EditViewController::didSelectItem(kit::Strip* strip, kit::StripIndex index)
         selectAdjustment(i);
         adjustCollection_->reloadData();
     } else if (strip == effectCollection_) {
-        // The GIF overlays come with the GIF tool.
+        showGif(i);
     } else if (strip == faceCollectionView_) {
         getindex_ = i;
         faceCollectionView_->reloadData();
@@ -376,6 +376,7 @@ void EditViewController::didSelectItem(kit::Strip* strip, kit::StripIndex index)
 
 void EditViewController::selectEditTool(int index) {
     if (refused_) return;
+    willOpenTool(index);
     switch (index) {
     case Crop: openCropTool(); break;
     case Dreamy:

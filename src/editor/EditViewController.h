@@ -24,6 +24,7 @@ class QPushButton;
 class QToolButton;
 
 namespace glint::kit {
+class AnimatedImageView;
 class ImageView;
 }
 
@@ -31,6 +32,7 @@ namespace glint::editor {
 
 class FloatSlider;
 class EditorStripSource;
+class AdjustTool;
 
 
 class EditViewController : public kit::ViewController {
@@ -214,6 +216,12 @@ public:
     void effectsCrossAction();
     void effectsRemoveAction();
     void chooseEffectCategory(int index);
+    // Blends overlay `index` of the chosen category over the opening snapshot.
+    void applyEffectOverlay(int index);
+    // Plays GIF `index` over the photo of the GIF panel.
+    void showGif(int index);
+    // The player of the GIF panel (none until a GIF was chosen).
+    kit::AnimatedImageView* gifPlayer() const;
     void facedoneAction();
     void faceCrossAction();
     void effectViewDoneBtn();
@@ -221,12 +229,17 @@ public:
     void colorDoneBtn();
     void colorCrossBtn();
     void chooseBorderColor(int index);
+    void colorviewSliderAction(double value);
     void brushViewDoneBtn();
     void brushViewCnclBtn();
     void adjustViewDoneBtn();
     void adjustViewCancelBtn();
     void selectAdjustment(int index);
+    void adjustsliderAction(double value);
+    void dlsrSliderAction(double value);
     void closeBlur();
+    // The adjust and blur renders (made on first use).
+    AdjustTool* adjustTool();
 
     // Escape: cancels the open tool; false when none was open.
     bool cancelOpenTool();
@@ -267,6 +280,9 @@ private:
     void setupBrushCanvas();
     void layoutBrushCanvas();
     void applyBlur(double radius);
+    void renderAdjustment(int index, double value);
+    // Called by the dispatcher before a tool opens.
+    void willOpenTool(int index);
 
     QImage receivedImage_;
     QImage receivedForUndo_;
@@ -359,6 +375,7 @@ private:
     QList<QPointF> convertedPoint_, leftEyeConvertedPoint_, rightEyeConvertedPoint_,
         noseConvertedPoint_, lipsConvertedPoint_, medianConvertedPoint_;
     std::unique_ptr<FaceDetector> faceDetector_;
+    AdjustTool* adjustTool_ = nullptr;
 
     double animationSeconds_ = 0;
     bool fitScheduled_ = false;

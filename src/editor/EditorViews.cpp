@@ -1,6 +1,7 @@
 // The editor screen's views: the picture area, the top bar, the tool strip,
 // the nine tool panels with their strips, sliders and buttons.
 #include "editor/EditViewController.h"
+#include "editor/BorderTool.h"
 #include "editor/EditorIcons.h"
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
@@ -242,6 +243,7 @@ void EditViewController::buildPanels() {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(24, 0, 24, 0);
         adjustSlider_ = makeSlider(adjustView_, "adjustSlider");
+        connect(adjustSlider_, &FloatSlider::floatValueChanged, this, [this](double v) { adjustsliderAction(v); });
         row->addWidget(adjustSlider_);
         v->addLayout(row);
         adjustCollection_ = makeStrip(adjustView_, "adjustCollection", 72);
@@ -403,6 +405,7 @@ void EditViewController::buildPanels() {
         scale->setMinimumValue(0.2);
         scale->setMaximumValue(1.0);
         scale->setFloatValue(0.8);
+        connect(scale, &FloatSlider::floatValueChanged, this, [this](double v) { colorviewSliderAction(v); });
         row->addWidget(caption);
         row->addWidget(scale, 1);
         v->addLayout(row);
@@ -411,7 +414,7 @@ void EditViewController::buildPanels() {
         colorContainerView_ = new QWidget(p);
         colorContainerView_->setObjectName("colorContainerView");
         colorContainerView_->setAutoFillBackground(true);
-        colorImageView_ = new kit::ImageView(colorContainerView_);
+        colorImageView_ = new BorderPhotoView(colorContainerView_);
         colorImageView_->setObjectName("colorImageView");
     }
 
@@ -428,10 +431,7 @@ void EditViewController::buildPanels() {
         dlsrSlider_->setMinimumValue(0);
         dlsrSlider_->setMaximumValue(20);
         dlsrSlider_->setFloatValue(blurValue_);
-        connect(dlsrSlider_, &FloatSlider::floatValueChanged, this, [this](double v) {
-            blurValue_ = v;
-            applyBlur(v);
-        });
+        connect(dlsrSlider_, &FloatSlider::floatValueChanged, this, [this](double v) { dlsrSliderAction(v); });
         row->addWidget(caption);
         row->addWidget(dlsrSlider_, 1);
     }

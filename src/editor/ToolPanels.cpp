@@ -106,31 +106,6 @@ void EditViewController::brushViewDoneBtn() {
 
 // ---- Border -----------------------------------------------------------------
 
-void EditViewController::openBorderTool() {
-    const int side = width();
-    colorContainerView_->setGeometry(0, 150, side, side);
-    QPalette pal = colorContainerView_->palette();
-    if (!colorContainerView_->property("colored").toBool()) {
-        pal.setColor(QPalette::Window, QColor::fromRgbF(0.95f, 0.95f, 0.95f, 0.9f));
-        colorContainerView_->setPalette(pal);
-    }
-    // The photo sits shrunk inside the square.
-    const int inner = int(side * 0.8);
-    colorImageView_->setGeometry((side - inner) / 2, (side - inner) / 2, inner, inner);
-    colorImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
-    colorImageView_->setImage(frontImageView_->image());
-}
-
-void EditViewController::chooseBorderColor(int index) {
-    colorIndex_ = index;
-    QPalette pal = colorContainerView_->palette();
-    pal.setColor(QPalette::Window, imaging::colorFromHexString(
-                                       imaging::tableItem(imaging::textColorPalette(), index, "textColorPalette"), 1.0));
-    colorContainerView_->setPalette(pal);
-    colorContainerView_->setProperty("colored", true);
-    colorCollection_->reloadData();
-}
-
 void EditViewController::colorDoneBtn() {
     commitContainerView(colorContainerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
 }
@@ -141,30 +116,7 @@ void EditViewController::colorCrossBtn() {
 
 // ---- Adjust and blur --------------------------------------------------------
 
-void EditViewController::selectAdjustment(int index) { adjustIndex_ = index; }
-
-void EditViewController::adjustViewDoneBtn() {
-    commitContainerView(containerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
-}
-
-void EditViewController::adjustViewCancelBtn() {
-    frontImageView_->setImage(backUpImage_);
-    animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
-}
-
-void EditViewController::openBlurTool() {
-    dlsrSliderView_->show();
-    dlsrSliderView_->raise();
-    applyBlur(blurValue_);
-    animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
-}
-
-void EditViewController::applyBlur(double) {}
-
-void EditViewController::closeBlur() {
-    dlsrSliderView_->hide();
-    frontImageView_->setImage(backUpImage_);
-}
+// The adjust and blur actions live with the Adjust tool.
 
 // ---- Effects ------------------------------------------------------------------
 

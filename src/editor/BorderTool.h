@@ -1,0 +1,62 @@
+#pragma once
+// The photo inside the Border tool's coloured square. The user moves it by
+// dragging, scales it with the wheel or a pinch, and turns it with
+// Shift+wheel or a two-finger rotation; moving, scaling and turning combine
+// freely. The placement (offset from the square's centre, scale, rotation)
+// lives in this view and carries over from one visit of the tool to the next.
+#include "kit/ImageView.h"
+
+#include <QPointF>
+#include <QTransform>
+
+namespace glint::editor {
+
+class BorderPhotoView : public kit::ImageView {
+    Q_OBJECT
+public:
+    // The photo starts shrunk to this share of the square.
+    static constexpr double kInitialScale = 0.8;
+    static constexpr double kMinimumScale = 0.1;
+    static constexpr double kMaximumScale = 4.0;
+
+    explicit BorderPhotoView(QWidget* parent = nullptr);
+
+    QPointF offset() const { return offset_; }
+    double scale() const { return scale_; }
+    double rotationDegrees() const { return rotation_; }
+    // The photo's transform about the view's centre, offset included.
+    QTransform photoTransform() const;
+    // Where the photo is drawn before the transform (aspect-fit in the view).
+    QRectF photoRect() const;
+
+    // A drag by `delta` points.
+    void pan(QPointF delta);
+    // A pinch step: multiplies the scale, keeps the rotation.
+    void pinch(double factor);
+    // A rotation step.
+    void rotate(double degrees);
+    // The size slider: sets the scale, keeps the rotation and the place.
+    void setScaleFactor(double scale);
+    // Puts the photo back in the middle of the square (each opening).
+    void recentre();
+
+signals:
+    void placementChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QPointF offset_;
+    double scale_ = kInitialScale;
+    double rotation_ = 0;
+    QPointF lastDrag_;
+    bool dragging_ = false;
+};
+
+}  // namespace glint::editor

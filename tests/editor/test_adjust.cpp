@@ -1,0 +1,330 @@
+// The Adjust and Blur tools: slider set-up, the parameter each slider drives,
+// background renders (only the newest shows), done, cancel and the blur.
+#include "editor/AdjustTool.h"
+#include "editor/EditViewController.h"
+#include "editor/FloatSlider.h"
+#include "fx/filters/FilterKinds.h"
+#include "kit/ImageView.h"
+#include "editor/support/EditorFixture.h"
+#include "support/TestSupport.h"
+
+#include <QPromise>
+#include <QtTest>
+
+using namespace glint;
+using namespace glint::editor;
+
+namespace {
+
+// Runs render jobs only when the test says so, in the order it chooses.
+struct ManualRunner {
+    struct Job {
+        RenderJob work;
+        std::shared_ptr<QPromise<QImage>> promise;
+    };
+    QList<Job> jobs;
+    ManualRunner() {
+        setAdjustRenderRunner([this](RenderJob work) {
+            auto promise = std::make_shared<QPromise<QImage>>();
+            promise->start();
+            jobs.append({std::move(work), promise});
+            return promise->future();
+        });
+    }
+    ~ManualRunner() {
+        setAdjustRenderRunner({});
+        for (Job& j : jobs) j.promise->finish();
+    }
+    QImage finish(int i) {
+        const QImage out = jobs[i].work();
+        jobs[i].promise->addResult(out);
+        jobs[i].promise->finish();
+        test::settle();
+        return out;
+    }
+};
+
+// Waits until the preview is no longer `before` (renders run on the pool).
+bool waitForPreviewChange(EditViewController* e, qint64 before) {
+    return QTest::qWaitFor([&] { return e->frontImageView()->image().cacheKey() != before; }, 5000);
+}
+
+QImage render(fx::FilterKindId id, const QImage& source, const std::function<void(fx::FilterKind&)>& set) {
+    auto k = fx::makeFilterKind(id);
+    set(*k);
+    return k->apply(source);
+}
+
+}  // namespace
+
+class AdjustTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetKeptAdjustValues(); }
+
+    void selectingSetsUpTheSlider_data() {
+        QTest::addColumn<QList<int>>("picks");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("Lux then Warmth") << QList<int>{AdjustLux, AdjustWarmth} << 0.0 << 16000.0 << 8000.0 << true;
+        QTest::newRow("Lux then Contrast") << QList<int>{AdjustLux, AdjustContrast} << 0.3 << 1.0 << 0.7 << true;
+        QTest::newRow("Tint") << QList<int>{AdjustTint} << 0.5 << 1.0 << 0.9 << true;
+        QTest::newRow("Vignette") << QList<int>{AdjustVignette} << 0.0 << 12.0 << 8.0 << true;
+        QTest::newRow("Grain") << QList<int>{AdjustGrain} << 0.0 << 0.2 << 0.1 << true;
+        QTest::newRow("Fade hides it") << QList<int>{AdjustLux, AdjustFade} << 0.0 << 1.0 << 0.2 << false;
+        QTest::newRow("Fade then Saturation shows it")
+            << QList<int>{AdjustFade, AdjustSaturation} << 0.0 << 1.0 << 0.1 << true;
+    }
+    void selectingSetsUpTheSlider() {
+        QFETCH(QList<int>, picks);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(double, value);
+        QFETCH(bool, visible);
+        test::EditorHost host(test::naturalImage(300, 400));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Adjust);
+        // Nothing picked yet: the slider is out of sight and does nothing.
+        QVERIFY(!e->adjustSlider()->isVisibleTo(e));
+        for (int i : picks) e->adjustCollection()->tapItem({0, i});
+        QCOMPARE(e->adjustSlider()->minimumValue(), minimum);
+        QCOMPARE(e->adjustSlider()->maximumValue(), maximum);
+        QVERIFY(qAbs(e->adjustSlider()->floatValue() - value) < 1e-9);
+        QCOMPARE(e->adjustSlider()->isVisibleTo(e), visible);
+        QCOMPARE(e->adjustIndex(), picks.last());
+        QCOMPARE(e->adjustTool()->current(), std::optional<int>(picks.last()));
+    }
+
+    // The slider value reaches the parameter each adjustment documents.
+    void sliderValueDrivesTheParameter_data() {
+        using Id = fx::FilterKindId;
+        using Set = std::function<void(fx::FilterKind&)>;
+        QTest::addColumn<int>("index");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<Set>("set");
+        QTest::newRow("Lux") << int(AdjustLux) << 0.4 << int(Id::SepiaTone)
+                             << Set([](fx::FilterKind& k) { k.setScalar("intensity", 0.4); });
+        QTest::newRow("Brightness") << int(AdjustBrightness) << 0.5 << int(Id::ColorControls)
+                                    << Set([](fx::FilterKind& k) { k.setScalar("brightness", 0.5); });
+        QTest::newRow("Contrast") << int(AdjustContrast) << 0.4 << int(Id::ColorControls)
+                                  << Set([](fx::FilterKind& k) { k.setScalar("contrast", 0.4); });
+        QTest::newRow("Saturation") << int(AdjustSaturation) << 0.3 << int(Id::ColorControls)
+                                    << Set([](fx::FilterKind& k) { k.setScalar("saturation", 0.3); });
+        QTest::newRow("Sharpen, radius 7") << int(AdjustSharpen) << 0.8 << int(Id::UnsharpMask)
+                                           << Set([](fx::FilterKind& k) {
+                                                  k.setScalar("radius", 7);
+                                                  k.setScalar("intensity", 0.8);
+                                              });
+        QTest::newRow("Highlights") << int(AdjustHighlights) << 0.6 << int(Id::ExposureAdjust)
+                                    << Set([](fx::FilterKind& k) { k.setScalar("ev", 0.6); });
+        QTest::newRow("Shadows") << int(AdjustShadows) << 0.5 << int(Id::ColorMonochrome)
+                                 << Set([](fx::FilterKind& k) {
+                                        k.setColor("color", {0.7f, 0.7f, 0.7f, 1.f});
+                                        k.setScalar("intensity", 0.5);
+                                    });
+        QTest::newRow("Grain") << int(AdjustGrain) << 0.15 << int(Id::Convolution3x3)
+                               << Set([](fx::FilterKind& k) {
+                                      k.setVector("weights", {0, -2, 0, -2, 9, -2, 0, -2, 0});
+                                      k.setScalar("bias", 0.15);
+                                  });
+        QTest::newRow("Warmth") << int(AdjustWarmth) << 8000.0 << int(Id::TemperatureAndTint)
+                                << Set([](fx::FilterKind& k) {
+                                       k.setVector("neutral", {14500, 0});
+                                       k.setVector("targetNeutral", {6500, 0});
+                                   });
+        QTest::newRow("Tint") << int(AdjustTint) << 0.75 << int(Id::ColorMultiply)
+                              << Set([](fx::FilterKind& k) {
+                                     k.setColor("color", {0x43 / 255.f, 0xd5 / 255.f, 0xb8 / 255.f, 0.75f});
+                                 });
+        QTest::newRow("Vignette, intensity -5") << int(AdjustVignette) << 6.0 << int(Id::Vignette)
+                                                << Set([](fx::FilterKind& k) {
+                                                       k.setScalar("intensity", -5);
+                                                       k.setScalar("radius", 6);
+                                                   });
+    }
+    void sliderValueDrivesTheParameter() {
+        QFETCH(int, index);
+        QFETCH(double, value);
+        QFETCH(int, kind);
+        QFETCH(std::function<void(fx::FilterKind&)>, set);
+        test::EditorHost host(test::naturalImage(300, 400));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Adjust);
+        e->selectAdjustment(index);
+        QVERIFY(waitForPreviewChange(e, e->backUpImage().cacheKey()));
+        const qint64 first = e->frontImageView()->image().cacheKey();
+        e->adjustsliderAction(value);
+        QVERIFY(waitForPreviewChange(e, first));
+        const QImage expected = render(fx::FilterKindId(kind), e->backUpImage(), set);
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), expected), 0);
+        QCOMPARE(e->frontImageView()->image().devicePixelRatio(), e->backUpImage().devicePixelRatio());
+        // The value is kept (Fade keeps none).
+        QVERIFY(qAbs(keptAdjustValue(index) - value) < 1e-4 * std::max(1.0, value));
+    }
+
+    void keptValueOutlivesCancelAndTheEditor() {
+        {
+            test::EditorHost host(test::naturalImage(300, 400));
+            auto* e = host.editor;
+            e->selectEditTool(EditViewController::Adjust);
+            e->selectAdjustment(AdjustLux);
+            e->adjustsliderAction(0.35);
+            e->adjustViewCancelBtn();
+            QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
+            QVERIFY(!e->adjustTool()->current());
+            e->selectEditTool(EditViewController::Adjust);
+            e->selectAdjustment(AdjustLux);
+            QVERIFY(qAbs(e->adjustSlider()->floatValue() - 0.35) < 1e-6);
+        }
+        // A new editor starts Lux where the last one left it.
+        test::EditorHost host(test::naturalImage(300, 400));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Adjust);
+        e->selectAdjustment(AdjustLux);
+        QVERIFY(qAbs(e->adjustSlider()->floatValue() - 0.35) < 1e-6);
+        QVERIFY(waitForPreviewChange(e, e->backUpImage().cacheKey()));
+        const QImage expected = render(fx::FilterKindId::SepiaTone, e->backUpImage(),
+                                       [](fx::FilterKind& k) { k.setScalar("intensity", 0.35f); });
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), expected), 0);
+    }
+
+    void sliderWithoutAnAdjustmentDoesNothing() {
+        test::EditorHost host(test::naturalImage(300, 400));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Adjust);
+        e->selectAdjustment(AdjustBrightness);
+        e->adjustViewCancelBtn();
+        const quint64 renders = e->adjustTool()->renderCount();
+        e->adjustsliderAction(0.5);
+        QCOMPARE(e->adjustTool()->renderCount(), renders);
+        QCOMPARE(keptAdjustValue(AdjustBrightness), 0.1);
+        e->selectAdjustment(42);  // outside the table: nothing
+        QVERIFY(!e->adjustTool()->current());
+    }
+
+    void aSlowRenderNeverReplacesANewerOne() {
+        ManualRunner runner;
+        test::EditorHost host(test::naturalImage(300, 400));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Adjust);
+        e->selectAdjustment(AdjustLux);  // job 0
+        e->adjustsliderAction(0.1);      // job 1
+        e->adjustsliderAction(0.45);     // job 2
+        QCOMPARE(runner.jobs.size(), 3);
+        const QImage newest = runner.finish(2);
+        QCOMPARE(e->frontImageView()->image().cacheKey(), newest.cacheKey());
+        runner.finish(1);
+        runner.finish(0);
+        QCOMPARE(e->frontImageView()->image().cacheKey(), newest.cacheKey());
+    }
+
+    void rendersInOrderEachUpdateThePreview() {
+        ManualRunner runner;
+        test::EditorHost host(test::naturalImage(300, 400));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Adjust);
+        e->selectAdjustment(AdjustSaturation);
+        e->adjustsliderAction(0.9);
+        QCOMPARE(e->frontImageView()->image().cacheKey(), runner.finish(0).cacheKey());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), runner.finish(1).cacheKey());
+    }
+
+    void nothingArrivesAfterTheToolClosed_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel") << "cancel";
+        QTest::newRow("undo") << "undo";
+        QTest::newRow("another tool") << "effects";
+    }
+    void nothingArrivesAfterTheToolClosed() {
+        QFETCH(QString, how);
+        ManualRunner runner;
+        test::EditorHost host(test::naturalImage(300, 400));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Border);
+        e->colorDoneBtn();  // one commit, so undo has somewhere to go
+        e->selectEditTool(EditViewController::Adjust);
+        e->selectAdjustment(AdjustContrast);
+        if (how == "cancel") e->adjustViewCancelBtn();
+        if (how == "undo") e->undoBtn();
+        if (how == "effects") e->selectEditTool(EditViewController::Effects);
+        const QImage before = e->frontImageView()->image();
+        runner.finish(int(runner.jobs.size()) - 1);
+        QCOMPARE(e->frontImageView()->image().cacheKey(), before.cacheKey());
+    }
+
+    void doneCommitsTheNewestRenderAsOneEntry() {
+        test::EditorHost host(test::solidImage(300, 400, QColor(120, 90, 60)));
+        auto* e = host.editor;
+        const QImage original = e->backUpImage();
+        e->selectEditTool(EditViewController::Adjust);
+        e->selectAdjustment(AdjustBrightness);
+        e->adjustsliderAction(0.6);
+        // Done right away, before the render had a chance to come back.
+        e->adjustViewDoneBtn();
+        QCOMPARE(e->Doneundoarray().size(), 2);
+        QCOMPARE(e->Doneundoarray().last().cacheKey(), e->backUpImage().cacheKey());
+        const QImage expected = render(fx::FilterKindId::ColorControls, original,
+                                       [](fx::FilterKind& k) { k.setScalar("brightness", 0.6f); });
+        const QPoint mid(e->backUpImage().width() / 2, e->backUpImage().height() / 2);
+        QCOMPARE(e->backUpImage().pixel(mid), expected.pixel(expected.width() / 2, expected.height() / 2));
+        QVERIFY(!e->adjustTool()->current());
+        QCOMPARE(e->adjustViewbottomConst(), -300.0);
+        // The late render is not shown over the committed picture.
+        test::settle();
+        QTest::qWait(50);
+        test::settle();
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
+        e->undoBtn();
+        QCOMPARE(e->backUpImage().cacheKey(), original.cacheKey());
+    }
+
+    void blurKeepsTheSizeAndNeverCommits_data() {
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("radius 0") << 0.0 << false;
+        QTest::newRow("radius 6") << 6.0 << true;
+    }
+    void blurKeepsTheSizeAndNeverCommits() {
+        QFETCH(double, radius);
+        QFETCH(bool, changes);
+        test::EditorHost host(test::naturalImage(300, 400));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Blur);
+        QVERIFY(e->dlsrSliderView()->isVisibleTo(e));
+        const QImage source = e->backUpImage();
+        QVERIFY(waitForPreviewChange(e, source.cacheKey()));  // the kept radius, 2
+        const qint64 shown = e->frontImageView()->image().cacheKey();
+        e->dlsrSliderAction(radius);
+        QVERIFY(waitForPreviewChange(e, shown));
+        const QImage blurred = e->frontImageView()->image();
+        QCOMPARE(blurred.size(), source.size());
+        QCOMPARE(blurred.devicePixelRatio(), source.devicePixelRatio());
+        QCOMPARE(test::maxChannelDifference(blurred, source) > 0, changes);
+        QCOMPARE(keptBlurRadius(), radius);
+        QCOMPARE(e->Doneundoarray().size(), 1);
+        QCOMPARE(e->backUpImage().cacheKey(), source.cacheKey());
+        // An adjustment picked afterwards starts from the unblurred picture.
+        e->selectEditTool(EditViewController::Adjust);
+        e->selectAdjustment(AdjustFade);
+        QVERIFY(waitForPreviewChange(e, blurred.cacheKey()));
+        const QImage fade = render(fx::FilterKindId::PhotoFade, source, [](fx::FilterKind&) {});
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), fade), 0);
+    }
+
+    void blurOpensWithTheKeptRadius() {
+        setKeptBlurRadius(9);
+        test::EditorHost host(test::naturalImage(300, 400));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Blur);
+        QVERIFY(waitForPreviewChange(e, e->backUpImage().cacheKey()));
+        auto blur = fx::makeFilterKind(fx::FilterKindId::GaussianBlur);
+        blur->setScalar("radius", 9);
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), blur->apply(e->backUpImage())), 0);
+    }
+};
+
+QTEST_MAIN(AdjustTest)
+#include "test_adjust.moc"

@@ -1,0 +1,172 @@
+// The Border tool: the photo on a coloured square, its placement by drag,
+// pinch, rotation and the size slider, and the commit of the square.
+#include "editor/BorderTool.h"
+#include "editor/EditViewController.h"
+#include "editor/FloatSlider.h"
+#include "kit/Screen.h"
+#include "editor/support/EditorFixture.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+
+using namespace glint;
+using namespace glint::editor;
+
+namespace {
+
+BorderPhotoView* photoOf(EditViewController* e) {
+    auto* p = qobject_cast<BorderPhotoView*>(e->colorImageView());
+    Q_ASSERT(p);
+    return p;
+}
+
+FloatSlider* sizeSlider(EditViewController* e) { return e->colorView()->findChild<FloatSlider*>("borderScaleSlider"); }
+
+QRgb pixelAtPoint(const QImage& image, QPointF point) {
+    const double s = image.devicePixelRatio();
+    return image.convertToFormat(QImage::Format_ARGB32).pixel(int(point.x() * s), int(point.y() * s));
+}
+
+}  // namespace
+
+class BorderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void openingPlacesThePhotoInTheSquare() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Border);
+        QCOMPARE(e->colorViewbottomConst(), 0.0);
+        QCOMPARE(e->colorContainerView()->geometry(), QRect(0, 150, e->width(), e->width()));
+        QCOMPARE(e->colorImageView()->geometry(), e->colorContainerView()->rect());
+        QCOMPARE(e->colorImageView()->image().cacheKey(), e->frontImageView()->image().cacheKey());
+        QCOMPARE(photoOf(e)->scale(), 0.8);
+        QCOMPARE(sizeSlider(e)->floatValue(), 0.8);
+    }
+
+    // Opening again keeps the size the user gave the photo; it does not
+    // shrink it once more each time.
+    void reopeningKeepsTheSizeAndTurnButRecentres() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Border);
+        auto* photo = photoOf(e);
+        photo->pan({40, -20});
+        photo->rotate(30);
+        e->colorCrossBtn();
+        e->selectEditTool(EditViewController::Border);
+        QCOMPARE(photo->scale(), 0.8);
+        QCOMPARE(photo->rotationDegrees(), 30.0);
+        QCOMPARE(photo->offset(), QPointF());
+        e->colorCrossBtn();
+        e->selectEditTool(EditViewController::Border);
+        QCOMPARE(photo->scale(), 0.8);
+    }
+
+    void gesturesCombine_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("rotation");
+        QTest::newRow("pinch after rotation keeps the turn") << "rotate30 pinch1.5" << 1.2 << 30.0;
+        QTest::newRow("rotation after pinch keeps the size") << "pinch0.5 rotate-45" << 0.4 << -45.0;
+        QTest::newRow("slider keeps the turn") << "rotate90 slider0.5" << 0.5 << 90.0;
+        QTest::newRow("slider then pinch") << "slider0.5 pinch2" << 1.0 << 0.0;
+        QTest::newRow("pinch to nothing stops at the smallest size") << "pinch0.001" << BorderPhotoView::kMinimumScale << 0.0;
+        QTest::newRow("a pinch of zero is ignored") << "pinch0" << 0.8 << 0.0;
+    }
+    void gesturesCombine() {
+        QFETCH(QString, steps);
+        QFETCH(double, scale);
+        QFETCH(double, rotation);
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Border);
+        auto* photo = photoOf(e);
+        for (const QString& step : steps.split(' ')) {
+            if (step.startsWith("rotate")) photo->rotate(step.mid(6).toDouble());
+            if (step.startsWith("pinch")) photo->pinch(step.mid(5).toDouble());
+            if (step.startsWith("slider")) e->colorviewSliderAction(step.mid(6).toDouble());
+        }
+        QVERIFY(qAbs(photo->scale() - scale) < 1e-9);
+        QVERIFY(qAbs(photo->rotationDegrees() - rotation) < 1e-9);
+        // The size slider follows pinches.
+        QVERIFY(qAbs(sizeSlider(e)->floatValue() - std::clamp(scale, 0.2, 1.0)) < 2e-3);
+    }
+
+    void mouseDragAndWheelMoveAndScaleThePhoto() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Border);
+        auto* photo = photoOf(e);
+        const QPointF start(100, 100);
+        QMouseEvent press(QEvent::MouseButtonPress, start, photo->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(photo, &press);
+        const QPointF end(130, 90);
+        QMouseEvent move(QEvent::MouseMove, end, photo->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(photo, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, end, photo->mapToGlobal(end), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(photo, &release);
+        QCOMPARE(photo->offset(), QPointF(30, -10));
+
+        QWheelEvent wheel(QPointF(50, 50), photo->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(photo, &wheel);
+        QVERIFY(qAbs(photo->scale() - 0.88) < 1e-9);
+        QWheelEvent turn(QPointF(50, 50), photo->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                         Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(photo, &turn);
+        QCOMPARE(photo->rotationDegrees(), 15.0);
+    }
+
+    void colourRowsBecomeTheBackground_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QColor>("colour");
+        // "color-wheel" reads as hex like any other row: only its leading c counts.
+        QTest::newRow("row 0, color-wheel") << 0 << QColor(0, 0, 12);
+        QTest::newRow("row 1") << 1 << QColor(0xff, 0xcb, 0xf2);
+    }
+    void colourRowsBecomeTheBackground() {
+        QFETCH(int, row);
+        QFETCH(QColor, colour);
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Border);
+        e->colorCollection()->tapItem({0, row});
+        QCOMPARE(e->colorIndex(), row);
+        QCOMPARE(e->colorContainerView()->palette().color(QPalette::Window), colour);
+        // Cancel, then Border again: the colour is still there.
+        e->colorCrossBtn();
+        QCOMPARE(e->Doneundoarray().size(), 1);
+        e->selectEditTool(EditViewController::Border);
+        QCOMPARE(e->colorContainerView()->palette().color(QPalette::Window), colour);
+    }
+
+    void doneCommitsTheSquareAsOneEntry() {
+        test::EditorHost host(test::solidImage(600, 800, QColor(200, 30, 30)));
+        auto* e = host.editor;
+        const QImage before = e->backUpImage();
+        e->selectEditTool(EditViewController::Border);
+        e->colorCollection()->tapItem({0, 5});
+        const QColor background = e->colorContainerView()->palette().color(QPalette::Window);
+        auto* photo = photoOf(e);
+        const double side = e->width();
+        // Moved well to the right: the left part of the square is bare.
+        photo->pan({side * 0.3, 0});
+        e->colorDoneBtn();
+        QCOMPARE(e->Doneundoarray().size(), 2);
+        const QImage committed = e->backUpImage();
+        QCOMPARE(committed.devicePixelRatio(), kit::screenMetrics().scale);
+        QCOMPARE(committed.size(), QSize(int(side * committed.devicePixelRatio()), int(side * committed.devicePixelRatio())));
+        QCOMPARE(pixelAtPoint(committed, {side * 0.15, side / 2}), background.rgb());
+        QCOMPARE(pixelAtPoint(committed, {side * 0.8, side / 2}), qRgb(200, 30, 30));
+        QCOMPARE(pixelAtPoint(committed, {2, 2}), background.rgb());
+        QCOMPARE(e->colorViewbottomConst(), -1000.0);
+        e->undoBtn();
+        QCOMPARE(e->backUpImage().cacheKey(), before.cacheKey());
+    }
+};
+
+QTEST_MAIN(BorderTest)
+#include "test_border.moc"

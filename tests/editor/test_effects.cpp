@@ -1,0 +1,219 @@
+// The Effects tool (still overlays blended over the opening snapshot) and the
+// GIF tool (an animated GIF played over the photo).
+#include "editor/EditViewController.h"
+#include "imaging/EditorTables.h"
+#include "imaging/ImageHelpers.h"
+#include "kit/Alert.h"
+#include "kit/AnimatedImageView.h"
+#include "kit/AssetCatalog.h"
+#include "kit/Contract.h"
+#include "kit/ImageView.h"
+#include "kit/Snapshot.h"
+#include "editor/support/EditorFixture.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace glint;
+using namespace glint::editor;
+using imaging::BlendMode;
+
+namespace {
+
+QImage overlayBlend(EditViewController* e, int category, int item, BlendMode mode) {
+    const QImage overlay = kit::AssetCatalog::requiredImage(imaging::effectOverlayNames()[category][item]);
+    const QImage fitted = imaging::scaleImageToTargetSide(overlay, e->frontImageView()->width(),
+                                                          e->frontImageView()->height());
+    return imaging::blendImage(e->effectsCopiedImage(), fitted, mode);
+}
+
+void openEffects(EditViewController* e, int category) {
+    e->selectEditTool(EditViewController::Effects);
+    e->effectsCatCollectionview()->tapItem({0, category});
+}
+
+}  // namespace
+
+class EffectsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void choosingACategoryLeavesThePreview() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Effects);
+        const qint64 shown = e->frontImageView()->image().cacheKey();
+        e->effectsCatCollectionview()->tapItem({0, 4});
+        QCOMPARE(e->maincategoryIndex(), 4);
+        QCOMPARE(e->frontImageView()->image().cacheKey(), shown);
+        QCOMPARE(e->previewCollectionView()->numberOfItems(0),
+                 int(imaging::effectOverlayNames()[4].size()));
+    }
+
+    // Each overlay is drawn with its own mode from the table, not the one its
+    // name suggests.
+    void overlayBlendsWithTheTablesMode_data() {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("notMode");
+        QTest::newRow("Leaklight 7, named linear dodge") << 0 << 7 << int(BlendMode::Lighten) << int(BlendMode::PlusLighter);
+        QTest::newRow("Leaklight 2") << 0 << 2 << int(BlendMode::ColorDodge) << int(BlendMode::Screen);
+        QTest::newRow("Retro 16") << 1 << 16 << int(BlendMode::Multiply) << int(BlendMode::Overlay);
+        QTest::newRow("Film 1") << 6 << 1 << int(BlendMode::Multiply) << int(BlendMode::Screen);
+    }
+    void overlayBlendsWithTheTablesMode() {
+        QFETCH(int, category);
+        QFETCH(int, item);
+        QFETCH(int, mode);
+        QFETCH(int, notMode);
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        openEffects(e, category);
+        e->previewCollectionView()->tapItem({0, item});
+        QCOMPARE(e->selectedIndex(), std::optional<int>(item));
+        const QImage shown = e->frontImageView()->image();
+        QCOMPARE(test::maxChannelDifference(shown, overlayBlend(e, category, item, BlendMode(mode))), 0);
+        QVERIFY(test::maxChannelDifference(shown, overlayBlend(e, category, item, BlendMode(notMode))) > 0);
+        // Nothing is committed until done.
+        QCOMPARE(e->Doneundoarray().size(), 1);
+    }
+
+    void overlaysReplaceOneAnother() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        openEffects(e, 0);
+        e->previewCollectionView()->tapItem({0, 3});
+        e->previewCollectionView()->tapItem({0, 5});
+        const QImage twice = e->frontImageView()->image();
+        QCOMPARE(test::maxChannelDifference(twice, overlayBlend(e, 0, 5, imaging::blendModeForEffect(0, 5))), 0);
+    }
+
+    void removeThenDoneKeepsTheSnapshot() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        openEffects(e, 2);
+        e->previewCollectionView()->tapItem({0, 1});
+        e->effectsRemoveAction();
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->effectsCopiedImage().cacheKey());
+        QCOMPARE(e->effectsViewBottomConst(), 0.0);  // the panel stays up
+        QCOMPARE(e->selectedIndex(), std::optional<int>(1));
+        e->effectsDoneaction();
+        QCOMPARE(e->backUpImage().cacheKey(), e->effectsCopiedImage().cacheKey());
+        QCOMPARE(e->effectsViewBottomConst(), -900.0);
+    }
+
+    void cancelShowsTheSnapshotAndClosesThePanel() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        const qint64 committed = e->backUpImage().cacheKey();
+        openEffects(e, 7);
+        QVERIFY(!e->btnView()->isVisibleTo(e));
+        e->previewCollectionView()->tapItem({0, 4});
+        e->effectsCrossAction();
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->effectsCopiedImage().cacheKey());
+        QCOMPARE(e->backUpImage().cacheKey(), committed);
+        QCOMPARE(e->effectsViewBottomConst(), -900.0);
+        QVERIFY(e->btnView()->isVisibleTo(e));
+        QCOMPARE(e->Doneundoarray().size(), 1);
+    }
+
+    // The kept effect is an entry of its own: undo takes it off and redo puts
+    // it back, and no other commit can silently drop it.
+    void doneKeepsTheEffectUndoably() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        const QImage before = e->backUpImage();
+        openEffects(e, 0);
+        e->previewCollectionView()->tapItem({0, 0});
+        const QImage blended = e->frontImageView()->image();
+        e->effectsDoneaction();
+        QCOMPARE(e->backUpImage().cacheKey(), blended.cacheKey());
+        QCOMPARE(e->Doneundoarray().size(), 2);
+        e->undoBtn();
+        QCOMPARE(e->backUpImage().cacheKey(), before.cacheKey());
+        e->redoBtn();
+        QCOMPARE(e->backUpImage().cacheKey(), blended.cacheKey());
+    }
+
+    void missingOverlayIsAContractBreach() {
+        test::EditorHost host(test::naturalImage(300, 400));
+        auto* e = host.editor;
+        openEffects(e, 0);
+        kit::ScopedThrowingContract contract;
+        QVERIFY_THROWS_EXCEPTION(kit::ContractBreach, e->applyEffectOverlay(999));
+    }
+
+    // ---- GIF ---------------------------------------------------------------
+
+    void gifPlaysOverThePhotoAndDoneCommitsIt() {
+        test::EditorHost host(test::solidImage(300, 400, QColor(20, 40, 160)));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Gif);
+        QCOMPARE(e->effectbottomViewConst(), 0.0);
+        QCOMPARE(e->EffectContainerView()->size(), e->ContainerView()->size());
+        QCOMPARE(e->effectImageView()->image().cacheKey(), e->frontImageView()->image().cacheKey());
+        e->effectCollection()->tapItem({0, 1});
+        kit::AnimatedImageView* player = e->gifPlayer();
+        QVERIFY(player);
+        QVERIFY(player->frames().size() > 1);
+        QVERIFY(player->isVisibleTo(e));
+        QCOMPARE(player->geometry(), e->effectgifImageView()->rect());
+        QVERIFY(QTest::qWaitFor([&] { return player->currentIndex() > 0; }, 3000));
+
+        e->effectViewDoneBtn();
+        QCOMPARE(e->Doneundoarray().size(), 2);
+        QCOMPARE(e->effectbottomViewConst(), -1000.0);
+        // Some of the committed picture is GIF, not photo.
+        const QImage committed = e->backUpImage().convertToFormat(QImage::Format_ARGB32);
+        int differing = 0;
+        for (int y = 0; y < committed.height(); y += 3)
+            for (int x = 0; x < committed.width(); x += 3)
+                if (committed.pixel(x, y) != qRgb(20, 40, 160)) ++differing;
+        QVERIFY(differing > 0);
+    }
+
+    void cancelThenGifAgainStillShowsTheGif() {
+        test::EditorHost host(test::naturalImage(300, 400));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Gif);
+        e->showGif(3);
+        const QImage first = e->gifPlayer()->frames().first();
+        e->effectViewCncelBtn();
+        QCOMPARE(e->Doneundoarray().size(), 1);
+        e->selectEditTool(EditViewController::Gif);
+        QVERIFY(e->gifPlayer()->isVisibleTo(e));
+        QCOMPARE(e->gifPlayer()->frames().first().cacheKey(), first.cacheKey());
+        // Another GIF replaces it.
+        e->showGif(0);
+        QVERIFY(e->gifPlayer()->frames().first().cacheKey() != first.cacheKey());
+    }
+
+    void brokenGifSaysSoAndKeepsThePreviousOne() {
+        test::EditorHost host(test::naturalImage(300, 400));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Gif);
+        e->showGif(2);
+        const QList<QImage> before = e->gifPlayer()->frames();
+        const QString bundle = kit::AssetCatalog::bundleDir();
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("gifs"));
+        QFile broken(dir.filePath("gifs/Bubble.gif"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("GIF89a\x10\x00\x10\x00 not really a picture");
+        broken.close();
+        kit::AssetCatalog::setBundleDir(dir.path());
+        e->showGif(0);
+        kit::AssetCatalog::setBundleDir(bundle);
+        const auto alerts = kit::Alert::visibleAlerts();
+        QCOMPARE(alerts.size(), 1);
+        QCOMPARE(alerts.first()->message(), QStringLiteral("This GIF cannot be played."));
+        alerts.first()->trigger("OK");
+        QCOMPARE(e->gifPlayer()->frames().size(), before.size());
+        QCOMPARE(e->gifPlayer()->frames().first().cacheKey(), before.first().cacheKey());
+        QCOMPARE(e->Doneundoarray().size(), 1);
+    }
+};
+
+QTEST_MAIN(EffectsTest)
+#include "test_effects.moc"
