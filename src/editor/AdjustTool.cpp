@@ -292,6 +292,9 @@ void EditViewController::adjustViewCancelBtn() {
 void EditViewController::openBlurTool() {
     dlsrSliderView_->show();
     dlsrSliderView_->raise();
+    // The slider shows the radius the preview is rendered with (the kept
+    // radius outlives this editor; a new editor's slider would not know it).
+    dlsrSlider_->setFloatValue(keptBlurRadius());
     applyBlur(keptBlurRadius());
     animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
 }

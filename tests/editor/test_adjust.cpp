@@ -319,6 +319,7 @@ private slots:
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Blur);
+        QCOMPARE(e->dlsrSlider()->floatValue(), 9.0);
         QVERIFY(waitForPreviewChange(e, e->backUpImage().cacheKey()));
         auto blur = fx::makeFilterKind(fx::FilterKindId::GaussianBlur);
         blur->setScalar("radius", 9);
