@@ -3,6 +3,7 @@
 #include "app/AppScenes.h"
 #include "camera/CameraScenes.h"
 #include "editor/EditorScenes.h"
+#include "editor/FaceLandmarksDetector.h"
 #include "text/TextScenes.h"
 #include "kit/MainWindow.h"
 #include "kit/SceneRegistry.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     glint::app::AppDelegate delegate;
     glint::app::registerScenes();
     glint::editor::registerScenes();
+    glint::editor::installFaceLandmarksDetector();
     glint::camera::registerScenes();
     glint::text::registerScenes();
 

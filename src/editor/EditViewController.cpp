@@ -364,8 +364,7 @@ void EditViewController::didSelectItem(kit::Strip* strip, kit::StripIndex index)
     } else if (strip == effectCollection_) {
         showGif(i);
     } else if (strip == faceCollectionView_) {
-        getindex_ = i;
-        faceCollectionView_->reloadData();
+        selectFaceItem(i);
     } else {
         selectEditTool(i);
     }

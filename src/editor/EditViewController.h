@@ -224,6 +224,13 @@ public:
     kit::AnimatedImageView* gifPlayer() const;
     void facedoneAction();
     void faceCrossAction();
+    // Face tool items and sliders (FaceTools.cpp).
+    void selectFaceItem(int index);
+    void faceSliderAction(double radius);
+    void eyeSliderAction(double radius);
+    void jawSliderAction(double radius);
+    void noseSliderAction(double radius);
+    void lipsSliderAction(double radius);
     void effectViewDoneBtn();
     void effectViewCncelBtn();
     void colorDoneBtn();
@@ -277,6 +284,10 @@ private:
     void openEffectsTool();
     void openFaceTool();
     void resetFaceTools();
+    void connectFaceSliders();
+    void convertFaceLandmarks(const FaceLandmarks& found);
+    void setupFaceSlider();
+    void applyFaceDistortion(const QList<QPointF>& centres, bool pinch, double scale, double radius);
     void setupBrushCanvas();
     void layoutBrushCanvas();
     void applyBlur(double radius);

@@ -299,6 +299,7 @@ void EditViewController::buildPanels() {
             row->addWidget(s);
             s->hide();
         }
+        connectFaceSliders();
         v->addWidget(sliders);
         faceCollectionView_ = makeStrip(slimView_, "faceCollectionView", 96);
         v->addWidget(faceCollectionView_);

@@ -2,6 +2,7 @@
 // and face tools' panels. Their item actions live with each tool.
 #include "editor/EditViewController.h"
 #include "editor/EditorGeometry.h"
+#include "editor/FaceLandmarksDetector.h"
 #include "editor/FloatSlider.h"
 #include "imaging/EditorTables.h"
 #include "imaging/ColorHex.h"
@@ -171,6 +172,7 @@ void EditViewController::resetFaceTools() {
     noseConvertedPoint_.clear();
     lipsConvertedPoint_.clear();
     medianConvertedPoint_.clear();
+    clearFaceScreenPoints();
     for (auto* s : {faceSlider_, eyeSlider_, jawSlider_, noseSlider_, lipsSlider_}) s->hide();
 }
 
@@ -195,26 +197,15 @@ void EditViewController::openFaceTool() {
     slimView_->raise();
     slimView_->setBottomConstant(0);
     faceSlider_->show();
-    const auto convert = [this](const QList<QPointF>& in, QList<QPointF>& out) {
-        for (const QPointF& p : in) out.append(frontImageView_->viewPointForImagePoint(p));
-    };
-    convert(found.faceContour, convertedPoint_);
-    convert(found.leftPupil, leftEyeConvertedPoint_);
-    convert(found.rightPupil, rightEyeConvertedPoint_);
-    convert(found.outerLips, lipsConvertedPoint_);
-    convert(found.nose, noseConvertedPoint_);
-    convert(found.medianLine, medianConvertedPoint_);
-    const bool fullContour = found.faceContour.size() == 17;
-    faceSlider_->setMinimumValue(0);
-    faceSlider_->setMaximumValue(fullContour ? QLineF(convertedPoint_[3], convertedPoint_[14]).length() : 10);
-    faceSlider_->setFloatValue(0);
-    scaleValue_ = fullContour ? 0.1 : 0;
+    convertFaceLandmarks(found);
+    setupFaceSlider();
 }
 
 void EditViewController::faceCrossAction() {
     btnView_->show();
     slimView_->setBottomConstant(-900);
     frontImageView_->setImage(faceCopiedImage_);
+    getindex_ = 1;
 }
 
 void EditViewController::facedoneAction() {
@@ -225,6 +216,7 @@ void EditViewController::facedoneAction() {
         showWorkingImage();
         resetFilterPreviews();
     }
+    getindex_ = 1;
 }
 
 }  // namespace glint::editor

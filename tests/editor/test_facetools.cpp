@@ -1,0 +1,307 @@
+// The face tool on a real portrait: the detector's regions, the tool opening
+// on a face, every reshaping item changing pixels only around its landmarks,
+// sliders back at 0 and "Orignal" restoring the picture, done keeping one
+// history entry and cancel none; items whose landmarks are missing do
+// nothing instead of reading past the points.
+#include "editor/EditViewController.h"
+#include "editor/FaceLandmarksDetector.h"
+#include "editor/FloatSlider.h"
+#include "kit/Alert.h"
+#include "kit/ImageContext.h"
+#include "kit/ImageView.h"
+#include "kit/Screen.h"
+#include "media/FaceLandmarks.h"
+#include "editor/support/EditorFixture.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QLineF>
+#include <QtTest>
+
+using namespace glint;
+using namespace glint::editor;
+
+namespace {
+
+QImage portrait() {
+    const QString bundle = qEnvironmentVariable("GLINT_BUNDLE_DIR");
+    if (!QFile::exists(bundle + "/../bundle-sources/photos/astronaut.png")) return {};
+    return QImage(bundle + "/images/filtermodel3.jpg").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Pixels (x, y) where the two images differ by more than `tolerance`.
+QList<QPoint> changedPixels(const QImage& a, const QImage& b, int tolerance = 2) {
+    QList<QPoint> out;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    for (int j = 0; j < x.height(); ++j) {
+        const QRgb* ra = reinterpret_cast<const QRgb*>(x.constScanLine(j));
+        const QRgb* rb = reinterpret_cast<const QRgb*>(y.constScanLine(j));
+        for (int i = 0; i < x.width(); ++i)
+            if (std::abs(qRed(ra[i]) - qRed(rb[i])) > tolerance || std::abs(qGreen(ra[i]) - qGreen(rb[i])) > tolerance ||
+                std::abs(qBlue(ra[i]) - qBlue(rb[i])) > tolerance)
+                out.append(QPoint(i, j));
+    }
+    return out;
+}
+
+FloatSlider* sliderOf(EditViewController* e, int item) {
+    switch (item) {
+    case 1: return e->faceSlider();
+    case 2: return e->eyeSlider();
+    case 3: return e->jawSlider();
+    case 4: return e->noseSlider();
+    case 5: return e->lipsSlider();
+    default: return nullptr;
+    }
+}
+
+// A detector whose landmarks are a fixed set, optionally cut short.
+class FixedDetector : public FaceDetector {
+public:
+    explicit FixedDetector(int keep) : keep_(keep) {}
+    FaceLandmarks detectFaceLandmarks(const QImage&) override {
+        FaceLandmarks f;
+        const auto take = [this](int n, auto fn) {
+            QList<QPointF> out;
+            for (int i = 0; i < std::min(n, keep_); ++i) out << fn(i);
+            return out;
+        };
+        f.faceContour = take(17, [](int i) { return QPointF(100 + 10 * i, 300 + i); });
+        if (f.faceContour.isEmpty()) f.faceContour << QPointF(150, 300);  // the tool opens
+        f.leftPupil = take(1, [](int) { return QPointF(150, 200); });
+        f.rightPupil = take(1, [](int) { return QPointF(230, 200); });
+        f.outerLips = take(14, [](int i) { return QPointF(160 + 5 * i, 330); });
+        f.nose = take(5, [](int i) { return QPointF(180 + 5 * i, 260); });
+        f.medianLine = take(10, [](int i) { return QPointF(190, 180 + 20 * i); });
+        return f;
+    }
+    int keep_;
+};
+
+}  // namespace
+
+class FaceToolsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        for (auto* a : kit::Alert::visibleAlerts()) a->trigger("OK");
+        test::settle();
+    }
+
+    void detectorRegionsOnThePortrait() {
+        if (!media::FaceLandmarkFinder::shared().load()) QSKIP("the 68-point landmark model is not installed");
+        QImage photo = portrait();
+        if (photo.isNull()) QSKIP("the bundle holds a drawn stand-in, not the sample portrait");
+        // At device pixel ratio 2 the points are in image points: half the pixels.
+        QImage hiDpi = photo.scaled(1200, 1600, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        hiDpi.setDevicePixelRatio(2);
+        clearFaceScreenPoints();
+        FaceLandmarksDetector detector;
+        const FaceLandmarks plain = detector.detectFaceLandmarks(photo);
+        QCOMPARE(plain.faceContour.size(), 17);
+        QCOMPARE(plain.leftPupil.size(), 1);
+        QCOMPARE(plain.rightPupil.size(), 1);
+        QCOMPARE(plain.nose.size(), 5);
+        QCOMPARE(plain.outerLips.size(), 14);
+        QCOMPARE(plain.medianLine.size(), 10);
+        // The pupil sits inside its eye's outline, the median line's point 3
+        // is the nose tip (between the eyes and the mouth, on the nose line),
+        // lip points 3 and 10 are the mouth's top and bottom.
+        const QRectF leftEye = QPolygonF(detector.lastFaceRegion(FaceRegion::LeftEye)).boundingRect();
+        const double h = photo.height();
+        QVERIFY(leftEye.contains(QPointF(plain.leftPupil[0].x(), h - plain.leftPupil[0].y())));
+        QVERIFY(plain.medianLine[3].y() > plain.leftPupil[0].y() && plain.medianLine[3].y() < plain.outerLips[3].y());
+        QVERIFY(plain.outerLips[3].y() < plain.outerLips[10].y());
+        QVERIFY(std::abs(plain.outerLips[3].x() - plain.outerLips[10].x()) < 20);
+        QVERIFY(std::abs(plain.outerLips[0].y() - plain.outerLips[7].y()) < 25);  // the corners
+        // The annotated copy: the picture's size in points, marked near the face only.
+        const QImage& drawn = detector.annotatedImage();
+        QCOMPARE(drawn.size(), photo.size());
+        QCOMPARE(detector.faceBoxes().size(), 1);
+        const QRectF marked = detector.faceBoxes().first().adjusted(-40, -40, 40, 40);
+        const QList<QPoint> changed = changedPixels(drawn, photo, 8);
+        QVERIFY(changed.size() > 500);
+        for (const QPoint& p : changed) QVERIFY2(marked.contains(p), qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
+
+        const FaceLandmarks retina = detector.detectFaceLandmarks(hiDpi);
+        QCOMPARE(retina.faceContour.size(), 17);
+        for (int i = 0; i < 17; ++i) QVERIFY(QLineF(retina.faceContour[i], plain.faceContour[i]).length() < 6);
+
+        // Both detections were appended to the module-wide lists.
+        const FaceScreenPoints screen = faceScreenPoints();
+        QCOMPARE(screen.faceContour.size(), 34);
+        QCOMPARE(screen.outerLips.size(), 28);
+        QCOMPARE(screen.faceContour.first(), plain.faceContour.first());
+        clearFaceScreenPoints();
+        QVERIFY(faceScreenPoints().faceContour.isEmpty());
+
+        // No face: the picture itself, nothing appended.
+        const QImage flat = test::solidImage(300, 400, QColor(90, 90, 90));
+        QVERIFY(!detector.detectFaceLandmarks(flat).hasFace());
+        QCOMPARE(detector.annotatedImage(), flat);
+        QVERIFY(faceScreenPoints().faceContour.isEmpty());
+    }
+
+    void reshapingChangesOnlyAroundTheLandmarks_data() {
+        QTest::addColumn<int>("item");
+        QTest::newRow("Face (pinch at the nose tip)") << 1;
+        QTest::newRow("Eye (bumps on both pupils)") << 2;
+        QTest::newRow("Jawline (dent above the chin)") << 3;
+        QTest::newRow("Nose (bump at the nose tip)") << 4;
+        QTest::newRow("Lips (fourteen bumps)") << 5;
+    }
+    void reshapingChangesOnlyAroundTheLandmarks() {
+        QFETCH(int, item);
+        if (!media::FaceLandmarkFinder::shared().load()) QSKIP("the 68-point landmark model is not installed");
+        const QImage photo = portrait();
+        if (photo.isNull()) QSKIP("the bundle holds a drawn stand-in, not the sample portrait");
+        test::EditorHost host(photo);
+        auto* e = host.editor;
+        e->setFaceDetector(std::make_unique<FaceLandmarksDetector>());
+        e->selectEditTool(EditViewController::Slim);
+        QVERIFY(kit::Alert::visibleAlerts().isEmpty());
+        QCOMPARE(e->slimViewBottomConst(), 0.0);
+        QCOMPARE(e->convertedPoint().size(), 17);
+        QCOMPARE(e->scaleValue(), 0.1);
+        const QImage opened = e->faceCopiedImage();
+
+        e->didSelectItem(e->faceCollectionView(), {0, item});
+        QCOMPARE(e->getindex(), item);
+        FloatSlider* slider = sliderOf(e, item);
+        for (int i = 1; i <= 5; ++i) QCOMPARE(sliderOf(e, i)->isVisibleTo(e), i == item);
+        QVERIFY(slider->isEnabled());
+        QVERIFY(slider->maximumValue() > 5);
+        const QImage base = e->faceSliderCopyImage();
+        QCOMPARE(kit::pointSize(base), QSizeF(e->frontImageView()->size()));
+
+        // The landmarks of the base picture, in its pixels.
+        FaceLandmarksDetector check;
+        const FaceLandmarks f = check.detectFaceLandmarks(base);
+        const double s = kit::screenMetrics().scale;
+        QList<QPointF> centres;
+        switch (item) {
+        case 1:
+        case 4: centres << f.medianLine[3] * s; break;
+        case 2: centres << f.leftPupil[0] * s << f.rightPupil[0] * s; break;
+        case 3: centres << f.faceContour[8] * s - QPointF(0, 15); break;
+        case 5: for (const QPointF& p : f.outerLips) centres << p * s; break;
+        }
+
+        slider->setValue(700);  // the user drags to 70 % of the range
+        const double radius = slider->floatValue();
+        const QImage shaped = e->frontImageView()->image();
+        QCOMPARE(shaped.size(), base.size());
+        const QList<QPoint> changed = changedPixels(shaped, base);
+        QVERIFY2(changed.size() > 50, qPrintable(QString::number(changed.size())));
+        for (const QPoint& p : changed) {
+            bool near = false;
+            for (const QPointF& c : centres) near = near || QLineF(QPointF(p) + QPointF(0.5, 0.5), c).length() <= radius + 2;
+            QVERIFY2(near, qPrintable(QString("pixel %1,%2 changed, radius %3").arg(p.x()).arg(p.y()).arg(radius)));
+        }
+
+        // Back to 0: the base picture again.
+        slider->setValue(0);
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), base), 0);
+
+        // "Orignal" shows the picture the tool opened with.
+        slider->setValue(500);
+        e->didSelectItem(e->faceCollectionView(), {0, 0});
+        QCOMPARE(e->getindex(), 0);
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), opened), 0);
+        for (int i = 1; i <= 5; ++i) QVERIFY(!sliderOf(e, i)->isVisibleTo(e));
+        e->faceCrossAction();
+    }
+
+    void itemsBuildOnOneAnother() {
+        if (!media::FaceLandmarkFinder::shared().load()) QSKIP("the 68-point landmark model is not installed");
+        const QImage photo = portrait();
+        if (photo.isNull()) QSKIP("the bundle holds a drawn stand-in, not the sample portrait");
+        test::EditorHost host(photo);
+        auto* e = host.editor;
+        e->setFaceDetector(std::make_unique<FaceLandmarksDetector>());
+        e->selectEditTool(EditViewController::Slim);
+        e->didSelectItem(e->faceCollectionView(), {0, 2});
+        e->eyeSlider()->setValue(1000);
+        const QImage bigEyes = e->frontImageView()->image();
+        // Lips start from the picture with the bigger eyes.
+        e->didSelectItem(e->faceCollectionView(), {0, 5});
+        QVERIFY(test::maxChannelDifference(e->faceSliderCopyImage(), bigEyes) <= 2);
+        QVERIFY(!e->eyeSlider()->isVisibleTo(e));
+        e->faceCrossAction();
+    }
+
+    void doneKeepsOneEntryCancelNone_data() {
+        QTest::addColumn<bool>("done");
+        QTest::newRow("done") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void doneKeepsOneEntryCancelNone() {
+        QFETCH(bool, done);
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->setFaceDetector(std::make_unique<FixedDetector>(100));
+        const QImage before = e->backUpImage();
+        const int entries = e->Doneundoarray().size();
+        e->selectEditTool(EditViewController::Slim);
+        QCOMPARE(e->slimViewBottomConst(), 0.0);
+        e->didSelectItem(e->faceCollectionView(), {0, 2});
+        e->eyeSlider()->setValue(1000);
+        const QImage shaped = e->frontImageView()->image();
+        QVERIFY(test::maxChannelDifference(shaped, e->faceSliderCopyImage()) > 0);
+        if (done) e->facedoneAction();
+        else e->faceCrossAction();
+        QCOMPARE(e->slimViewBottomConst(), -900.0);
+        QVERIFY(e->btnView()->isVisibleTo(e));
+        QCOMPARE(e->getindex(), 1);
+        if (done) {
+            QCOMPARE(e->Doneundoarray().size(), entries + 1);
+            QCOMPARE(test::maxChannelDifference(e->backUpImage(), shaped), 0);
+            // Undo brings back the picture from before the face tool.
+            e->undoBtn();
+            QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), before), 0);
+        } else {
+            QCOMPARE(e->Doneundoarray().size(), entries);
+            QCOMPARE(test::maxChannelDifference(e->backUpImage(), before), 0);
+            QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), e->faceCopiedImage()), 0);
+        }
+    }
+
+    void missingLandmarksLeaveTheItemsInert_data() {
+        QTest::addColumn<int>("keep");         // points kept per region
+        QTest::addColumn<QString>("usable");   // items 1..5 whose slider works
+        QTest::newRow("one point each") << 1 << "01000";
+        QTest::newRow("three points each") << 3 << "01000";
+        QTest::newRow("nine points each") << 9 << "11010";
+        QTest::newRow("no eyes, no lips, no nose") << 0 << "00000";
+    }
+    void missingLandmarksLeaveTheItemsInert() {
+        QFETCH(int, keep);
+        QFETCH(QString, usable);
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->setFaceDetector(std::make_unique<FixedDetector>(keep));
+        e->selectEditTool(EditViewController::Slim);
+        QCOMPARE(e->slimViewBottomConst(), 0.0);
+        QCOMPARE(e->faceSlider()->maximumValue(), 10.0);  // not a full contour
+        QCOMPARE(e->scaleValue(), 0.0);
+        for (int item = 1; item <= 5; ++item) {
+            e->didSelectItem(e->faceCollectionView(), {0, item});
+            const QImage base = e->frontImageView()->image();
+            FloatSlider* slider = sliderOf(e, item);
+            QVERIFY(slider->isVisibleTo(e));
+            QCOMPARE(slider->isEnabled(), usable[item - 1] == '1');
+            if (!slider->isEnabled()) QCOMPARE(slider->maximumValue(), 0.0);
+            // Every action, even with a value forced in, reads no missing point.
+            e->faceSliderAction(20);
+            e->eyeSliderAction(20);
+            e->jawSliderAction(20);
+            e->noseSliderAction(20);
+            e->lipsSliderAction(20);
+            if (keep == 0) QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), base), 0);
+        }
+        e->faceCrossAction();
+    }
+};
+
+QTEST_MAIN(FaceToolsTest)
+#include "test_facetools.moc"
