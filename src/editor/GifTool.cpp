@@ -17,19 +17,32 @@ namespace glint::editor {
 namespace {
 
 // The GIF player, stretched over the whole photo view and always filling the
-// view it sits in.
+// view it sits in. It plays only while its panel is on screen: a closed panel
+// only slides out of sight, and the GIF would otherwise keep ticking there.
 class GifOverlayPlayer : public kit::AnimatedImageView {
 public:
-    explicit GifOverlayPlayer(QWidget* host) : kit::AnimatedImageView(host) {
+    GifOverlayPlayer(QWidget* host, QWidget* panel) : kit::AnimatedImageView(host), panel_(panel) {
         setObjectName("gifPlayer");
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setGeometry(host->rect());
         host->installEventFilter(this);
+        panel->installEventFilter(this);
+    }
+
+    // Plays or pauses by where the panel stands now.
+    void followPanel() {
+        QWidget* screen = panel_->parentWidget();
+        const bool onScreen = panel_->isVisible() && screen && panel_->geometry().intersects(screen->rect());
+        if (onScreen && !isAnimating())
+            startAnimating();
+        else if (!onScreen && isAnimating())
+            stopAnimating();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        if (watched == panel_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) followPanel();
         return false;
     }
     void paintEvent(QPaintEvent*) override {
@@ -39,6 +52,9 @@ protected:
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRectF(rect()), frame);
     }
+
+private:
+    QWidget* panel_;
 };
 
 }  // namespace
@@ -52,8 +68,8 @@ void EditViewController::showGif(int index) {
     // The GIFs ship with the program: a missing one stops it.
     const QString path = kit::AssetCatalog::requiredGifPath(name);
     const std::optional<media::AnimatedImage> animation = media::animatedImageWithAnimatedGIFURL(path);
-    kit::AnimatedImageView* player = gifPlayer();
-    if (!player) player = new GifOverlayPlayer(effectgifImageView_);
+    auto* player = static_cast<GifOverlayPlayer*>(gifPlayer());
+    if (!player) player = new GifOverlayPlayer(effectgifImageView_, effectView_);
     if (!animation || animation->isEmpty()) {
         kit::showAlert(this, tr("Alert"), tr("This GIF cannot be played."));
         return;
@@ -62,6 +78,7 @@ void EditViewController::showGif(int index) {
     player->clear();
     player->setAnimation(animation->images, animation->duration);
     player->show();
+    player->followPanel();
 }
 
 }  // namespace glint::editor

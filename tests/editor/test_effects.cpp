@@ -178,11 +178,18 @@ private slots:
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Gif);
         e->showGif(3);
+        e->effectView()->finishSliding();
         const QImage first = e->gifPlayer()->frames().first();
+        QVERIFY(e->gifPlayer()->isAnimating());
         e->effectViewCncelBtn();
         QCOMPARE(e->Doneundoarray().size(), 1);
+        // Out of sight, the GIF rests.
+        e->effectView()->finishSliding();
+        QVERIFY(!e->gifPlayer()->isAnimating());
         e->selectEditTool(EditViewController::Gif);
+        e->effectView()->finishSliding();
         QVERIFY(e->gifPlayer()->isVisibleTo(e));
+        QVERIFY(e->gifPlayer()->isAnimating());
         QCOMPARE(e->gifPlayer()->frames().first().cacheKey(), first.cacheKey());
         // Another GIF replaces it.
         e->showGif(0);
