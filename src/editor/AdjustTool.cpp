@@ -171,16 +171,21 @@ fx::FilterGroup makeBlurFilter(double radius, QRectF sourceExtent) {
 // ---------------------------------------------------------------------------
 // Renders
 
-AdjustTool::AdjustTool(EditViewController* editor) : QObject(editor), editor_(editor) {
+AdjustTool::AdjustTool(EditViewController* editor)
+    : QObject(editor), editor_(editor), firstLive_(std::make_shared<std::atomic<quint64>>(0)) {
     setObjectName("adjustTool");
 }
 
 void AdjustTool::render(const fx::FilterGroup& group, const QImage& source) {
     if (source.isNull()) return;
     const quint64 ticket = ++ticket_;
+    firstLive_->store(ticket);
     // The job owns its own filter kinds and a shared copy of the picture; it
-    // touches nothing else.
-    QFuture<QImage> future = runJob([group, source]() -> QImage {
+    // touches nothing else. A job overtaken by a newer one (or dropped)
+    // before it starts is skipped: while the slider moves, only the newest
+    // of the waiting renders runs.
+    QFuture<QImage> future = runJob([group, source, ticket, firstLive = firstLive_]() -> QImage {
+        if (ticket < firstLive->load()) return {};
         QImage out = group.apply(source);
         if (!out.isNull()) out.setDevicePixelRatio(source.devicePixelRatio());
         return out;
@@ -194,8 +199,8 @@ void AdjustTool::deliver(quint64 ticket, const QImage& image) {
     // dropped: while the slider moves, each finished render updates the
     // preview, but a slow one never replaces a newer result.
     if (ticket <= dropped_ || ticket <= shown_) return;
+    if (image.isNull() || !editor_) return;  // skipped or failed: the preview stays
     shown_ = ticket;
-    if (image.isNull() || !editor_) return;  // nothing rendered: the preview stays
     editor_->frontImageView()->setImage(image);
 }
 
@@ -204,14 +209,14 @@ bool AdjustTool::hasPending() const { return ticket_ > shown_ && ticket_ > dropp
 void AdjustTool::finishPending() {
     if (!hasPending() || !pending_.isValid()) return;
     pending_.waitForFinished();
-    if (pending_.isCanceled() || pending_.resultCount() == 0) {
-        shown_ = ticket_;
-        return;
-    }
-    deliver(ticket_, pending_.result());
+    if (!pending_.isCanceled() && pending_.resultCount() > 0) deliver(ticket_, pending_.result());
+    shown_ = std::max(shown_, ticket_);  // shown, or failed: either way nothing is left to wait for
 }
 
-void AdjustTool::dropPending() { dropped_ = ticket_; }
+void AdjustTool::dropPending() {
+    dropped_ = ticket_;
+    firstLive_->store(ticket_ + 1);
+}
 
 // ---------------------------------------------------------------------------
 // The editor's adjust and blur actions

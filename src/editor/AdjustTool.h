@@ -12,7 +12,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace glint::editor {
@@ -101,6 +103,8 @@ private:
     quint64 ticket_ = 0;     // the newest render asked for
     quint64 shown_ = 0;      // the newest render that reached the preview
     quint64 dropped_ = 0;    // renders up to this one are stale
+    // Renders before this one are stale (read by the jobs when they start).
+    std::shared_ptr<std::atomic<quint64>> firstLive_;
     QFuture<QImage> pending_;
 };
 

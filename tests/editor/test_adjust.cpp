@@ -16,11 +16,13 @@ using namespace glint::editor;
 
 namespace {
 
-// Runs render jobs only when the test says so, in the order it chooses.
+// Runs render jobs only when the test says so, in the order it chooses: a
+// job starts (computes) on start() and reports on finish().
 struct ManualRunner {
     struct Job {
         RenderJob work;
         std::shared_ptr<QPromise<QImage>> promise;
+        std::optional<QImage> result;
     };
     QList<Job> jobs;
     ManualRunner() {
@@ -35,8 +37,10 @@ struct ManualRunner {
         setAdjustRenderRunner({});
         for (Job& j : jobs) j.promise->finish();
     }
+    void start(int i) { jobs[i].result = jobs[i].work(); }
     QImage finish(int i) {
-        const QImage out = jobs[i].work();
+        if (!jobs[i].result) start(i);
+        const QImage out = *jobs[i].result;
         jobs[i].promise->addResult(out);
         jobs[i].promise->finish();
         test::settle();
@@ -210,14 +214,16 @@ private slots:
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Adjust);
-        e->selectAdjustment(AdjustLux);  // job 0
-        e->adjustsliderAction(0.1);      // job 1
+        e->selectAdjustment(AdjustLux);  // job 0, under way at once
+        runner.start(0);
+        e->adjustsliderAction(0.1);      // job 1, under way at once
+        runner.start(1);
         e->adjustsliderAction(0.45);     // job 2
         QCOMPARE(runner.jobs.size(), 3);
         const QImage newest = runner.finish(2);
         QCOMPARE(e->frontImageView()->image().cacheKey(), newest.cacheKey());
-        runner.finish(1);
-        runner.finish(0);
+        QVERIFY(!runner.finish(1).isNull());
+        QVERIFY(!runner.finish(0).isNull());
         QCOMPARE(e->frontImageView()->image().cacheKey(), newest.cacheKey());
     }
 
@@ -227,9 +233,26 @@ private slots:
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Adjust);
         e->selectAdjustment(AdjustSaturation);
-        e->adjustsliderAction(0.9);
         QCOMPARE(e->frontImageView()->image().cacheKey(), runner.finish(0).cacheKey());
+        e->adjustsliderAction(0.9);
         QCOMPARE(e->frontImageView()->image().cacheKey(), runner.finish(1).cacheKey());
+    }
+
+    // While the slider moves, renders that a newer one overtook before they
+    // started are skipped instead of computed for nothing.
+    void overtakenRendersAreSkipped() {
+        ManualRunner runner;
+        test::EditorHost host(test::naturalImage(300, 400));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Adjust);
+        e->selectAdjustment(AdjustSaturation);
+        e->adjustsliderAction(0.9);
+        const qint64 before = e->frontImageView()->image().cacheKey();
+        QVERIFY(runner.finish(0).isNull());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), before);
+        const QImage newest = runner.finish(1);
+        QVERIFY(!newest.isNull());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), newest.cacheKey());
     }
 
     void nothingArrivesAfterTheToolClosed_data() {
@@ -247,6 +270,7 @@ private slots:
         e->colorDoneBtn();  // one commit, so undo has somewhere to go
         e->selectEditTool(EditViewController::Adjust);
         e->selectAdjustment(AdjustContrast);
+        runner.start(int(runner.jobs.size()) - 1);  // already under way when the tool closes
         if (how == "cancel") e->adjustViewCancelBtn();
         if (how == "undo") e->undoBtn();
         if (how == "effects") e->selectEditTool(EditViewController::Effects);
