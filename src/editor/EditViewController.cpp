@@ -36,6 +36,7 @@ EditViewController::EditViewController(QWidget* parent) : kit::ViewController(pa
 EditViewController::~EditViewController() {
     // The strips hold raw pointers to the sources: let them go first.
     for (kit::Strip* s : allStrips()) s->setSource(nullptr);
+    if (cropper_) cropper_->setDelegate(nullptr);
 }
 
 QList<kit::Strip*> EditViewController::allStrips() const {
@@ -329,9 +330,10 @@ void EditViewController::installShortcuts() {
         s->setContext(Qt::WindowShortcut);
         connect(s, &QShortcut::activated, this, std::move(action));
     };
-    add(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undoBtn(); });
-    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { redoBtn(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redoBtn(); });
+    // With the brush open, undo and redo step through its strokes.
+    add(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { isBrushActive_ ? brushViewUndoBtn() : undoBtn(); });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { isBrushActive_ ? brushViewRedoBtn() : redoBtn(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { isBrushActive_ ? brushViewRedoBtn() : redoBtn(); });
     add(QKeySequence(Qt::Key_Escape), [this] { cancelOpenTool(); });
 }
 
@@ -346,9 +348,7 @@ void EditViewController::didSelectItem(kit::Strip* strip, kit::StripIndex index)
     } else if (strip == colorFilterCollectionView_) {
         applyLookup(index.section, i);
     } else if (strip == brushcollection_) {
-        brushIndex_ = i;
-        patternimagesSize_ = kit::AssetCatalog::image(imaging::brushPatternNames().value(i));
-        brushcollection_->reloadData();
+        selectBrushPattern(i);
     } else if (strip == effectsCatCollectionview_) {
         chooseEffectCategory(i);
     } else if (strip == previewCollectionView_) {

@@ -8,6 +8,7 @@
 #include "editor/EditHistory.h"
 #include "editor/FaceDetection.h"
 #include "editor/FilterAccess.h"
+#include "kit/Cropper.h"
 #include "kit/Panel.h"
 #include "kit/Strip.h"
 #include "kit/ViewController.h"
@@ -31,11 +32,12 @@ class ImageView;
 namespace glint::editor {
 
 class FloatSlider;
+class TouchIndicatorGestureRecognizer;
 class EditorStripSource;
 class AdjustTool;
 
 
-class EditViewController : public kit::ViewController {
+class EditViewController : public kit::ViewController, public kit::CropperDelegate {
     Q_OBJECT
     Q_PROPERTY(QImage receivedImage READ receivedImage WRITE setReceivedImage)
 public:
@@ -239,6 +241,35 @@ public:
     void colorviewSliderAction(double value);
     void brushViewDoneBtn();
     void brushViewCnclBtn();
+    // Brush tool (BrushTool.cpp). Stroke points are in the paint layer's
+    // view coordinates (`frontbrushImageView`).
+    void beginBrushStroke(QPointF viewPoint);
+    void drawBrushStroke(QPointF viewPoint);
+    void endBrushStroke();
+    void brushViewUndoBtn();
+    void brushViewRedoBtn();
+    void selectBrushPattern(int index);
+    void brushBtn();
+    void eraserBtn();
+    void sliderActionBtn(double value);
+    bool isEraseTap() const { return isEraseTap_; }
+    int brushWidth() const { return brushWidth_; }
+    int eraserWidth() const { return eraserWidth_; }
+    const QImage& patternimagesSize() const { return patternimagesSize_; }
+    QRectF imageFrame() const { return imageFrame_; }
+    TouchIndicatorGestureRecognizer* touchIndicator() const { return touchIndicator_; }
+    // The base with the paint layer over it, at the picture's size.
+    QImage brushCanvasImage() const;
+    // Crop tool (CropTool.cpp).
+    // The snapshot redrawn for the cropper: a landscape picture to the
+    // view's height less 200 points, anything else to the view's width.
+    static QImage cropperSourceImage(const QImage& snapshot, QSizeF viewSize, double scale);
+    // The cropper on screen (null when none).
+    kit::Cropper* cropper() const { return cropper_.data(); }
+    const std::optional<kit::CropState>& cropperState() const { return cropperState_; }
+    void applyCropResult(kit::Cropper* cropper, std::optional<kit::CropState> state);
+    void cropperDidConfirm(kit::Cropper* cropper, std::optional<kit::CropState> state) override;
+    void cropperDidCancel(kit::Cropper* cropper) override;
     void adjustViewDoneBtn();
     void adjustViewCancelBtn();
     void selectAdjustment(int index);
@@ -290,6 +321,8 @@ private:
     void applyFaceDistortion(const QList<QPointF>& centres, bool pinch, double scale, double radius);
     void setupBrushCanvas();
     void layoutBrushCanvas();
+    void installBrushInput();
+    QPointF brushLayerPoint(QPointF viewPoint) const;
     void applyBlur(double radius);
     void renderAdjustment(int index, double value);
     // Called by the dispatcher before a tool opens.
@@ -374,6 +407,10 @@ private:
     int eraserWidth_ = 20;
     int brushWidth_ = 30;
     bool isBrushActive_ = false;
+    QPointF lastPoint_, currentPoint_;
+    TouchIndicatorGestureRecognizer* touchIndicator_ = nullptr;
+    QPointer<kit::Cropper> cropper_;
+    std::optional<kit::CropState> cropperState_;
     QImage patternimagesSize_;
     QImage filtercopiedImage_;
     QImage effectsCopiedImage_;

@@ -325,6 +325,17 @@ void EditViewController::buildPanels() {
         brushView_ = p;
         connect(cancel, &QToolButton::clicked, this, [this] { brushViewCnclBtn(); });
         connect(done, &QToolButton::clicked, this, [this] { brushViewDoneBtn(); });
+        if (auto* header = qobject_cast<QHBoxLayout*>(v->itemAt(0)->layout())) {
+            auto* undo = iconButton(p, EditorGlyph::Undo, "brushViewUndo");
+            undo->setToolTip(tr("Undo the last stroke (Ctrl+Z)"));
+            auto* redo = iconButton(p, EditorGlyph::Redo, "brushViewRedo");
+            redo->setToolTip(tr("Redo (Ctrl+Shift+Z)"));
+            header->insertWidget(1, undo);
+            header->insertWidget(2, redo);
+            header->insertSpacing(header->count() - 1, 80);  // keeps the title centred
+            connect(undo, &QToolButton::clicked, this, [this] { brushViewUndoBtn(); });
+            connect(redo, &QToolButton::clicked, this, [this] { brushViewRedoBtn(); });
+        }
         auto* controls = new QWidget(p);
         controls->setObjectName("brusheraserView");
         auto* row = new QHBoxLayout(controls);
@@ -346,26 +357,13 @@ void EditViewController::buildPanels() {
             b->setFixedHeight(32);
             row->addWidget(b);
         }
-        connect(brushBtn_, &QToolButton::clicked, this, [this] {
-            brushBtn_->setChecked(true);
-            eraserBtn_->setChecked(false);
-            isEraseTap_ = false;
-            brushSlider_->setFloatValue(brushWidth_);
-        });
-        connect(eraserBtn_, &QToolButton::clicked, this, [this] {
-            eraserBtn_->setChecked(true);
-            brushBtn_->setChecked(false);
-            isEraseTap_ = true;
-            brushSlider_->setFloatValue(eraserWidth_);
-        });
+        connect(brushBtn_, &QToolButton::clicked, this, [this] { brushBtn(); });
+        connect(eraserBtn_, &QToolButton::clicked, this, [this] { eraserBtn(); });
         brushSlider_ = makeSlider(controls, "brushSlider");
         brushSlider_->setMinimumValue(5);
         brushSlider_->setMaximumValue(80);
         brushSlider_->setFloatValue(brushWidth_);
-        connect(brushSlider_, &FloatSlider::floatValueChanged, this, [this](double value) {
-            if (!isBrushActive_) return;
-            (isEraseTap_ ? eraserWidth_ : brushWidth_) = int(value);
-        });
+        connect(brushSlider_, &FloatSlider::floatValueChanged, this, [this](double value) { sliderActionBtn(value); });
         row->addWidget(brushSlider_, 1);
         v->addWidget(controls);
         brushcollection_ = makeStrip(p, "brushcollection", 80);
@@ -376,6 +374,7 @@ void EditViewController::buildPanels() {
         brushImageView_->setObjectName("brushImageView");
         frontbrushImageView_ = new kit::ImageView(brushImageView_);
         frontbrushImageView_->setObjectName("frontbrushImageView");
+        installBrushInput();
     }
     {
         auto [p, v] = fullPanel("effectView", tr("Gif"));

@@ -20,13 +20,7 @@
 
 namespace glint::editor {
 
-// ---- Crop -----------------------------------------------------------------
-
-void EditViewController::openCropTool() {
-    dlsrSliderView_->hide();
-    if (containerSnapshot().isNull()) return;  // nothing to crop: the tool does not open
-    animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
-}
+// ---- Crop: CropTool.cpp ------------------------------------------------------
 
 // ---- GIF --------------------------------------------------------------------
 
@@ -49,61 +43,7 @@ void EditViewController::effectViewCncelBtn() {
     animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
 }
 
-// ---- Brush ----------------------------------------------------------------
-
-void EditViewController::openBrushTool() {
-    dlsrSliderView_->hide();
-    const QImage snapshot = containerSnapshot();
-    if (snapshot.isNull()) return;
-    backupbrushImage_ = snapshot;
-    setupBrushCanvas();
-    isBrushActive_ = true;
-    patternimagesSize_ = kit::AssetCatalog::image(
-        imaging::tableItem(imaging::brushPatternNames(), brushIndex_, "brushPatternNames"));
-    animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Brush); });
-}
-
-void EditViewController::setupBrushCanvas() {
-    brushImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
-    frontbrushImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
-    brushImageView_->setImage(backupbrushImage_);
-    frontbrushImageView_->setImage(QImage());
-    layoutBrushCanvas();
-}
-
-void EditViewController::layoutBrushCanvas() {
-    if (backupbrushImage_.isNull()) return;
-    QSizeF size = kit::pointSize(backupbrushImage_);
-    const QSizeF view(width(), height());
-    if (size.width() > view.width() || size.height() > view.height()) {
-        const double f = std::min(view.height() / size.height(), view.width() / size.width());
-        size = QSizeF(size.width() * f, size.height() * f);
-    }
-    imageFrame_ = QRectF(QPointF((view.width() - size.width()) / 2, (view.height() - size.height()) / 2), size);
-    const QSize whole(int(size.width()), int(size.height()));
-    brushContainerView_->resize(whole);
-    brushImageView_->setGeometry(QRect(QPoint(0, 0), whole));
-    frontbrushImageView_->setGeometry(QRect(QPoint(0, 0), whole));
-    brushContainerView_->move(brushView_->width() / 2 - whole.width() / 2,
-                              brushView_->height() / 2 - whole.height() / 2);
-}
-
-void EditViewController::brushViewCnclBtn() {
-    isBrushActive_ = false;
-    undoarray_.clear();
-    redoarray_.clear();
-    redolastimage_.clear();
-    frontImageView_->setImage(backUpImage_);
-    animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
-}
-
-void EditViewController::brushViewDoneBtn() {
-    undoarray_.clear();
-    redoarray_.clear();
-    redolastimage_.clear();
-    isBrushActive_ = false;
-    commitContainerView(brushContainerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
-}
+// ---- Brush: BrushTool.cpp -----------------------------------------------------
 
 // ---- Border -----------------------------------------------------------------
 

@@ -1,0 +1,431 @@
+// The Brush tool: stamps turned along the stroke and spaced by the brush
+// width, strokes landing under the mouse in the picture's coordinates, the
+// eraser, the stroke history, the mode buttons and slider, Done and Cancel,
+// the closed tool ignoring the mouse, and the touch indicator.
+#include "editor/BrushTool.h"
+#include "editor/EditViewController.h"
+#include "editor/FloatSlider.h"
+#include "editor/TouchIndicator.h"
+#include "editor/support/EditorFixture.h"
+#include "kit/AssetCatalog.h"
+#include "kit/ImageContext.h"
+#include "kit/ImageView.h"
+#include "kit/Snapshot.h"
+#include "support/TestSupport.h"
+
+#include <QToolButton>
+#include <QtTest>
+
+using namespace glint;
+using namespace glint::editor;
+
+namespace {
+
+const QColor kBase(30, 60, 110);
+
+// An editor on a plain photo with the Brush tool open and settled.
+struct BrushHost : test::EditorHost {
+    explicit BrushHost(const QImage& photo = test::solidImage(600, 800, kBase)) : test::EditorHost(photo) {
+        editor->selectEditTool(EditViewController::Brush);
+        editor->brushView()->finishSliding();
+        test::settle();
+    }
+    kit::ImageView* canvas() const { return editor->frontbrushImageView(); }
+    // Paint-layer points per canvas point.
+    double layerPerView() const {
+        return kit::pointSize(canvas()->image()).width() / canvas()->width();
+    }
+    // A mouse stroke through canvas points.
+    void stroke(const QList<QPoint>& points) {
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, points.first());
+        for (int i = 1; i < points.size(); ++i) QTest::mouseMove(canvas(), points[i]);
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, points.last());
+    }
+    // One stamp: a single move longer than the brush width.
+    void stampAt(QPoint target) { stroke({target - QPoint(45, 0), target}); }
+    QToolButton* button(const char* name) const { return editor->findChild<QToolButton*>(name); }
+};
+
+// Pixels of `image` that differ from `base` (by more than rounding).
+QRect changedArea(const QImage& image, const QImage& base) {
+    const QImage a = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage b = base.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QRect r;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2 ||
+                std::abs(qBlue(p) - qBlue(q)) > 2 || std::abs(qAlpha(p) - qAlpha(q)) > 2)
+                r |= QRect(x, y, 1, 1);
+        }
+    return r;
+}
+
+// A 20 x 10 pattern whose top two rows are red and the rest blue.
+QImage markedPattern() {
+    QImage p(20, 10, QImage::Format_ARGB32_Premultiplied);
+    p.fill(Qt::blue);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 20; ++x) p.setPixel(x, y, qRgb(255, 0, 0));
+    return p;
+}
+
+}  // namespace
+
+class EditorBrushTest : public QObject {
+    Q_OBJECT
+private slots:
+    // ---- Stamps -----------------------------------------------------------------
+
+    void patternTurnsCounterClockwise_data() {
+        QTest::addColumn<double>("degrees");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("redProbe");   // where the pattern's top ends up
+        QTest::addColumn<QPoint>("blueProbe");
+        QTest::newRow("upright") << 0.0 << QSize(20, 10) << QPoint(10, 0) << QPoint(10, 8);
+        QTest::newRow("quarter turn: top faces left") << 90.0 << QSize(10, 20) << QPoint(0, 10) << QPoint(8, 10);
+        QTest::newRow("half turn: top at the bottom") << 180.0 << QSize(20, 10) << QPoint(10, 9) << QPoint(10, 1);
+        QTest::newRow("quarter turn back: top faces right") << -90.0 << QSize(10, 20) << QPoint(9, 10) << QPoint(1, 10);
+    }
+    void patternTurnsCounterClockwise() {
+        QFETCH(double, degrees);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, redProbe);
+        QFETCH(QPoint, blueProbe);
+        const QImage turned = rotatedPatternImage(degrees, markedPattern());
+        QCOMPARE(turned.size(), size);
+        const QRgb red = turned.pixel(redProbe), blue = turned.pixel(blueProbe);
+        QVERIFY2(qRed(red) > 200 && qBlue(red) < 60, qPrintable(QString::number(red, 16)));
+        QVERIFY2(qBlue(blue) > 200 && qRed(blue) < 60, qPrintable(QString::number(blue, 16)));
+    }
+
+    void turnedCanvasHoldsTheWholePattern() {
+        // 45 degrees: the bounding box of the turned rectangle, whole pixels.
+        QCOMPARE(rotatedPatternImage(45, markedPattern()).size(), QSize(21, 21));
+        QVERIFY(rotatedPatternImage(30, QImage()).isNull());
+    }
+
+    void stampFacesTheWayTheStrokeGoes_data() {
+        QTest::addColumn<QPointF>("delta");
+        QTest::addColumn<double>("degrees");
+        QTest::newRow("up") << QPointF(0, -40) << 0.0;
+        QTest::newRow("right") << QPointF(40, 0) << 90.0;
+        QTest::newRow("left") << QPointF(-40, 0) << -90.0;
+        QTest::newRow("up and right") << QPointF(40, -40) << 45.0;
+    }
+    void stampFacesTheWayTheStrokeGoes() {
+        QFETCH(QPointF, delta);
+        QFETCH(double, degrees);
+        QCOMPARE(brushStrokeAngle(QPointF(100, 100), QPointF(100, 100) + delta), degrees);
+        QCOMPARE(std::abs(brushStrokeAngle(QPointF(100, 100), QPointF(100, 140))), 180.0);
+    }
+
+    // ---- Strokes ------------------------------------------------------------------
+
+    void strokeLandsUnderTheMouse_data() {
+        QTest::addColumn<QImage>("photo");
+        QTest::addColumn<QPointF>("target");  // in canvas points, as fractions of its size
+        QTest::newRow("portrait, middle") << test::solidImage(600, 800, kBase) << QPointF(0.5, 0.5);
+        QTest::newRow("portrait, near the top right") << test::solidImage(600, 800, kBase) << QPointF(0.85, 0.12);
+        QTest::newRow("landscape, lower left") << test::solidImage(900, 500, kBase) << QPointF(0.3, 0.7);
+    }
+    void strokeLandsUnderTheMouse() {
+        QFETCH(QImage, photo);
+        QFETCH(QPointF, target);
+        BrushHost host(photo);
+        auto* e = host.editor;
+        const QImage base = e->backupbrushImage();
+        const QPoint at(int(host.canvas()->width() * target.x()), int(host.canvas()->height() * target.y()));
+        host.stampAt(at);
+        QTest::mouseClick(host.button("brushViewDone"), Qt::LeftButton);
+
+        // The committed picture keeps the photo's size; the stamp sits in the
+        // brush-width square centred where the mouse stopped.
+        const QImage done = e->backUpImage();
+        QCOMPARE(done.size(), base.size());
+        const double px = base.devicePixelRatio() * host.layerPerView();  // image pixels per canvas point
+        const QPointF centre = QPointF(at) * px;
+        const double half = e->brushWidth() / 2.0 * base.devicePixelRatio();
+        const QRect changed = changedArea(done, base);
+        QVERIFY(!changed.isEmpty());
+        const QRectF square(centre - QPointF(half + 1, half + 1), centre + QPointF(half + 1, half + 1));
+        QVERIFY2(square.contains(QRectF(changed)),
+                 qPrintable(QString("changed %1,%2 %3x%4 outside the square at %5,%6")
+                                .arg(changed.x()).arg(changed.y()).arg(changed.width()).arg(changed.height())
+                                .arg(centre.x()).arg(centre.y())));
+        QVERIFY(QPointF(changed.center()).x() > centre.x() - half / 2 && QPointF(changed.center()).x() < centre.x() + half / 2);
+        QVERIFY(QPointF(changed.center()).y() > centre.y() - half / 2 && QPointF(changed.center()).y() < centre.y() + half / 2);
+    }
+
+    void stampsAreSpacedByTheBrushWidth() {
+        BrushHost host;
+        auto* e = host.editor;
+        const QImage base = e->backupbrushImage();
+        // 95 points to the right in 5-point steps: stamps at 30, 60 and 90.
+        const double y = 200, x0 = 100;
+        e->beginBrushStroke(QPointF(x0, y) / host.layerPerView());
+        for (int i = 1; i <= 19; ++i) e->drawBrushStroke(QPointF(x0 + 5 * i, y) / host.layerPerView());
+        e->endBrushStroke();
+        const double dpr = base.devicePixelRatio();
+        const QRect changed = changedArea(e->brushCanvasImage(), base);
+        // Three stamps 30 wide centred at 130, 160, 190: nothing before 115
+        // or after 205, and the last one is there.
+        QVERIFY(changed.left() >= (x0 + 15) * dpr - 2);
+        QVERIFY(changed.right() <= (x0 + 105) * dpr + 2);
+        QVERIFY(changed.right() >= (x0 + 90) * dpr);
+        QCOMPARE(e->undoarray().size(), 1);
+    }
+
+    void shortStrokeAndTapPaintNothingButCount() {
+        BrushHost host;
+        auto* e = host.editor;
+        const qint64 base = e->frontbrushImageView()->image().cacheKey();
+        host.stroke({QPoint(100, 100), QPoint(105, 102), QPoint(110, 104)});  // shorter than 30
+        QCOMPARE(e->frontbrushImageView()->image().cacheKey(), base);
+        host.stroke({QPoint(150, 150)});  // a tap
+        QCOMPARE(e->undoarray().size(), 2);
+        QCOMPARE(e->undoarray().at(1).cacheKey(), base);
+        // Undo after the tap shows the same picture.
+        e->brushViewUndoBtn();
+        QCOMPARE(e->frontbrushImageView()->image().cacheKey(), base);
+    }
+
+    void eraserWipesPaintBackToThePhoto() {
+        BrushHost host;
+        auto* e = host.editor;
+        const QImage base = e->backupbrushImage();
+        const QPoint at(150, 200);
+        host.stampAt(at);
+        QVERIFY(!changedArea(e->brushCanvasImage(), base).isEmpty());
+        QTest::mouseClick(host.button("eraserBtn"), Qt::LeftButton);
+        QVERIFY(e->isEraseTap());
+        // One pass through the stamp; the start lies on unpainted photo.
+        host.stroke({at - QPoint(60, 0), at - QPoint(20, 0), at, at + QPoint(25, 0)});
+        QVERIFY(changedArea(e->brushCanvasImage(), base).isEmpty());
+        // The wiped stretch of the paint layer is clear; the base shows.
+        const QImage layer = e->frontbrushImageView()->image();
+        const QPointF p = QPointF(at) * host.layerPerView() * layer.devicePixelRatio();
+        QCOMPARE(qAlpha(layer.pixel(p.toPoint())), 0);
+    }
+
+    void closedToolIgnoresTheMouse() {
+        BrushHost host;
+        auto* e = host.editor;
+        e->brushViewCnclBtn();
+        QVERIFY(!e->isBrushActive());
+        const qint64 layer = e->frontbrushImageView()->image().cacheKey();
+        host.stroke({QPoint(100, 100), QPoint(150, 100), QPoint(200, 100)});
+        QCOMPARE(e->frontbrushImageView()->image().cacheKey(), layer);
+        QVERIFY(e->undoarray().isEmpty());
+        QVERIFY(e->touchIndicator()->activeTouches().isEmpty());
+        // Picking a pattern while the tool is closed does not wake it.
+        e->didSelectItem(e->brushcollection(), {0, 4});
+        QCOMPARE(e->brushIndex(), 4);
+        QVERIFY(!e->isBrushActive());
+        QCOMPARE(e->patternimagesSize().size(), kit::AssetCatalog::requiredImage("5").size());
+    }
+
+    // ---- Stroke history --------------------------------------------------------------
+
+    void undoAndRedoWalkTheStrokes() {
+        BrushHost host;
+        auto* e = host.editor;
+        const auto shown = [e] { return e->frontbrushImageView()->image().cacheKey(); };
+        QList<qint64> s;
+        for (QPoint at : {QPoint(100, 120), QPoint(200, 220), QPoint(150, 320)}) {
+            host.stampAt(at);
+            s << shown();
+        }
+        QCOMPARE(e->undoarray().size(), 3);
+        e->brushViewUndoBtn();
+        QCOMPARE(shown(), s[1]);
+        e->brushViewUndoBtn();
+        QCOMPARE(shown(), s[0]);
+        e->brushViewUndoBtn();  // down to the unpainted picture
+        QVERIFY(changedArea(e->brushCanvasImage(), e->backupbrushImage()).isEmpty());
+        const qint64 unpainted = shown();
+        e->brushViewUndoBtn();  // nothing left
+        QCOMPARE(shown(), unpainted);
+        QCOMPARE(e->redoarray().size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(host.button("brushViewRedo"), Qt::LeftButton);
+            QCOMPARE(shown(), s[i]);
+        }
+        QCOMPARE(e->undoarray().size(), 3);
+        QVERIFY(e->redoarray().isEmpty());
+    }
+
+    void newStrokeAfterUndoDropsTheRedoSteps() {
+        BrushHost host;
+        auto* e = host.editor;
+        const auto shown = [e] { return e->frontbrushImageView()->image().cacheKey(); };
+        host.stampAt(QPoint(100, 120));
+        const qint64 s1 = shown();
+        host.stampAt(QPoint(200, 220));
+        host.stampAt(QPoint(150, 320));
+        QTest::mouseClick(host.button("brushViewUndo"), Qt::LeftButton);
+        QTest::mouseClick(host.button("brushViewUndo"), Qt::LeftButton);
+        QCOMPARE(shown(), s1);
+        host.stampAt(QPoint(250, 400));
+        const qint64 s4 = shown();
+        // Redo cannot bring back a picture from the abandoned branch.
+        e->brushViewRedoBtn();
+        QCOMPARE(shown(), s4);
+        e->brushViewUndoBtn();
+        QCOMPARE(shown(), s1);
+        e->brushViewRedoBtn();
+        QCOMPARE(shown(), s4);
+    }
+
+    void keyboardUndoStepsThroughStrokesWhileOpen() {
+        BrushHost host;
+        auto* e = host.editor;
+        host.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
+        host.stampAt(QPoint(120, 150));
+        const qint64 painted = e->frontbrushImageView()->image().cacheKey();
+        QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(changedArea(e->brushCanvasImage(), e->backupbrushImage()).isEmpty());
+        QVERIFY(e->isBrushActive());
+        QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(e->frontbrushImageView()->image().cacheKey(), painted);
+    }
+
+    // ---- Modes and size ------------------------------------------------------------
+
+    void modesKeepTheirOwnWidths() {
+        BrushHost host;
+        auto* e = host.editor;
+        QTest::mouseClick(host.button("eraserBtn"), Qt::LeftButton);
+        QVERIFY(host.button("eraserBtn")->isChecked());
+        QVERIFY(!host.button("brushBtn")->isChecked());
+        QCOMPARE(e->brushSlider()->floatValue(), 20.0);
+        e->sliderActionBtn(42.7);
+        QCOMPARE(e->eraserWidth(), 42);
+        QCOMPARE(e->brushWidth(), 30);
+        QTest::mouseClick(host.button("brushBtn"), Qt::LeftButton);
+        QVERIFY(!e->isEraseTap());
+        QCOMPARE(e->brushSlider()->floatValue(), 30.0);
+        e->sliderActionBtn(12);
+        QCOMPARE(e->brushWidth(), 12);
+        QCOMPARE(e->eraserWidth(), 42);
+        e->brushViewCnclBtn();
+        e->sliderActionBtn(70);  // closed: ignored
+        QCOMPARE(e->brushWidth(), 12);
+    }
+
+    // ---- Leaving -------------------------------------------------------------------
+
+    void doneCommitsOneEntry() {
+        BrushHost host;
+        auto* e = host.editor;
+        const QImage before = e->backUpImage();
+        const qsizetype entries = e->Doneundoarray().size();
+        host.stampAt(QPoint(150, 200));
+        host.stampAt(QPoint(220, 300));
+        const QImage painted = e->brushCanvasImage();
+        QTest::mouseClick(host.button("brushViewDone"), Qt::LeftButton);
+        QCOMPARE(e->Doneundoarray().size(), entries + 1);
+        QCOMPARE(test::maxChannelDifference(e->backUpImage(), painted), 0);
+        QCOMPARE(e->Doneundoarray().last().cacheKey(), e->backUpImage().cacheKey());
+        QVERIFY(!e->isBrushActive());
+        QVERIFY(e->undoarray().isEmpty() && e->redoarray().isEmpty() && e->redolastimage().isEmpty());
+        QCOMPARE(e->brushViewBottomConst(), -1000.0);
+        QCOMPARE(e->btnviewBottomConst(), 0.0);
+        e->undoBtn();
+        QCOMPARE(test::maxChannelDifference(e->backUpImage(), before), 0);
+    }
+
+    void cancelKeepsThePicture() {
+        BrushHost host;
+        auto* e = host.editor;
+        const qint64 key = e->backUpImage().cacheKey();
+        const qsizetype entries = e->Doneundoarray().size();
+        host.stampAt(QPoint(150, 200));
+        QTest::mouseClick(host.button("brushViewCancel"), Qt::LeftButton);
+        QCOMPARE(e->backUpImage().cacheKey(), key);
+        QCOMPARE(e->frontImageView()->image().cacheKey(), key);
+        QCOMPARE(e->Doneundoarray().size(), entries);
+        QVERIFY(!e->isBrushActive());
+        QVERIFY(e->undoarray().isEmpty());
+        QCOMPARE(e->brushViewBottomConst(), -1000.0);
+        // Opening again starts from the committed picture, unpainted.
+        e->selectEditTool(EditViewController::Brush);
+        QVERIFY(changedArea(e->brushCanvasImage(), e->backupbrushImage()).isEmpty());
+    }
+
+    // ---- Touch indicator -------------------------------------------------------------
+
+    void indicatorFollowsThePressedMouse() {
+        BrushHost host;
+        auto* e = host.editor;
+        auto* indicator = e->touchIndicator();
+        QCOMPARE(indicator->view(), static_cast<QWidget*>(host.canvas()));
+        const QPoint at(120, 140);
+        QTest::mousePress(host.canvas(), Qt::LeftButton, {}, at);
+        QCOMPARE(indicator->state(), TouchIndicatorGestureRecognizer::State::Began);
+        QCOMPARE(indicator->activeTouches().size(), 1);
+        QWidget* circle = indicator->pressedCircle();
+        QVERIFY(circle);
+        QCOMPARE(circle->size(), QSize(40, 40));
+        QCOMPARE(QRectF(circle->geometry()).center(), QPointF(at));
+        QTest::mouseMove(host.canvas(), at + QPoint(50, 20));
+        QCOMPARE(indicator->state(), TouchIndicatorGestureRecognizer::State::Changed);
+        QCOMPARE(QRectF(circle->geometry()).center(), QPointF(at + QPoint(50, 20)));
+        QTest::mouseRelease(host.canvas(), Qt::LeftButton, {}, at + QPoint(50, 20));
+        // It shrinks away before it goes; only then is the gesture over.
+        QCOMPARE(indicator->activeTouches().size(), 1);
+        QVERIFY(indicator->state() != TouchIndicatorGestureRecognizer::State::Ended);
+        QVERIFY(!indicator->pressedCircle());
+        QTRY_VERIFY_WITH_TIMEOUT(indicator->activeTouches().isEmpty(), 1000);
+        QCOMPARE(indicator->state(), TouchIndicatorGestureRecognizer::State::Ended);
+        // The mouse still painted underneath.
+        QCOMPARE(e->undoarray().size(), 1);
+    }
+
+    void quickSecondPressEndsAfterBothCircles() {
+        BrushHost host;
+        auto* indicator = host.editor->touchIndicator();
+        QTest::mouseClick(host.canvas(), Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mousePress(host.canvas(), Qt::LeftButton, {}, QPoint(200, 200));
+        QCOMPARE(indicator->activeTouches().size(), 2);
+        QTest::mouseRelease(host.canvas(), Qt::LeftButton, {}, QPoint(200, 200));
+        QTRY_VERIFY_WITH_TIMEOUT(indicator->activeTouches().isEmpty(), 1000);
+        QCOMPARE(indicator->state(), TouchIndicatorGestureRecognizer::State::Ended);
+    }
+
+    void indicatorStaysOutOfThePicture() {
+        BrushHost host;
+        auto* e = host.editor;
+        QTest::mousePress(host.canvas(), Qt::LeftButton, {}, QPoint(150, 150));
+        QVERIFY(e->touchIndicator()->pressedCircle());
+        const QImage shot = kit::snapshotImage(e->brushContainerView());
+        QVERIFY(changedArea(shot, kit::snapshotImage(e->brushImageView())).isEmpty());
+        QTest::mouseRelease(host.canvas(), Qt::LeftButton, {}, QPoint(150, 150));
+    }
+
+    void screenshot() {
+        // Written only when asked for (GLINT_SHOT_DIR), for reviewing the look.
+        const QString dir = qEnvironmentVariable("GLINT_SHOT_DIR");
+        if (dir.isEmpty()) QSKIP("GLINT_SHOT_DIR not set");
+        BrushHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        QList<QPoint> path;
+        for (int i = 0; i <= 60; ++i) path << QPoint(60 + i * 4, 140 + int(60 * std::sin(i / 9.0)));
+        host.stroke(path);
+        e->didSelectItem(e->brushcollection(), {0, 6});
+        path.clear();
+        for (int i = 0; i <= 50; ++i) path << QPoint(80 + i * 4, 330 + int(40 * std::cos(i / 7.0)));
+        host.stroke(path);
+        QTest::mousePress(host.canvas(), Qt::LeftButton, {}, QPoint(250, 420));
+        QTest::qWait(300);
+        QVERIFY(kit::snapshotImage(host.window.get()).save(dir + "/brush-tool.png"));
+        QTest::mouseRelease(host.canvas(), Qt::LeftButton, {}, QPoint(250, 420));
+        QTest::mouseClick(host.button("eraserBtn"), Qt::LeftButton);
+        host.stroke({QPoint(60, 130), QPoint(120, 150), QPoint(200, 170), QPoint(300, 170)});
+        QVERIFY(kit::snapshotImage(host.window.get()).save(dir + "/brush-erased.png"));
+    }
+};
+
+QTEST_MAIN(EditorBrushTest)
+#include "test_brush.moc"
