@@ -30,9 +30,8 @@ void BM_FaceLandmarks(benchmark::State& state) {
         faces = int(finder.find(image).size());
         benchmark::DoNotOptimize(faces);
     }
+    // Time per search is the benchmark's own time column, in ms.
     state.counters["faces"] = faces;
-    state.counters["ms"] = benchmark::Counter(double(state.iterations()) * 1e-3,
-                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FaceLandmarks)->Args({780, 1040})->Args({1560, 2080})->Unit(benchmark::kMillisecond)->UseRealTime();
 

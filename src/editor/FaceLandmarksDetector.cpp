@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -210,6 +211,10 @@ FaceLandmarks FaceLandmarksDetector::detectFaceLandmarks(const QImage& image) {
 
 void installFaceLandmarksDetector() {
     setFaceDetectorFactory([] { return std::make_unique<FaceLandmarksDetector>(); });
+    // Reading the model takes a second or two: do it in the background now,
+    // so the face tool does not stall the first time it opens (a search
+    // that comes earlier simply waits for the read to finish).
+    QThreadPool::globalInstance()->start([] { media::FaceLandmarkFinder::shared().load(); });
 }
 
 }  // namespace glint::editor

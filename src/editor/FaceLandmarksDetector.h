@@ -72,7 +72,8 @@ private:
     FaceRegions fields_;
 };
 
-// Makes every new editor use a FaceLandmarksDetector (called at start-up).
+// Makes every new editor use a FaceLandmarksDetector and starts reading the
+// landmark model in the background (called at start-up).
 void installFaceLandmarksDetector();
 
 }  // namespace glint::editor

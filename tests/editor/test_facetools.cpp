@@ -14,6 +14,7 @@
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineF>
 #include <QtTest>
@@ -264,6 +265,20 @@ private slots:
             QCOMPARE(test::maxChannelDifference(e->backUpImage(), before), 0);
             QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), e->faceCopiedImage()), 0);
         }
+    }
+
+    void withoutTheModelTheToolFindsNoFace() {
+        const QImage photo = portrait();
+        media::FaceLandmarkFinder noModel(QDir::temp().filePath("no-such-dir/landmarks.dat"));
+        test::EditorHost host(photo.isNull() ? test::naturalImage(600, 800) : photo);
+        auto* e = host.editor;
+        e->setFaceDetector(std::make_unique<FaceLandmarksDetector>(&noModel));
+        e->selectEditTool(EditViewController::Slim);
+        const auto alerts = kit::Alert::visibleAlerts();
+        QCOMPARE(alerts.size(), 1);
+        QCOMPARE(alerts.first()->message(), QString("No Face Found"));
+        QCOMPARE(e->slimViewBottomConst(), -900.0);
+        QVERIFY(alerts.first()->trigger("OK"));
     }
 
     void missingLandmarksLeaveTheItemsInert_data() {
