@@ -10,11 +10,14 @@
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
 
+#include <QCursor>
 #include <QLayout>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 
 namespace glint::editor {
@@ -87,6 +90,29 @@ QImage blankBrushLayer(const QImage& base) {
     return layer;
 }
 
+namespace {
+
+// A ring the size of the brush or eraser on screen, with a dark edge so it
+// shows on light and dark photos alike.
+QCursor brushCursor(double diameter, double dpr) {
+    const double d = std::clamp(diameter, 6.0, 160.0);
+    const int side = int(std::ceil(d)) + 4;
+    QPixmap pm(QSize(side, side) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF ring(2, 2, d, d);
+    p.setPen(QPen(QColor(0, 0, 0, 150), 3));
+    p.drawEllipse(ring);
+    p.setPen(QPen(Qt::white, 1.4));
+    p.drawEllipse(ring);
+    p.end();
+    return QCursor(pm, side / 2, side / 2);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Mouse
 
@@ -119,6 +145,13 @@ bool BrushInput::eventFilter(QObject*, QEvent* event) {
 
 // ---------------------------------------------------------------------------
 // The tool
+
+void EditViewController::updateBrushCursor() {
+    const double layerWidth = kit::pointSize(frontbrushImageView_->image()).width();
+    const double onScreen = layerWidth > 0 ? frontbrushImageView_->width() / layerWidth : 1.0;
+    const double width = isEraseTap_ ? eraserWidth_ : brushWidth_;
+    frontbrushImageView_->setCursor(brushCursor(width * onScreen, frontbrushImageView_->devicePixelRatioF()));
+}
 
 void EditViewController::installBrushInput() {
     frontbrushImageView_->setCursor(Qt::CrossCursor);
@@ -178,6 +211,7 @@ void EditViewController::layoutBrushCanvas() {
     brushContainerView_->setGeometry(QRect(origin, whole));
     brushImageView_->setGeometry(QRect(QPoint(0, 0), whole));
     frontbrushImageView_->setGeometry(QRect(QPoint(0, 0), whole));
+    updateBrushCursor();
 }
 
 QPointF EditViewController::brushLayerPoint(QPointF viewPoint) const {
@@ -262,6 +296,7 @@ void EditViewController::brushBtn() {
     eraserBtn_->setChecked(false);
     brushSlider_->setFloatValue(brushWidth_);
     isEraseTap_ = false;
+    updateBrushCursor();
 }
 
 void EditViewController::eraserBtn() {
@@ -269,11 +304,13 @@ void EditViewController::eraserBtn() {
     brushBtn_->setChecked(false);
     brushSlider_->setFloatValue(eraserWidth_);
     isEraseTap_ = true;
+    updateBrushCursor();
 }
 
 void EditViewController::sliderActionBtn(double value) {
     if (!isBrushActive_ || !std::isfinite(value)) return;
     (isEraseTap_ ? eraserWidth_ : brushWidth_) = int(value);
+    updateBrushCursor();
 }
 
 QImage EditViewController::brushCanvasImage() const {

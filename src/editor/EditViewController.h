@@ -322,6 +322,7 @@ private:
     void setupBrushCanvas();
     void layoutBrushCanvas();
     void installBrushInput();
+    void updateBrushCursor();
     QPointF brushLayerPoint(QPointF viewPoint) const;
     void applyBlur(double radius);
     void renderAdjustment(int index, double value);
