@@ -27,14 +27,19 @@ const CurveTable& curves() {
     return t;
 }
 
+// Clamps to 0..1 with min/max: no branches in the per-pixel loops (pixel
+// values vary too much for branches to be predicted); NaN becomes 0.
+inline float clampUnit(float v) { return std::min(1.f, std::max(0.f, v)); }
+
 inline float lerpTable(const float* t, int n, float v) {
-    v = std::clamp(v, 0.f, 1.f) * float(n - 1);
+    v = clampUnit(v) * float(n - 1);
     const int i = std::min(int(v), n - 2);
     const float f = v - float(i);
     return t[i] + (t[i + 1] - t[i]) * f;
 }
 
 inline float lumaOf(float r, float g, float b) { return kLumaR * r + kLumaG * g + kLumaB * b; }
+
 
 // ---- Sepia tone ----------------------------------------------------------------
 // Maps colour to warm browns through the classic sepia matrix, mixed with
@@ -94,7 +99,7 @@ public:
     void mapRow(const ColorRow& row) const override {
         const FilterColor c0 = color("color0"), c1 = color("color1");
         for (int x = 0; x < row.width; ++x) {
-            const float l = std::clamp(lumaOf(row.r[x], row.g[x], row.b[x]), 0.f, 1.f);
+            const float l = clampUnit(lumaOf(row.r[x], row.g[x], row.b[x]));
             row.r[x] = c0.r + (c1.r - c0.r) * l;
             row.g[x] = c0.g + (c1.g - c0.g) * l;
             row.b[x] = c0.b + (c1.b - c0.b) * l;
@@ -163,17 +168,19 @@ public:
     void mapRow(const ColorRow& row) const override {
         const FilterColor c = color("color");
         const float k = float(scalar("intensity"));
-        const float cc[3] = {c.r, c.g, c.b};
-        float* ch[3] = {row.r, row.g, row.b};
-        std::vector<float> luma(size_t(row.width));
-        for (int x = 0; x < row.width; ++x) luma[x] = std::clamp(lumaOf(row.r[x], row.g[x], row.b[x]), 0.f, 1.f);
-        for (int i = 0; i < 3; ++i) {
-            float* p = ch[i];
-            const float t = cc[i];
-            for (int x = 0; x < row.width; ++x) {
-                const float l = luma[x];
-                const float m = l < 0.5f ? 2.f * l * t : 1.f - 2.f * (1.f - l) * (1.f - t);
-                p[x] += (m - p[x]) * k;
+        // Below mid grey the shade runs from black to the colour (2 l t),
+        // above it from the colour to white (1 - 2 (1 - l) (1 - t)); both
+        // sides are computed and one is picked without a branch.
+        const float t[3] = {c.r, c.g, c.b};
+        for (int x = 0; x < row.width; ++x) {
+            const float l = clampUnit(lumaOf(row.r[x], row.g[x], row.b[x]));
+            const float upper = float(l >= 0.5f);
+            float* p[3] = {row.r + x, row.g + x, row.b + x};
+            for (int i = 0; i < 3; ++i) {
+                const float dark = 2.f * l * t[i];
+                const float light = 1.f - 2.f * (1.f - l) * (1.f - t[i]);
+                const float m = dark + (light - dark) * upper;
+                *p[i] += (m - *p[i]) * k;
             }
         }
     }
@@ -290,7 +297,8 @@ public:
         const float inv = 1.f / steps;
         for (float* p : {row.r, row.g, row.b})
             for (int x = 0; x < row.width; ++x)
-                p[x] = std::floor(std::clamp(p[x], 0.f, 1.f) * steps + 0.5f) * inv;
+                // The value is at least 1/2, so truncation is the floor.
+                p[x] = float(int(clampUnit(p[x]) * steps + 0.5f)) * inv;
     }
 };
 

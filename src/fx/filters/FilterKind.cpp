@@ -210,11 +210,66 @@ void forRowBands(int height, int minRowsPerBand, const std::function<void(int, i
     parallelRows(height, gThreads.load(), fn, std::max(1, minRowsPerBand));
 }
 
+// ---- Wide registers ---------------------------------------------------------------
+
+// The cube kernel's AVX-512 loop leaves data in the upper halves of the
+// vector registers 16 to 31, which VZEROUPPER does not clear. While they stay
+// dirty, every legacy SSE instruction on that core pays a merge penalty: the
+// colour rows (and any scalar float code) ran four times slower after a look
+// had been applied on the same thread. Zeroing them restores full speed.
+#if defined(__x86_64__)
+namespace {
+__attribute__((target("avx512f"))) void zeroHighVectorRegisters() {
+    asm volatile(
+        "vpxord %%xmm16, %%xmm16, %%xmm16\n\tvpxord %%xmm17, %%xmm17, %%xmm17\n\t"
+        "vpxord %%xmm18, %%xmm18, %%xmm18\n\tvpxord %%xmm19, %%xmm19, %%xmm19\n\t"
+        "vpxord %%xmm20, %%xmm20, %%xmm20\n\tvpxord %%xmm21, %%xmm21, %%xmm21\n\t"
+        "vpxord %%xmm22, %%xmm22, %%xmm22\n\tvpxord %%xmm23, %%xmm23, %%xmm23\n\t"
+        "vpxord %%xmm24, %%xmm24, %%xmm24\n\tvpxord %%xmm25, %%xmm25, %%xmm25\n\t"
+        "vpxord %%xmm26, %%xmm26, %%xmm26\n\tvpxord %%xmm27, %%xmm27, %%xmm27\n\t"
+        "vpxord %%xmm28, %%xmm28, %%xmm28\n\tvpxord %%xmm29, %%xmm29, %%xmm29\n\t"
+        "vpxord %%xmm30, %%xmm30, %%xmm30\n\tvpxord %%xmm31, %%xmm31, %%xmm31\n\t"
+        "vzeroupper"
+        ::: "xmm16", "xmm17", "xmm18", "xmm19", "xmm20", "xmm21", "xmm22", "xmm23", "xmm24", "xmm25", "xmm26",
+            "xmm27", "xmm28", "xmm29", "xmm30", "xmm31");
+}
+bool haveAvx512Registers() {
+    static const bool have = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0;
+    }();
+    return have;
+}
+}  // namespace
+void detail::cleanVectorState() {
+    if (haveAvx512Registers()) zeroHighVectorRegisters();
+}
+#else
+void detail::cleanVectorState() {}
+#endif
+
 // ---- Colour rows ----------------------------------------------------------------
 
 QImage ColorKind::render(const QImage& src) const { return applyColorKinds(src, {this}); }
 
 namespace {
+// 1 / alpha for every 8-bit alpha (0 for 0), so unpremultiplying is a
+// multiply without a division or a branch.
+struct InverseAlpha {
+    float inv[256];
+    InverseAlpha() {
+        inv[0] = 0.f;
+        for (int a = 1; a < 256; ++a) inv[a] = 1.f / float(a);
+    }
+};
+const InverseAlpha& inverseAlpha() {
+    static const InverseAlpha t;
+    return t;
+}
+
+// Clamps to 0..1 with min/max (no branches; NaN becomes 0).
+inline float clampUnit(float v) { return std::min(1.f, std::max(0.f, v)); }
+
 // src and out may be the same image: each row is read whole before it is written.
 void mapColorRows(const QImage& src, QImage& out, const std::vector<const ColorKind*>& kinds) {
     const int w = src.width(), h = src.height();
@@ -223,8 +278,10 @@ void mapColorRows(const QImage& src, QImage& out, const std::vector<const ColorK
     const qsizetype inStride = src.bytesPerLine(), outStride = out.bytesPerLine();
     // Below ~64k pixels a band is not worth a thread.
     const int minRows = std::max(8, 65536 / std::max(1, w));
+    const float* inv = inverseAlpha().inv;
     for (const ColorKind* k : kinds) k->prepare();
     forRowBands(h, minRows, [&](int y0, int y1) {
+        detail::cleanVectorState();  // this band's thread may have run the cube kernel
         std::vector<float> buf(size_t(w) * 3);
         float* r = buf.data();
         float* g = r + w;
@@ -234,8 +291,7 @@ void mapColorRows(const QImage& src, QImage& out, const std::vector<const ColorK
             auto* o = reinterpret_cast<uint32_t*>(outBase + y * outStride);
             for (int x = 0; x < w; ++x) {
                 const uint32_t p = in[x];
-                const float a = float(p >> 24);
-                const float ia = a > 0.f ? 1.f / a : 0.f;
+                const float ia = inv[p >> 24];
                 r[x] = float((p >> 16) & 255u) * ia;
                 g[x] = float((p >> 8) & 255u) * ia;
                 b[x] = float(p & 255u) * ia;
@@ -245,9 +301,9 @@ void mapColorRows(const QImage& src, QImage& out, const std::vector<const ColorK
             for (int x = 0; x < w; ++x) {
                 const uint32_t p = in[x];
                 const float a = float(p >> 24);
-                const uint32_t ri = uint32_t(std::clamp(r[x], 0.f, 1.f) * a + 0.5f);
-                const uint32_t gi = uint32_t(std::clamp(g[x], 0.f, 1.f) * a + 0.5f);
-                const uint32_t bi = uint32_t(std::clamp(b[x], 0.f, 1.f) * a + 0.5f);
+                const uint32_t ri = uint32_t(clampUnit(r[x]) * a + 0.5f);
+                const uint32_t gi = uint32_t(clampUnit(g[x]) * a + 0.5f);
+                const uint32_t bi = uint32_t(clampUnit(b[x]) * a + 0.5f);
                 o[x] = (p & 0xff000000u) | (ri << 16) | (gi << 8) | bi;
             }
         }
@@ -299,11 +355,14 @@ std::shared_ptr<const ColorCube> cubeFor(const std::vector<const CubeKind*>& kin
 }  // namespace
 
 QImage applyCubeKinds(const QImage& src, const std::vector<const CubeKind*>& kinds) {
-    return applyColorCube(src, *cubeFor(kinds), 1.0f, gThreads.load());
+    QImage out = applyColorCube(src, *cubeFor(kinds), 1.0f, gThreads.load());
+    detail::cleanVectorState();
+    return out;
 }
 
 void applyCubeKindsInPlace(QImage& image, const std::vector<const CubeKind*>& kinds) {
     applyColorCubeInPlace(image, *cubeFor(kinds), 1.0f, gThreads.load());
+    detail::cleanVectorState();
 }
 
 // ---- sRGB curve -----------------------------------------------------------------
