@@ -207,7 +207,11 @@ void setFilterThreads(int threads) {
 int filterThreads() { return gThreads; }
 
 void forRowBands(int height, int minRowsPerBand, const std::function<void(int, int)>& fn) {
-    parallelRows(height, gThreads.load(), fn, std::max(1, minRowsPerBand));
+    // A band's thread may have run the cube kernel before.
+    parallelRows(height, gThreads.load(), [&](int y0, int y1) {
+        detail::cleanVectorState();
+        fn(y0, y1);
+    }, std::max(1, minRowsPerBand));
 }
 
 // ---- Wide registers ---------------------------------------------------------------
@@ -281,7 +285,6 @@ void mapColorRows(const QImage& src, QImage& out, const std::vector<const ColorK
     const float* inv = inverseAlpha().inv;
     for (const ColorKind* k : kinds) k->prepare();
     forRowBands(h, minRows, [&](int y0, int y1) {
-        detail::cleanVectorState();  // this band's thread may have run the cube kernel
         std::vector<float> buf(size_t(w) * 3);
         float* r = buf.data();
         float* g = r + w;
