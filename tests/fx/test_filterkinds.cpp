@@ -19,6 +19,7 @@ using glint::test::solidImage;
 
 Q_DECLARE_METATYPE(glint::fx::FilterKindId)
 Q_DECLARE_METATYPE(glint::fx::ParameterValue)
+Q_DECLARE_METATYPE(glint::fx::FilterColor)
 
 namespace {
 
@@ -233,6 +234,41 @@ private slots:
         for (const auto& v : values) {
             QVERIFY2(int(v.size()) <= int(levels), qPrintable(QString("%1 values").arg(v.size())));
             QVERIFY(v.size() >= 2);
+        }
+    }
+
+    // A grey ramp, opaque and at half alpha: black stays black, white white,
+    // mid grey becomes the colour, and the shades climb without a jump where
+    // the dark half meets the light half.
+    void monochromeRunsFromBlackThroughTheColourToWhite_data() {
+        QTest::addColumn<FilterColor>("colour");
+        QTest::newRow("default brown") << FilterColor{0.6f, 0.45f, 0.3f, 1.f};
+        QTest::newRow("saturated blue") << FilterColor{0.05f, 0.2f, 0.95f, 1.f};
+    }
+    void monochromeRunsFromBlackThroughTheColourToWhite() {
+        QFETCH(FilterColor, colour);
+        QImage ramp(256, 2, QImage::Format_ARGB32_Premultiplied);
+        for (int x = 0; x < 256; ++x) {
+            reinterpret_cast<QRgb*>(ramp.scanLine(0))[x] = qRgb(x, x, x);
+            reinterpret_cast<QRgb*>(ramp.scanLine(1))[x] = qPremultiply(qRgba(x, x, x, 128));
+        }
+        const QImage out = kindWith(FilterKindId::ColorMonochrome, "color", colour)->apply(ramp);
+        QVERIFY(!out.isNull());
+        const float c[3] = {colour.r, colour.g, colour.b};
+        auto channel = [](QRgb p, int i) { return i == 0 ? qRed(p) : i == 1 ? qGreen(p) : qBlue(p); };
+        QCOMPARE(at(out, 0, 0), qRgb(0, 0, 0));
+        QCOMPARE(at(out, 255, 0), qRgb(255, 255, 255));
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(std::abs(channel(at(out, 128, 0), i) - int(std::lround(c[i] * 255))) <= 2);
+            for (int x = 1; x < 256; ++x) {
+                const int step = channel(at(out, x, 0), i) - channel(at(out, x - 1, 0), i);
+                QVERIFY2(step >= 0 && step <= 3, qPrintable(QString("channel %1 jumps by %2 at %3").arg(i).arg(step).arg(x)));
+            }
+        }
+        for (int x = 0; x < 256; x += 5) {
+            const QRgb opaque = at(out, x, 0), half = qUnpremultiply(at(out, x, 1));
+            QCOMPARE(qAlpha(at(out, x, 1)), 128);
+            for (int i = 0; i < 3; ++i) QVERIFY(std::abs(channel(opaque, i) - channel(half, i)) <= 3);
         }
     }
 
