@@ -272,6 +272,43 @@ private slots:
         }
     }
 
+    // Colour kinds treat rows in blocks with a per-pixel remainder: a pixel
+    // must come out the same wherever in the row it lies, at any alpha
+    // (including 0 and colour that is not validly premultiplied).
+    void colourKindsTreatEveryPixelAlike_data() {
+        QTest::addColumn<FilterKindId>("id");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<ParameterValue>("value");
+        QTest::newRow("sepia") << FilterKindId::SepiaTone << QString() << ParameterValue();
+        QTest::newRow("controls") << FilterKindId::ColorControls << "contrast" << ParameterValue(1.8);
+        QTest::newRow("monochrome") << FilterKindId::ColorMonochrome << QString() << ParameterValue();
+        QTest::newRow("posterize") << FilterKindId::ColorPosterize << QString() << ParameterValue();
+        QTest::newRow("false colour") << FilterKindId::FalseColor << QString() << ParameterValue();
+    }
+    void colourKindsTreatEveryPixelAlike() {
+        QFETCH(FilterKindId, id);
+        QFETCH(QString, key);
+        QFETCH(ParameterValue, value);
+        auto kind = kindWith(id, key, value);
+        const int w = 23;
+        QImage row(w, 1, QImage::Format_ARGB32_Premultiplied);
+        auto* px = reinterpret_cast<QRgb*>(row.scanLine(0));
+        for (int x = 0; x < w; ++x) {
+            const int a = x % 5 == 0 ? 255 : x % 5 == 1 ? 0 : (x * 37) % 256;
+            px[x] = qPremultiply(qRgba((x * 71) % 256, (x * 113 + 40) % 256, (x * 29 + 200) % 256, a));
+        }
+        // Colour without alpha (not validly premultiplied) comes out blank.
+        px[1] = px[w - 1] = qRgba(9, 0, 0, 0);
+        const QImage whole = kind->apply(row);
+        QVERIFY(!whole.isNull());
+        for (int x = 0; x < w; ++x) {
+            const QImage one = kind->apply(row.copy(x, 0, 1, 1));
+            QVERIFY(!one.isNull());
+            QCOMPARE(at(whole, x, 0), at(one, 0, 0));
+            if (qAlpha(px[x]) == 0) QCOMPARE(at(whole, x, 0), 0u);
+        }
+    }
+
     void srgbCurvesRoundTrip() {
         // Every 8-bit value through both curves, in a group (no rounding in
         // between) and through the curve functions.

@@ -7,6 +7,10 @@
 
 #include <QDebug>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
@@ -274,6 +278,50 @@ const InverseAlpha& inverseAlpha() {
 // Clamps to 0..1 with min/max (no branches; NaN becomes 0).
 inline float clampUnit(float v) { return std::min(1.f, std::max(0.f, v)); }
 
+// Four pixels at a time with SSE2, exactly as the per-pixel loops below
+// (1 / alpha is the same division, the clamps and the truncation the same
+// operations). Each returns how many leading pixels it did.
+#if defined(__SSE2__)
+int unpackFour(const uint32_t* in, float* r, float* g, float* b, int w) {
+    const __m128i byte = _mm_set1_epi32(255);
+    const __m128 one = _mm_set1_ps(1.f);
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        const __m128 a = _mm_cvtepi32_ps(_mm_srli_epi32(p, 24));
+        // Alpha 0 has no colour (0 x anything): dividing by 1 there keeps it 0.
+        const __m128 ia = _mm_div_ps(one, _mm_max_ps(a, one));
+        _mm_storeu_ps(r + x, _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, 16), byte)), ia));
+        _mm_storeu_ps(g + x, _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, 8), byte)), ia));
+        _mm_storeu_ps(b + x, _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(p, byte)), ia));
+    }
+    return x;
+}
+int packFour(const uint32_t* in, const float* r, const float* g, const float* b, uint32_t* o, int w) {
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f), half = _mm_set1_ps(0.5f);
+    const __m128i alphaMask = _mm_set1_epi32(int(0xff000000u));
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        const __m128 a = _mm_cvtepi32_ps(_mm_srli_epi32(p, 24));
+        // max(v, 0) gives 0 for NaN, like clampUnit.
+        auto channel = [&](const float* c) {
+            const __m128 v = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(c + x), zero), one);
+            return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, a), half));
+        };
+        __m128i out = _mm_and_si128(p, alphaMask);
+        out = _mm_or_si128(out, _mm_slli_epi32(channel(r), 16));
+        out = _mm_or_si128(out, _mm_slli_epi32(channel(g), 8));
+        out = _mm_or_si128(out, channel(b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x), out);
+    }
+    return x;
+}
+#else
+int unpackFour(const uint32_t*, float*, float*, float*, int) { return 0; }
+int packFour(const uint32_t*, const float*, const float*, const float*, uint32_t*, int) { return 0; }
+#endif
+
 // src and out may be the same image: each row is read whole before it is written.
 void mapColorRows(const QImage& src, QImage& out, const std::vector<const ColorKind*>& kinds) {
     const int w = src.width(), h = src.height();
@@ -292,7 +340,8 @@ void mapColorRows(const QImage& src, QImage& out, const std::vector<const ColorK
         for (int y = y0; y < y1; ++y) {
             const auto* in = reinterpret_cast<const uint32_t*>(inBase + y * inStride);
             auto* o = reinterpret_cast<uint32_t*>(outBase + y * outStride);
-            for (int x = 0; x < w; ++x) {
+            int x0 = unpackFour(in, r, g, b, w);
+            for (int x = x0; x < w; ++x) {
                 const uint32_t p = in[x];
                 const float ia = inv[p >> 24];
                 r[x] = float((p >> 16) & 255u) * ia;
@@ -301,7 +350,8 @@ void mapColorRows(const QImage& src, QImage& out, const std::vector<const ColorK
             }
             const ColorRow row{r, g, b, w, y, h};
             for (const ColorKind* k : kinds) k->mapRow(row);
-            for (int x = 0; x < w; ++x) {
+            x0 = packFour(in, r, g, b, o, w);
+            for (int x = x0; x < w; ++x) {
                 const uint32_t p = in[x];
                 const float a = float(p >> 24);
                 const uint32_t ri = uint32_t(clampUnit(r[x]) * a + 0.5f);
