@@ -5,6 +5,7 @@
 #include "app/ViewController.h"
 #include "imaging/Reachability.h"
 #include "kit/Alert.h"
+#include "app/MoreAppsIcon.h"
 #include "kit/AssetCatalog.h"
 #include "kit/Contract.h"
 #include "kit/ImageView.h"
@@ -176,18 +177,7 @@ void RateShareController::buildViews() {
     moreBtn_->setToolTip(QStringLiteral("More from the maker"));
     moreBtn_->setAccessibleName(QStringLiteral("More Apps"));
     moreBtn_->setCursor(Qt::PointingHandCursor);
-    QImage more = kit::AssetCatalog::image(QStringLiteral("ic_more"));
-    if (more.isNull()) {
-        more = QImage(64, 64, QImage::Format_ARGB32_Premultiplied);
-        more.fill(Qt::transparent);
-        QPainter p(&more);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        for (int i = 0; i < 4; ++i)
-            p.drawRoundedRect(QRectF(14 + (i % 2) * 20, 14 + (i / 2) * 20, 16, 16), 4, 4);
-    }
-    moreBtn_->setIcon(QIcon(QPixmap::fromImage(more)));
+    moreBtn_->setIcon(moreAppsIcon());
     moreBtn_->setIconSize(QSize(22, 22));
     connect(moreBtn_, &QPushButton::clicked, this, [this] { moreclick(moreBtn_); });
 

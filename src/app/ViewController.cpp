@@ -1,5 +1,6 @@
 #include "app/ViewController.h"
 #include "kit/Alert.h"
+#include "app/MoreAppsIcon.h"
 #include "kit/AssetCatalog.h"
 #include "kit/Contract.h"
 #include "kit/ImageView.h"
@@ -176,18 +177,7 @@ void ViewController::viewDidLoad() {
 void ViewController::viewWillAppear() {
     // There is no navigation bar to hide on this desktop; the stack shows
     // screens full-window.
-    QImage more = kit::AssetCatalog::image(QStringLiteral("ic_more"));
-    if (more.isNull()) {
-        more = QImage(64, 64, QImage::Format_ARGB32_Premultiplied);
-        more.fill(Qt::transparent);
-        QPainter p(&more);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        for (int i = 0; i < 4; ++i)
-            p.drawRoundedRect(QRectF(14 + (i % 2) * 20, 14 + (i / 2) * 20, 16, 16), 4, 4);
-    }
-    moreAppsBtn_->setIcon(QIcon(QPixmap::fromImage(more)));
+    moreAppsBtn_->setIcon(moreAppsIcon());
     moreAppsBtn_->setIconSize(QSize(24, 24));
 }
 

@@ -463,9 +463,10 @@ GLINT_AVX512 void gradeRowAvx512(uint32_t* row, int width, const uint32_t* table
     }
     // The rest (fewer than 16) through the eight-wide loop.
     gradeRowAvx2(row + x, width - x, table, ax, intensityQ15);
-    // VZEROUPPER leaves registers 16-31 dirty; while they are, every legacy
-    // SSE instruction on this core (Qt's conversions, scalar float code) pays
-    // a merge penalty several times its cost. Clear them on the way out.
+    // VZEROUPPER alone leaves registers 16-31 dirty; while they are, every
+    // legacy SSE instruction on this core (Qt's conversions, scalar float
+    // code) pays a merge penalty several times its cost. Zero them, then
+    // clear the upper state, on the way out.
     asm volatile(
         "vpxord %%xmm16, %%xmm16, %%xmm16\n\tvpxord %%xmm17, %%xmm17, %%xmm17\n\t"
         "vpxord %%xmm18, %%xmm18, %%xmm18\n\tvpxord %%xmm19, %%xmm19, %%xmm19\n\t"
@@ -474,7 +475,8 @@ GLINT_AVX512 void gradeRowAvx512(uint32_t* row, int width, const uint32_t* table
         "vpxord %%xmm24, %%xmm24, %%xmm24\n\tvpxord %%xmm25, %%xmm25, %%xmm25\n\t"
         "vpxord %%xmm26, %%xmm26, %%xmm26\n\tvpxord %%xmm27, %%xmm27, %%xmm27\n\t"
         "vpxord %%xmm28, %%xmm28, %%xmm28\n\tvpxord %%xmm29, %%xmm29, %%xmm29\n\t"
-        "vpxord %%xmm30, %%xmm30, %%xmm30\n\tvpxord %%xmm31, %%xmm31, %%xmm31"
+        "vpxord %%xmm30, %%xmm30, %%xmm30\n\tvpxord %%xmm31, %%xmm31, %%xmm31\n\t"
+        "vzeroupper"
         ::: "xmm16", "xmm17", "xmm18", "xmm19", "xmm20", "xmm21", "xmm22", "xmm23",
             "xmm24", "xmm25", "xmm26", "xmm27", "xmm28", "xmm29", "xmm30", "xmm31");
 }

@@ -211,50 +211,8 @@ void setFilterThreads(int threads) {
 int filterThreads() { return gThreads; }
 
 void forRowBands(int height, int minRowsPerBand, const std::function<void(int, int)>& fn) {
-    // A band's thread may have run the cube kernel before.
-    parallelRows(height, gThreads.load(), [&](int y0, int y1) {
-        detail::cleanVectorState();
-        fn(y0, y1);
-    }, std::max(1, minRowsPerBand));
+    parallelRows(height, gThreads.load(), [&](int y0, int y1) { fn(y0, y1); }, std::max(1, minRowsPerBand));
 }
-
-// ---- Wide registers ---------------------------------------------------------------
-
-// The cube kernel's AVX-512 loop leaves data in the upper halves of the
-// vector registers 16 to 31, which VZEROUPPER does not clear. While they stay
-// dirty, every legacy SSE instruction on that core pays a merge penalty: the
-// colour rows (and any scalar float code) ran four times slower after a look
-// had been applied on the same thread. Zeroing them restores full speed.
-#if defined(__x86_64__)
-namespace {
-__attribute__((target("avx512f"))) void zeroHighVectorRegisters() {
-    asm volatile(
-        "vpxord %%xmm16, %%xmm16, %%xmm16\n\tvpxord %%xmm17, %%xmm17, %%xmm17\n\t"
-        "vpxord %%xmm18, %%xmm18, %%xmm18\n\tvpxord %%xmm19, %%xmm19, %%xmm19\n\t"
-        "vpxord %%xmm20, %%xmm20, %%xmm20\n\tvpxord %%xmm21, %%xmm21, %%xmm21\n\t"
-        "vpxord %%xmm22, %%xmm22, %%xmm22\n\tvpxord %%xmm23, %%xmm23, %%xmm23\n\t"
-        "vpxord %%xmm24, %%xmm24, %%xmm24\n\tvpxord %%xmm25, %%xmm25, %%xmm25\n\t"
-        "vpxord %%xmm26, %%xmm26, %%xmm26\n\tvpxord %%xmm27, %%xmm27, %%xmm27\n\t"
-        "vpxord %%xmm28, %%xmm28, %%xmm28\n\tvpxord %%xmm29, %%xmm29, %%xmm29\n\t"
-        "vpxord %%xmm30, %%xmm30, %%xmm30\n\tvpxord %%xmm31, %%xmm31, %%xmm31\n\t"
-        "vzeroupper"
-        ::: "xmm16", "xmm17", "xmm18", "xmm19", "xmm20", "xmm21", "xmm22", "xmm23", "xmm24", "xmm25", "xmm26",
-            "xmm27", "xmm28", "xmm29", "xmm30", "xmm31");
-}
-bool haveAvx512Registers() {
-    static const bool have = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") != 0;
-    }();
-    return have;
-}
-}  // namespace
-void detail::cleanVectorState() {
-    if (haveAvx512Registers()) zeroHighVectorRegisters();
-}
-#else
-void detail::cleanVectorState() {}
-#endif
 
 // ---- Colour rows ----------------------------------------------------------------
 
@@ -408,14 +366,11 @@ std::shared_ptr<const ColorCube> cubeFor(const std::vector<const CubeKind*>& kin
 }  // namespace
 
 QImage applyCubeKinds(const QImage& src, const std::vector<const CubeKind*>& kinds) {
-    QImage out = applyColorCube(src, *cubeFor(kinds), 1.0f, gThreads.load());
-    detail::cleanVectorState();
-    return out;
+    return applyColorCube(src, *cubeFor(kinds), 1.0f, gThreads.load());
 }
 
 void applyCubeKindsInPlace(QImage& image, const std::vector<const CubeKind*>& kinds) {
     applyColorCubeInPlace(image, *cubeFor(kinds), 1.0f, gThreads.load());
-    detail::cleanVectorState();
 }
 
 // ---- sRGB curve -----------------------------------------------------------------

@@ -40,11 +40,6 @@ QImage outputImage(QSize size);
 // Hands an intermediate that nobody else holds back as this thread's spare.
 void recycleImage(QImage&& image);
 
-// Clears the vector register state the cube kernel's widest loop leaves
-// behind on this thread (see FilterKind.cpp); call before scalar float work
-// that may follow a cube on the same thread. Does nothing elsewhere.
-void cleanVectorState();
-
 // Gives out the alpha of src and keeps its premultiplied colour within it.
 void restoreAlpha(QImage& out, const QImage& src);
 
