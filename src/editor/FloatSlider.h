@@ -1,5 +1,5 @@
 #pragma once
-// A horizontal slider over a continuous range (the phone's float slider):
+// A horizontal slider over a continuous range with float values:
 // minimum, maximum and value are doubles; the track has 1000 steps.
 #include <QSlider>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Screens created by identifier, standing in for the storyboard's scenes.
+// Screens created by identifier.
 // Each screen registers a factory under its identifier at start-up; asking
 // for an identifier nobody registered is a programming-contract breach.
 #include <QImage>

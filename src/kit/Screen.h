@@ -1,5 +1,5 @@
 #pragma once
-// The main window's metrics, standing in for the phone's main screen: the
+// The main window's metrics, read as the app's screen: the
 // window's logical size in points and the scale images are rendered at.
 // Read once, on first use; later window changes do not update them.
 //   GLINT_WINDOW_SIZE=WxH  logical size (default 390x844)

@@ -11,7 +11,7 @@ public:
     static QVariant value(const QString& key);
     static void setValue(const QString& key, const QVariant& value);
     static void remove(const QString& key);
-    // Missing or unreadable values read as 0 / false, as the phone's store does.
+    // Missing or unreadable values read as 0 / false.
     static qint64 integer(const QString& key);
     static double number(const QString& key);
     static bool boolean(const QString& key);

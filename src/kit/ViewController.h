@@ -1,5 +1,5 @@
 #pragma once
-// A screen: a QWidget controller built in code with the phone's life-cycle
+// A screen: a QWidget controller built in code with life-cycle
 // hooks. Screens are shown by the Navigator of the main window, either pushed
 // on a navigation stack or presented over the current screen.
 #include <QPointer>
