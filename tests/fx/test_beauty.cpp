@@ -8,6 +8,8 @@
 
 using namespace glint::fx;
 
+using glint::test::greenVariance;
+
 namespace {
 
 QImage noisySkinWithEdge(int width, int height, unsigned seed) {
@@ -21,20 +23,6 @@ QImage noisySkinWithEdge(int width, int height, unsigned seed) {
             img.setPixel(x, y, x < width / 2 ? qRgb(c(205 + n), c(160 + n), c(140 + n)) : qRgb(c(45 + n), c(30 + n), c(25 + n)));
         }
     return img;
-}
-
-double greenVariance(const QImage& img, QRect area) {
-    double sum = 0, sum2 = 0;
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const double g = qGreen(img.pixel(x, y));
-            sum += g;
-            sum2 += g * g;
-            ++count;
-        }
-    const double mean = sum / count;
-    return sum2 / count - mean * mean;
 }
 
 double meanGreen(const QImage& img, int x, int y0, int y1) {

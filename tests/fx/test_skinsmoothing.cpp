@@ -9,6 +9,8 @@
 
 using namespace glint::fx;
 
+using glint::test::greenVariance;
+
 namespace {
 
 // Skin with blotchy luminance noise (pores and spots darken or lighten all
@@ -26,20 +28,6 @@ QImage noisySkin(int width, int height, unsigned seed, float sigma = 10.f) {
         }
     }
     return img;
-}
-
-double greenVariance(const QImage& img, QRect area) {
-    double sum = 0, sum2 = 0;
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const double g = qGreen(img.pixel(x, y));
-            sum += g;
-            sum2 += g * g;
-            ++count;
-        }
-    const double mean = sum / count;
-    return sum2 / count - mean * mean;
 }
 
 }  // namespace

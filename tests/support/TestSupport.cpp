@@ -51,4 +51,19 @@ int maxChannelDifference(const QImage& a, const QImage& b) {
     return worst;
 }
 
+
+double greenVariance(const QImage& img, QRect area) {
+    double sum = 0, sum2 = 0;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const double g = qGreen(img.pixel(x, y));
+            sum += g;
+            sum2 += g * g;
+            ++count;
+        }
+    const double mean = sum / count;
+    return sum2 / count - mean * mean;
+}
+
 }  // namespace glint::test

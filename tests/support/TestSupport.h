@@ -2,6 +2,7 @@
 // Small helpers shared by the test executables.
 #include <QImage>
 #include <QColor>
+#include <QRect>
 
 namespace glint::test {
 
@@ -15,5 +16,8 @@ QImage naturalImage(int width, int height, unsigned seed = 1);
 // Largest per-channel difference between two images of equal size and format
 // (returns 256 when their sizes differ).
 int maxChannelDifference(const QImage& a, const QImage& b);
+
+// Variance of the green channel over an area (inclusive), a measure of noise.
+double greenVariance(const QImage& img, QRect area);
 
 }  // namespace glint::test
