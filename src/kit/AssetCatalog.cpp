@@ -6,15 +6,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QCache>
 #include <QImageReader>
 #include <QMutex>
+
+#include <algorithm>
 
 namespace glint::kit {
 namespace {
 QMutex& mutex() { static QMutex m; return m; }
 QString& overrideDir() { static QString d; return d; }
-QHash<QString, QImage>& cache() { static QHash<QString, QImage> c; return c; }
+// Decoded images kept for reuse, bounded by size (cost in KiB): icons and
+// thumbnails stay, a run through every full-size overlay does not pile up.
+constexpr qsizetype kCacheBudgetKiB = 96 * 1024;
+QCache<QString, QImage>& cache() {
+    static QCache<QString, QImage> c(kCacheBudgetKiB);
+    return c;
+}
 
 QString defaultBundleDir() {
     const QByteArray env = qgetenv("GLINT_BUNDLE_DIR");
@@ -56,8 +64,7 @@ QString AssetCatalog::imagePath(const QString& name) {
 QImage AssetCatalog::image(const QString& name) {
     {
         QMutexLocker lock(&mutex());
-        auto it = cache().constFind(name);
-        if (it != cache().constEnd()) return *it;
+        if (const QImage* cached = cache().object(name)) return *cached;
     }
     const QString path = imagePath(name);
     if (path.isEmpty()) return {};
@@ -67,7 +74,7 @@ QImage AssetCatalog::image(const QString& name) {
     if (img.isNull()) return {};
     img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QMutexLocker lock(&mutex());
-    cache().insert(name, img);
+    cache().insert(name, new QImage(img), std::max<qsizetype>(1, img.sizeInBytes() / 1024));
     return img;
 }
 
