@@ -172,6 +172,24 @@ private slots:
         }
     }
 
+    void anEmptyPictureOpensNoScreen_data() {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QImage>("image");
+        QTest::newRow("editor, null") << 200 << QImage();
+        QTest::newRow("editor, zero width") << 200 << QImage(0, 10, QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("text, null") << 201 << QImage();
+    }
+    void anEmptyPictureOpensNoScreen() {
+        QFETCH(int, tag);
+        QFETCH(QImage, image);
+        Home h;
+        h.home->libpickerAction(tag);
+        for (auto* a : kit::Alert::visibleAlerts()) a->close();
+        h.home->openImageScreen(image);
+        QCOMPARE(h.nav.top(), h.home);
+        QCOMPARE(kit::Alert::visibleAlerts().size(), 1);
+    }
+
     void flowFlagOutlivesTheVisit() {
         Home h;
         picker_->answers << QStringList{photo_} << QStringList{photo_};

@@ -139,23 +139,6 @@ private slots:
         QVERIFY(direct.receivedImage().isNull());
     }
 
-    void presentEditorRefusesBeforeOpening() {
-        glint::editor::registerScenes();
-        kit::MainWindow window;
-        auto* root = new kit::ViewController;
-        window.navigator()->setRoot(root, false);
-        window.show();
-        QVERIFY(!presentEditor(root, QImage()));
-        QCOMPARE(window.navigator()->top(), root);
-        test::settle();
-        QCOMPARE(kit::Alert::visibleAlerts().size(), 1);
-        kit::Alert::visibleAlerts().first()->trigger("OK");
-        auto* opened = presentEditor(root, test::naturalImage(300, 400));
-        QVERIFY(opened);
-        QCOMPARE(window.navigator()->top(), opened);
-        QCOMPARE(qobject_cast<EditViewController*>(opened)->Doneundoarray().size(), 1);
-    }
-
     void hugePanoramaStaysInBudget() {
         const QImage panorama = test::solidImage(24000, 600, QColor(30, 120, 200));
         test::EditorHost host(panorama);
