@@ -62,12 +62,20 @@ public:
     void post(const std::shared_ptr<Job>& job, int copies) {
         {
             std::lock_guard lock(mutex_);
-            for (int i = 0; i < copies; ++i) queue_.push_back(job);
+            for (int i = 0; i < copies; ++i) queue_.push_back([job] { job->work(); });
         }
         if (copies == 1)
             wake_.notify_one();
         else
             wake_.notify_all();
+    }
+
+    void post(std::function<void()> task) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(task));
+        }
+        wake_.notify_one();
     }
 
     int workers() const { return int(threads_.size()); }
@@ -82,20 +90,20 @@ private:
 
     void run() {
         for (;;) {
-            std::shared_ptr<Job> job;
+            std::function<void()> task;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [this] { return !queue_.empty(); });
-                job = std::move(queue_.front());
+                task = std::move(queue_.front());
                 queue_.pop_front();
             }
-            job->work();
+            task();
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::shared_ptr<Job>> queue_;
+    std::deque<std::function<void()>> queue_;
     std::vector<std::thread> threads_;
 };
 
@@ -104,6 +112,16 @@ private:
 int resolveThreadCount(int threads) {
     if (threads > 0) return threads;
     return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+int workerCount() { return Pool::instance().workers(); }
+
+void runOnPool(std::function<void()> task) {
+    if (Pool::instance().workers() == 0) {
+        std::thread(std::move(task)).detach();
+        return;
+    }
+    Pool::instance().post(std::move(task));
 }
 
 void parallelRows(int height, int threads, const std::function<void(int, int)>& fn, int minRows) {

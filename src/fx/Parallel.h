@@ -9,6 +9,15 @@ namespace glint::fx {
 // Number of threads a request for `threads` means: 0 (or less) is every core.
 int resolveThreadCount(int threads);
 
+// Threads of the shared pool (every core but the caller's).
+int workerCount();
+
+// Runs `task` on a pool thread, never on the caller's (with no pool threads,
+// on a thread of its own). The pool is the one worker pool of the program:
+// background renders run here, and row bands started from inside a task use
+// the same threads. A task must not throw.
+void runOnPool(std::function<void()> task);
+
 // Calls fn(firstRow, endRow) over [0, height) split into row bands, using up
 // to `threads` threads (0: every core). Bands hold at least minRows rows, so
 // small images are not split finely. Returns when every band is done; an

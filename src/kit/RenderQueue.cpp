@@ -1,0 +1,143 @@
+#include "kit/RenderQueue.h"
+
+#include "fx/Parallel.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
+#include <exception>
+#include <mutex>
+
+namespace glint::kit {
+
+struct RenderQueue::Shared {
+    std::mutex mutex;
+    quint64 latest = 0;              // newest ticket handed out
+    quint64 pendingTicket = 0;       // ticket of the waiting job (0: none)
+    std::function<std::function<void()>()> pending;
+    bool running = false;            // a job of this queue is on the pool
+    int inFlight = 0;                // results posted, not yet delivered or dropped
+    QPointer<RenderQueue> owner;     // cleared when the queue is destroyed
+};
+
+RenderQueue::RenderQueue(QObject* parent) : QObject(parent), shared_(std::make_shared<Shared>()) {
+    shared_->owner = this;
+}
+
+RenderQueue::~RenderQueue() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->pending = {};
+    shared_->pendingTicket = 0;
+    shared_->owner = nullptr;
+    // A running job finishes on the pool; its result finds no owner.
+}
+
+quint64 RenderQueue::enqueue(std::function<std::function<void()>()> job) {
+    bool start = false;
+    quint64 ticket;
+    {
+        std::lock_guard lock(shared_->mutex);
+        ticket = ++shared_->latest;
+        shared_->pending = std::move(job);  // an older waiting job is skipped
+        shared_->pendingTicket = ticket;
+        if (!shared_->running) {
+            shared_->running = true;
+            start = true;
+        }
+    }
+    if (start) {
+        auto shared = shared_;
+        fx::runOnPool([shared] { drain(shared); });
+    }
+    return ticket;
+}
+
+// Runs waiting jobs of `shared` one after another until none is left.
+void RenderQueue::drain(const std::shared_ptr<Shared>& shared) {
+    for (;;) {
+        std::function<std::function<void()>()> job;
+        quint64 ticket;
+        {
+            std::lock_guard lock(shared->mutex);
+            if (!shared->pending || !shared->owner) {
+                shared->pending = {};
+                shared->running = false;
+                break;
+            }
+            job = std::move(shared->pending);
+            ticket = shared->pendingTicket;
+            shared->pending = {};
+            shared->pendingTicket = 0;
+        }
+        std::function<void()> deliver;
+        try {
+            deliver = job();
+        } catch (const std::exception& e) {
+            qWarning("render job failed: %s", e.what());
+        } catch (...) {
+            qWarning("render job failed");
+        }
+        std::lock_guard lock(shared->mutex);
+        if (!deliver || ticket != shared->latest || !shared->owner) continue;
+        // Delivered through the owner's event queue: if the owner is deleted
+        // first, the event goes with it and nothing runs.
+        ++shared->inFlight;
+        RenderQueue* owner = shared->owner.data();
+        QMetaObject::invokeMethod(
+            owner, [owner, ticket, deliver = std::move(deliver)] { owner->deliverResult(ticket, deliver); },
+            Qt::QueuedConnection);
+    }
+}
+
+void RenderQueue::deliverResult(quint64 ticket, const std::function<void()>& deliver) {
+    bool current;
+    bool nowIdle;
+    {
+        std::lock_guard lock(shared_->mutex);
+        --shared_->inFlight;
+        current = ticket == shared_->latest;
+    }
+    if (current) deliver();
+    {
+        std::lock_guard lock(shared_->mutex);
+        nowIdle = !shared_->running && !shared_->pending && shared_->inFlight == 0;
+    }
+    if (nowIdle) emit idle();
+}
+
+void RenderQueue::cancel() {
+    bool nowIdle;
+    {
+        std::lock_guard lock(shared_->mutex);
+        ++shared_->latest;  // every ticket handed out so far is now stale
+        shared_->pending = {};
+        shared_->pendingTicket = 0;
+        nowIdle = !shared_->running && shared_->inFlight == 0;
+    }
+    if (nowIdle) emit idle();
+}
+
+quint64 RenderQueue::latestTicket() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->latest;
+}
+
+bool RenderQueue::isIdle() const {
+    std::lock_guard lock(shared_->mutex);
+    return !shared_->running && !shared_->pending && shared_->inFlight == 0;
+}
+
+bool RenderQueue::waitUntilIdle(int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!isIdle()) {
+        if (timer.elapsed() >= timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!isIdle()) QThread::msleep(1);
+    }
+    return true;
+}
+
+}  // namespace glint::kit

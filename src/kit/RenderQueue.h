@@ -1,0 +1,59 @@
+#pragma once
+// Renders off the UI thread, newest wins. Every submit gets a ticket; a job
+// still waiting when a newer one arrives is skipped, a result whose ticket is
+// no longer the newest is dropped, and nothing is delivered once the queue
+// (or the object owning it) is gone. Jobs of one queue run one at a time on
+// the shared worker pool; results are delivered on the queue's thread (the
+// UI thread for a screen's queue).
+#include <QObject>
+#include <functional>
+#include <memory>
+
+namespace glint::kit {
+
+class RenderQueue : public QObject {
+    Q_OBJECT
+public:
+    explicit RenderQueue(QObject* parent = nullptr);
+    ~RenderQueue() override;
+
+    // Queues `render` (run on a pool thread) and `deliver` (run on this
+    // queue's thread with render's result, only if no newer job was submitted
+    // or cancel() called since). Returns the job's ticket.
+    template <class R>
+    quint64 submit(std::function<R()> render, std::function<void(R)> deliver);
+
+    // Skips the waiting job and drops every result not delivered yet.
+    void cancel();
+
+    // The ticket of the newest submit (0 before the first).
+    quint64 latestTicket() const;
+    // True when nothing is waiting, running, or on its way to delivery.
+    bool isIdle() const;
+    // Runs this thread's events until isIdle() (the newest result delivered
+    // or dropped) or `timeoutMs` passes; returns isIdle().
+    bool waitUntilIdle(int timeoutMs = 10000);
+
+signals:
+    // Emitted on this queue's thread when it becomes idle.
+    void idle();
+
+private:
+    struct Shared;
+    static void drain(const std::shared_ptr<Shared>& shared);
+    quint64 enqueue(std::function<std::function<void()>()> job);
+    void deliverResult(quint64 ticket, const std::function<void()>& deliver);
+    std::shared_ptr<Shared> shared_;
+};
+
+template <class R>
+quint64 RenderQueue::submit(std::function<R()> render, std::function<void(R)> deliver) {
+    // The job runs on the pool and returns the delivery to make on this
+    // queue's thread.
+    return enqueue([render = std::move(render), deliver = std::move(deliver)]() -> std::function<void()> {
+        auto result = std::make_shared<R>(render());
+        return [deliver, result] { deliver(std::move(*result)); };
+    });
+}
+
+}  // namespace glint::kit
