@@ -33,7 +33,6 @@ QUrl reviewPageUrl();
 
 class RateShareController : public kit::ViewController {
     Q_OBJECT
-    Q_PROPERTY(QImage shareImage READ shareImage WRITE setShareImage)
 public:
     explicit RateShareController(QWidget* parent = nullptr);
     ~RateShareController() override;

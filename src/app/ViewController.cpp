@@ -5,6 +5,7 @@
 #include "kit/Contract.h"
 #include "kit/ImageView.h"
 #include "kit/SceneRegistry.h"
+#include "kit/Screens.h"
 #include "kit/Screen.h"
 #include "kit/UrlOpener.h"
 #include "BuildConfig.h"
@@ -260,11 +261,9 @@ void ViewController::openImageScreen(const QImage& image) {
     }
     kit::ViewController* next = nullptr;
     if (textOnPhotoSelected_) {
-        next = kit::SceneRegistry::instantiate(QStringLiteral("TextViewController"));
-        kit::handOffImage(next, "userpickerImage", image);
+        next = kit::screens::textScreen(image);
     } else {
-        next = kit::SceneRegistry::instantiate(QStringLiteral("EditViewController"));
-        kit::handOffImage(next, "receivedImage", image);
+        next = kit::screens::editor(image);
     }
     present(next, true);
 }

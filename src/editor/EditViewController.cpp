@@ -10,6 +10,7 @@
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
 #include "kit/SceneRegistry.h"
+#include "kit/Screens.h"
 #include "kit/Screen.h"
 #include "kit/Snapshot.h"
 
@@ -231,8 +232,7 @@ void EditViewController::saveBtn() { presentShareScreen(); }
 void EditViewController::presentShareScreen() {
     const QImage picture = containerSnapshot();
     if (picture.isNull()) return;
-    kit::ViewController* share = kit::SceneRegistry::instantiate(QStringLiteral("RateShareController"));
-    kit::handOffImage(share, "shareImage", picture);
+    kit::ViewController* share = kit::screens::shareScreen(picture);
     present(share, true, [] {});
 }
 

@@ -39,7 +39,6 @@ class AdjustTool;
 
 class EditViewController : public kit::ViewController, public kit::CropperDelegate {
     Q_OBJECT
-    Q_PROPERTY(QImage receivedImage READ receivedImage WRITE setReceivedImage)
 public:
     // The ten tools of the tool strip, by item index.
     enum Tool { Crop = 0, Dreamy, Color, Gif, Brush, Border, Adjust, Blur, Effects, Slim, ToolCount };

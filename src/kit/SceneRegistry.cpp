@@ -52,14 +52,8 @@ ViewController* SceneRegistry::instantiate(const QString& identifier) {
     return vc;
 }
 
-void handOffImage(QObject* screen, const char* property, const QImage& image) {
-    if (!screen) contractBreach(QStringLiteral("No screen to hand the image \"%1\" to").arg(property));
-    const QMetaObject* meta = screen->metaObject();
-    const int index = meta->indexOfProperty(property);
-    if (index < 0 || !meta->property(index).isWritable())
-        contractBreach(QStringLiteral("The screen %1 has no image property \"%2\"")
-                           .arg(meta->className(), property));
-    meta->property(index).write(screen, QVariant::fromValue(image));
+void SceneRegistry::assignIdentifier(ViewController* controller, const QString& identifier) {
+    if (controller) controller->sceneIdentifier_ = identifier;
 }
 
 void SceneRegistry::typeMismatch(const QString& identifier) {

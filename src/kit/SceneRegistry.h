@@ -11,13 +11,6 @@ namespace glint::kit {
 
 class ViewController;
 
-// Hands an image to a screen through one of its properties, as screens pass
-// a single image to the next one ("receivedImage", "userpickerImage",
-// "shareImage"). Receiving screens declare the property with Q_PROPERTY(QImage
-// name READ ... WRITE ...). A screen without that property is a
-// programming-contract breach.
-void handOffImage(QObject* screen, const char* property, const QImage& image);
-
 class SceneRegistry {
 public:
     using Factory = std::function<ViewController*()>;
@@ -30,6 +23,8 @@ public:
     template <class T>
     static T* instantiateAs(const QString& identifier);
     static void unregisterScene(const QString& identifier);
+    // Names a screen made outside the registry after the scene it stands for.
+    static void assignIdentifier(ViewController* controller, const QString& identifier);
 
 private:
     static void typeMismatch(const QString& identifier);

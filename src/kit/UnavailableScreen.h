@@ -12,8 +12,6 @@ namespace glint::kit {
 
 class UnavailableScreen : public ViewController {
     Q_OBJECT
-    Q_PROPERTY(QImage receivedImage READ image WRITE setImage)
-    Q_PROPERTY(QImage userpickerImage READ image WRITE setImage)
 public:
     UnavailableScreen(const QString& title, const QString& message, QWidget* parent = nullptr);
     QImage image() const { return image_; }

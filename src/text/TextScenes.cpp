@@ -1,5 +1,6 @@
 #include "text/TextScenes.h"
 #include "kit/SceneRegistry.h"
+#include "kit/Screens.h"
 #include "kit/UnavailableScreen.h"
 
 #include <QObject>
@@ -13,6 +14,14 @@ void registerScenes() {
             QObject::tr("Text on Photo"),
             QObject::tr("Writing text on photos is not available in this version of Glint yet. "
                         "Use the Photo Editor instead."));
+    });
+    kit::screens::registerTextScreen([](const QImage& picked) {
+        auto* screen = new kit::UnavailableScreen(
+            QObject::tr("Text on Photo"),
+            QObject::tr("Writing text on photos is not available in this version of Glint yet. "
+                        "Use the Photo Editor instead."));
+        screen->setImage(picked);
+        return screen;
     });
 }
 

@@ -4,10 +4,12 @@
 // handling and the more-apps button.
 #include "app/AppScenes.h"
 #include "app/CameraPickerController.h"
+#include "app/RateShareController.h"
 #include "app/ViewController.h"
 #include "kit/Alert.h"
 #include "kit/FilePicker.h"
 #include "kit/SceneRegistry.h"
+#include "kit/Screens.h"
 #include "kit/UrlOpener.h"
 #include "media/CaptureSession.h"
 #include "app/support/AppTestSupport.h"
@@ -88,7 +90,13 @@ private slots:
         std::unique_ptr<kit::ViewController> vc(kit::SceneRegistry::instantiate("ViewController"));
         QVERIFY(qobject_cast<app::ViewController*>(vc.get()));
         std::unique_ptr<kit::ViewController> share(kit::SceneRegistry::instantiate("RateShareController"));
-        QVERIFY(share->metaObject()->indexOfProperty("shareImage") >= 0);
+        QVERIFY(qobject_cast<app::RateShareController*>(share.get()));
+        const QImage picture(4, 3, QImage::Format_ARGB32_Premultiplied);
+        std::unique_ptr<kit::ViewController> typed(kit::screens::shareScreen(picture));
+        auto* typedShare = qobject_cast<app::RateShareController*>(typed.get());
+        QVERIFY(typedShare);
+        QCOMPARE(typedShare->shareImage().size(), picture.size());
+        QCOMPARE(typed->sceneIdentifier(), QString("RateShareController"));
     }
 
     void sheetOffersTheFourSources() {
@@ -160,7 +168,7 @@ private slots:
             QTRY_COMPARE(h.topScene(), screen);
         }
         if (!property.isEmpty()) {
-            const QImage handed = h.nav.top()->property(property.toLatin1()).value<QImage>();
+            const QImage handed = test::handedImage(h.nav.top());
             QCOMPARE(handed.size(), QSize(48, 36));
         }
         QCOMPARE(kit::Alert::visibleAlerts().size(), alert ? 1 : 0);
@@ -212,7 +220,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(picker->canTakePhoto(), 8000);
         picker->takePhoto();
         QCOMPARE(h.topScene(), QString("TextViewController"));
-        QCOMPARE(h.nav.top()->property("userpickerImage").value<QImage>().size(), QSize(1280, 720));
+        QCOMPARE(test::handedImage(h.nav.top()).size(), QSize(1280, 720));
         QCOMPARE(h.nav.depth(), 2);  // the capture screen is gone
     }
 

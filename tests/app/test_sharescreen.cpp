@@ -39,7 +39,7 @@ struct Stage {
     }
     app::RateShareController* arrive(const QImage& image) {
         auto* share = new app::RateShareController;
-        kit::handOffImage(share, "shareImage", image);
+        share->setShareImage(image);
         home->present(share);
         return share;
     }

@@ -7,6 +7,7 @@
 #include "kit/ImageView.h"
 #include "kit/MainWindow.h"
 #include "kit/SceneRegistry.h"
+#include "kit/Screens.h"
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
 
@@ -60,7 +61,6 @@ struct Replay {
 
 class StubShare : public kit::ViewController {
     Q_OBJECT
-    Q_PROPERTY(QImage shareImage MEMBER shareImage)
 public:
     QImage shareImage;
 };
@@ -207,7 +207,11 @@ private slots:
     }
 
     void saveHandsTheShownPictureToTheShareScreen() {
-        kit::SceneRegistry::registerScene("RateShareController", [] { return new StubShare; });
+        kit::screens::registerShareScreen([](const QImage& image) {
+            auto* share = new StubShare;
+            share->shareImage = image;
+            return share;
+        });
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         // An uncommitted preview is what the user sees, so it is what is shared.
@@ -222,7 +226,7 @@ private slots:
         QCOMPARE(test::maxChannelDifference(share->shareImage, expected), 0);
         // The editor keeps its state beneath the share screen.
         QCOMPARE(e->Doneundoarray().size(), 1);
-        kit::SceneRegistry::unregisterScene("RateShareController");
+        kit::screens::clearRegistrations();
     }
 
     void cancelEmptiesEverythingAndLeaves() {

@@ -1,9 +1,11 @@
 // Scene registry, navigation stack and contract stops.
 #include "kit/Contract.h"
 #include "kit/SceneRegistry.h"
+#include "kit/Screens.h"
 #include "kit/ViewController.h"
 
 #include <QtTest>
+#include <memory>
 
 using namespace glint::kit;
 
@@ -20,7 +22,6 @@ protected:
 };
 class Receiver : public ViewController {
     Q_OBJECT
-    Q_PROPERTY(QImage receivedImage MEMBER received)
 public:
     QImage received;
 };
@@ -91,14 +92,25 @@ private slots:
         QCOMPARE(log.count("home:load"), 1);
     }
 
-    void imageHandOffNeedsTheProperty() {
+    void typedScreensGetTheirPicture() {
         ScopedThrowingContract guard;
-        Probe probe;
-        QVERIFY_THROWS_EXCEPTION(ContractBreach, handOffImage(&probe, "receivedImage", QImage(2, 2, QImage::Format_ARGB32)));
-        Receiver receiver;
-        QImage img(3, 4, QImage::Format_ARGB32_Premultiplied);
-        handOffImage(&receiver, "receivedImage", img);
-        QCOMPARE(receiver.received.size(), QSize(3, 4));
+        screens::clearRegistrations();
+        const QImage img(3, 4, QImage::Format_ARGB32_Premultiplied);
+        // Nobody registered an editor: a contract stop, not a silent null.
+        QVERIFY_THROWS_EXCEPTION(ContractBreach, screens::editor(img));
+        screens::registerEditor([](const QImage& image) {
+            auto* receiver = new Receiver;
+            receiver->received = image;
+            return receiver;
+        });
+        std::unique_ptr<ViewController> vc(screens::editor(img));
+        auto* receiver = qobject_cast<Receiver*>(vc.get());
+        QVERIFY(receiver);
+        QCOMPARE(receiver->received.size(), QSize(3, 4));
+        // A factory that makes nothing is a contract stop too.
+        screens::registerShareScreen([](const QImage&) { return nullptr; });
+        QVERIFY_THROWS_EXCEPTION(ContractBreach, screens::shareScreen(img));
+        screens::clearRegistrations();
     }
 
     void pushOutsideNavigationStackIsAContractStop() {

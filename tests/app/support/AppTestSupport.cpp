@@ -1,5 +1,6 @@
 #include "app/support/AppTestSupport.h"
 #include "kit/SceneRegistry.h"
+#include "kit/Screens.h"
 
 #include <QDir>
 
@@ -19,9 +20,25 @@ void setNetworkReachable(bool reachable) {
     imaging::setNetworkProbe(std::make_shared<FixedNetworkProbe>(reachable));
 }
 
+QImage handedImage(const kit::ViewController* screen) {
+    if (auto* editor = qobject_cast<const FakeEditor*>(screen)) return editor->receivedImage;
+    if (auto* text = qobject_cast<const FakeTextScreen*>(screen)) return text->userpickerImage;
+    return {};
+}
+
 void registerStandInScenes() {
     kit::SceneRegistry::registerScene("EditViewController", [] { return new FakeEditor; });
     kit::SceneRegistry::registerScene("TextViewController", [] { return new FakeTextScreen; });
+    kit::screens::registerEditor([](const QImage& image) {
+        auto* editor = new FakeEditor;
+        editor->receivedImage = image;
+        return editor;
+    });
+    kit::screens::registerTextScreen([](const QImage& image) {
+        auto* text = new FakeTextScreen;
+        text->userpickerImage = image;
+        return text;
+    });
     kit::SceneRegistry::registerScene("CameraViewController", [] { return new FakeCamera; });
 }
 

@@ -34,19 +34,19 @@ void setNetworkReachable(bool reachable);
 
 class FakeEditor : public kit::ViewController {
     Q_OBJECT
-    Q_PROPERTY(QImage receivedImage MEMBER receivedImage)
 public:
     QImage receivedImage;
 };
 class FakeTextScreen : public kit::ViewController {
     Q_OBJECT
-    Q_PROPERTY(QImage userpickerImage MEMBER userpickerImage)
 public:
     QImage userpickerImage;
 };
 class FakeCamera : public kit::ViewController {
     Q_OBJECT
 };
+// The picture a stand-in editor or text screen was opened with.
+QImage handedImage(const kit::ViewController* screen);
 // Registers the three stand-ins under the real screens' identifiers.
 void registerStandInScenes();
 
