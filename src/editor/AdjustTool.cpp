@@ -244,7 +244,7 @@ void EditViewController::willOpenTool(int index) {
 }
 
 void EditViewController::renderAdjustment(int index, double value) {
-    adjustTool()->render(makeAdjustmentFilter(index, value), backUpImage_);
+    adjustTool()->render(makeAdjustmentFilter(index, value), backUpImage());
 }
 
 void EditViewController::selectAdjustment(int index) {
@@ -279,9 +279,9 @@ void EditViewController::adjustViewDoneBtn() {
     AdjustTool* tool = adjustTool();
     // Keep what the slider last asked for, not a render still on its way.
     tool->finishPending();
-    const qint64 before = backUpImage_.cacheKey();
+    const qint64 before = backUpImage().cacheKey();
     commitContainerView(containerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
-    if (backUpImage_.cacheKey() == before) return;  // nothing rendered: the tool stays open
+    if (backUpImage().cacheKey() == before) return;  // nothing rendered: the tool stays open
     tool->dropPending();
     tool->setCurrent(std::nullopt);
 }
@@ -290,7 +290,7 @@ void EditViewController::adjustViewCancelBtn() {
     AdjustTool* tool = adjustTool();
     tool->dropPending();
     tool->setCurrent(std::nullopt);
-    frontImageView_->setImage(backUpImage_);
+    frontImageView_->setImage(backUpImage());
     animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
 }
 
@@ -310,14 +310,14 @@ void EditViewController::dlsrSliderAction(double value) {
 }
 
 void EditViewController::applyBlur(double radius) {
-    if (backUpImage_.isNull()) return;
-    adjustTool()->render(makeBlurFilter(radius, QRectF(backUpImage_.rect())), backUpImage_);
+    if (backUpImage().isNull()) return;
+    adjustTool()->render(makeBlurFilter(radius, QRectF(backUpImage().rect())), backUpImage());
 }
 
 void EditViewController::closeBlur() {
     adjustTool()->dropPending();
     dlsrSliderView_->hide();
-    frontImageView_->setImage(backUpImage_);
+    frontImageView_->setImage(backUpImage());
 }
 
 }  // namespace glint::editor

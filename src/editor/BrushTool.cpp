@@ -165,10 +165,8 @@ void EditViewController::openBrushTool() {
     const QImage snapshot = containerSnapshot();
     if (snapshot.isNull()) return;  // nothing to paint on: the tool does not open
     backupbrushImage_ = snapshot;
-    undoarray_.clear();
-    redoarray_.clear();
-    redolastimage_.clear();
     setupBrushCanvas();
+    brushStrokes_.reset(frontbrushImageView_->image());
     isBrushActive_ = true;
     patternimagesSize_ = kit::AssetCatalog::requiredImage(
         imaging::tableItem(imaging::brushPatternNames(), brushIndex_, "brushPatternNames"));
@@ -251,35 +249,17 @@ void EditViewController::drawBrushStroke(QPointF viewPoint) {
 
 void EditViewController::endBrushStroke() {
     if (!isBrushActive_) return;
-    undoarray_.append(frontbrushImageView_->image());
-    redolastimage_ = undoarray_;
-    // A new stroke starts a new branch: the undone pictures are no longer
+    // A new stroke starts a new branch: the undone strokes are no longer
     // what comes next.
-    redoarray_.clear();
+    brushStrokes_.commit(frontbrushImageView_->image());
 }
 
 void EditViewController::brushViewUndoBtn() {
-    const qsizetype n = undoarray_.size();
-    if (n == 0) return;
-    const QImage shown = n == 1 ? blankBrushLayer(backupbrushImage_) : undoarray_.at(n - 2);
-    frontbrushImageView_->setImage(shown);
-    redoarray_.append(shown);
-    undoarray_.removeLast();
+    if (brushStrokes_.undo()) frontbrushImageView_->setImage(brushStrokes_.current());
 }
 
 void EditViewController::brushViewRedoBtn() {
-    const qsizetype m = redoarray_.size();
-    if (m == 0) return;
-    QImage shown;
-    if (m >= 2) {
-        shown = redoarray_.at(m - 2);
-    } else {
-        if (redolastimage_.isEmpty()) return;
-        shown = redolastimage_.last();
-    }
-    frontbrushImageView_->setImage(shown);
-    undoarray_.append(shown);
-    redoarray_.removeLast();
+    if (brushStrokes_.redo()) frontbrushImageView_->setImage(brushStrokes_.current());
 }
 
 void EditViewController::selectBrushPattern(int index) {
@@ -330,19 +310,15 @@ QImage EditViewController::brushCanvasImage() const {
 
 void EditViewController::brushViewCnclBtn() {
     isBrushActive_ = false;
-    undoarray_.clear();
-    redoarray_.clear();
-    redolastimage_.clear();
-    frontImageView_->setImage(backUpImage_);
+    brushStrokes_.clear();
+    frontImageView_->setImage(backUpImage());
     animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
 }
 
 void EditViewController::brushViewDoneBtn() {
     const QImage painted = brushCanvasImage();
     if (painted.isNull()) return;  // nothing to commit: the tool stays as it is
-    undoarray_.clear();
-    redoarray_.clear();
-    redolastimage_.clear();
+    brushStrokes_.clear();
     isBrushActive_ = false;
     commitImage(painted);
     showWorkingImage();

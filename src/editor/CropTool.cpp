@@ -2,7 +2,7 @@
 // crop the user confirms becomes the committed working image and a history
 // entry.
 #include "editor/EditViewController.h"
-#include "kit/Cropper.h"
+#include "editor/Cropper.h"
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
 #include "kit/Screen.h"
@@ -34,29 +34,29 @@ void EditViewController::openCropTool() {
     if (snapshot.isNull()) return;  // nothing to crop: the tool does not open
     const QImage source = cropperSourceImage(snapshot, QSizeF(size()), kit::screenMetrics().scale);
     if (source.isNull()) return;
-    auto* cropper = new kit::Cropper(source, std::nullopt, false);
+    auto* cropper = new Cropper(source, std::nullopt, false);
     cropper->setDelegate(this);
     cropper_ = cropper;
     present(cropper, true, {});
     animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
 }
 
-void EditViewController::cropperDidConfirm(kit::Cropper* cropper, std::optional<kit::CropState> state) {
+void EditViewController::cropperDidConfirm(Cropper* cropper, std::optional<CropState> state) {
     applyCropResult(cropper, state);
 }
 
-void EditViewController::cropperDidCancel(kit::Cropper*) {
+void EditViewController::cropperDidCancel(Cropper*) {
     // The cropper closes itself; the editor keeps its picture and layout.
     cropper_ = nullptr;
 }
 
-void EditViewController::applyCropResult(kit::Cropper* cropper, std::optional<kit::CropState> state) {
+void EditViewController::applyCropResult(Cropper* cropper, std::optional<CropState> state) {
     const QImage source = cropper ? cropper->sourceImage() : QImage();
     if (cropper) cropper->dismiss(true);
     cropper_ = nullptr;
     animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, 0); });
     if (!state) return;
-    const QImage cropped = kit::cropImage(source, *state);
+    const QImage cropped = cropImage(source, *state);
     if (cropped.isNull()) return;
     cropperState_ = state;
     frontImageView_->setImage(cropped);

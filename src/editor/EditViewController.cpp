@@ -77,8 +77,8 @@ void EditViewController::setupEditor() {
     const double viewWidth = testAttribute(Qt::WA_Resized) && width() > 0 ? width()
                              : parentWidget() && parentWidget()->width() > 0 ? parentWidget()->width()
                                                                               : kit::screenMetrics().width;
-    backUpImage_ = makeWorkingImage(receivedImage_, viewWidth, kit::screenMetrics().scale);
-    if (backUpImage_.isNull()) {
+    const QImage working = makeWorkingImage(receivedImage_, viewWidth, kit::screenMetrics().scale);
+    if (working.isNull()) {
         // Nothing to edit: say so and leave, instead of showing a blank editor.
         refused_ = true;
         for (kit::Strip* s : allStrips()) s->setEnabled(false);
@@ -91,10 +91,6 @@ void EditViewController::setupEditor() {
         });
         return;
     }
-    // An undo past the first entry shows the photo as it came, kept within
-    // the working budget so a huge original never becomes the working image.
-    receivedForUndo_ = boundedImage(receivedImage_, kWorkingImageMaxPixels);
-
     for (kit::Strip* s : {btnCollection_, filterCollection_, filtercategoryCollection_, brushcollection_,
                           adjustCollection_, effectCollection_})
         s->reloadData();
@@ -102,10 +98,16 @@ void EditViewController::setupEditor() {
     dlsrSliderView_->hide();
     brushBtn_->setChecked(true);
 
-    history_.start(backUpImage_);
+    // An undo past the first entry shows the photo as it came, at the
+    // working size: the picture looks the same and previews stay as fast.
+    document_.open(working);
+    connect(&document_, &ImageHistory::currentChanged, this, [this] {
+        scheduleContainerFit();
+        emit workingImageChanged();
+    });
 
-    frontImageView_->setImage(backUpImage_);
-    backUpimageView_->setImage(backUpImage_);
+    frontImageView_->setImage(working);
+    backUpimageView_->setImage(working);
 
     containerView_->lower();
     fitContainer();
@@ -132,26 +134,20 @@ void EditViewController::scheduleContainerFit() {
 }
 
 void EditViewController::fitContainer() {
-    const QRectF r = containerFitRect(kit::pointSize(backUpImage_), QSizeF(size()));
+    const QRectF r = containerFitRect(kit::pointSize(backUpImage()), QSizeF(size()));
     if (r.isEmpty()) return;
     containerView_->setGeometry(QRect(int(std::lround(r.x())), int(std::lround(r.y())),
                                       int(std::lround(r.width())), int(std::lround(r.height()))));
 }
 
-void EditViewController::setBackUpImage(const QImage& image) {
-    backUpImage_ = image;
-    scheduleContainerFit();
-    emit workingImageChanged();
-}
-
 void EditViewController::showWorkingImage() {
     frontImageView_->setEnabled(true);
     frontImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
-    frontImageView_->setImage(backUpImage_);
+    frontImageView_->setImage(backUpImage());
 }
 
 void EditViewController::resetFilterPreviews() {
-    setEditorFilterSampleImage(backUpImage_);
+    setEditorFilterSampleImage(backUpImage());
     setEditorFilterThumbnailSource(kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel3")));
     frontImageView_->setImage(editorFilterSampleImage());
     filters_ = makeEditorFilterList();
@@ -172,9 +168,7 @@ QImage EditViewController::containerSnapshot() const { return kit::snapshotImage
 // History
 
 void EditViewController::commitImage(const QImage& image) {
-    if (image.isNull()) return;
-    setBackUpImage(image);
-    history_.commit(image);
+    document_.commit(image);
 }
 
 void EditViewController::commitContainerView(QWidget* view,
@@ -195,9 +189,7 @@ void EditViewController::closeNonAnimatedPanelBeforeHistoryStep() {
     if (colorFilterView_->bottomConstant() == 0) colorFilterCrossAction();
     if (isBrushActive_) {
         isBrushActive_ = false;
-        undoarray_.clear();
-        redoarray_.clear();
-        redolastimage_.clear();
+        brushStrokes_.clear();
     }
 }
 
@@ -205,11 +197,9 @@ void EditViewController::runHistoryStep(bool undo) {
     if (refused_) return;
     closeNonAnimatedPanelBeforeHistoryStep();
     animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, 0); });
-    const std::optional<QImage> shown = undo ? history_.undo(receivedForUndo_) : history_.redo();
-    if (shown) {
-        frontImageView_->setImage(*shown);
-        backUpimageView_->setImage(*shown);
-        setBackUpImage(*shown);
+    if (undo ? document_.undo() : document_.redo()) {
+        frontImageView_->setImage(backUpImage());
+        backUpimageView_->setImage(backUpImage());
         // The filter-group tool works on the picture now on screen.
         resetFilterPreviews();
     }
@@ -220,10 +210,8 @@ void EditViewController::undoBtn() { runHistoryStep(true); }
 void EditViewController::redoBtn() { runHistoryStep(false); }
 
 void EditViewController::cancelBtn() {
-    history_.clear();
-    undoarray_.clear();
-    redoarray_.clear();
-    redolastimage_.clear();
+    document_.clear();
+    brushStrokes_.clear();
     dismiss(false);
 }
 

@@ -5,10 +5,10 @@
 // the bottom. Every commit goes into a history of whole images with undo and
 // redo; Save hands a snapshot of the picture to the share screen.
 #include "editor/BusyIndicator.h"
-#include "editor/EditHistory.h"
+#include "editor/PhotoDocument.h"
 #include "editor/FaceDetection.h"
 #include "editor/FilterAccess.h"
-#include "kit/Cropper.h"
+#include "editor/Cropper.h"
 #include "kit/Panel.h"
 #include "kit/Strip.h"
 #include "kit/ViewController.h"
@@ -37,7 +37,7 @@ class EditorStripSource;
 class AdjustTool;
 
 
-class EditViewController : public kit::ViewController, public kit::CropperDelegate {
+class EditViewController : public kit::ViewController, public CropperDelegate {
     Q_OBJECT
 public:
     // The ten tools of the tool strip, by item index.
@@ -61,7 +61,7 @@ public:
     QWidget* ContainerView() const { return containerView_; }
     kit::ImageView* frontImageView() const { return frontImageView_; }
     kit::ImageView* backUpimageView() const { return backUpimageView_; }
-    const QImage& backUpImage() const { return backUpImage_; }
+    const QImage& backUpImage() const { return document_.current(); }
 
     // ---- Screen frame ----------------------------------------------------
     QWidget* topView() const { return topView_; }
@@ -125,12 +125,10 @@ public:
     kit::ImageView* frontbrushImageView() const { return frontbrushImageView_; }
 
     // ---- History -----------------------------------------------------------
-    const QList<QImage>& Doneundoarray() const { return history_.undoImages(); }
-    const QList<QImage>& Doneredoarray() const { return history_.redoImages(); }
-    const QList<QImage>& Doneredolastimage() const { return history_.lastImages(); }
-    const QList<QImage>& undoarray() const { return undoarray_; }
-    const QList<QImage>& redoarray() const { return redoarray_; }
-    const QList<QImage>& redolastimage() const { return redolastimage_; }
+    // The committed picture and its history.
+    PhotoDocument* document() { return &document_; }
+    // The brush's stroke history while the brush is open (empty otherwise).
+    ImageHistory* brushStrokes() { return &brushStrokes_; }
 
     // ---- Tool state --------------------------------------------------------
     const FilterList& filters() const { return filters_; }
@@ -264,11 +262,11 @@ public:
     // view's height less 200 points, anything else to the view's width.
     static QImage cropperSourceImage(const QImage& snapshot, QSizeF viewSize, double scale);
     // The cropper on screen (null when none).
-    kit::Cropper* cropper() const { return cropper_.data(); }
-    const std::optional<kit::CropState>& cropperState() const { return cropperState_; }
-    void applyCropResult(kit::Cropper* cropper, std::optional<kit::CropState> state);
-    void cropperDidConfirm(kit::Cropper* cropper, std::optional<kit::CropState> state) override;
-    void cropperDidCancel(kit::Cropper* cropper) override;
+    Cropper* cropper() const { return cropper_.data(); }
+    const std::optional<CropState>& cropperState() const { return cropperState_; }
+    void applyCropResult(Cropper* cropper, std::optional<CropState> state);
+    void cropperDidConfirm(Cropper* cropper, std::optional<CropState> state) override;
+    void cropperDidCancel(Cropper* cropper) override;
     void adjustViewDoneBtn();
     void adjustViewCancelBtn();
     void selectAdjustment(int index);
@@ -300,7 +298,6 @@ private:
     void setupEditor();
     void installShortcuts();
     void scheduleContainerFit();
-    void setBackUpImage(const QImage& image);
     void setPanel(kit::Panel* panel, double constant);
     void runHistoryStep(bool undo);
     void closeNonAnimatedPanelBeforeHistoryStep();
@@ -329,11 +326,9 @@ private:
     void willOpenTool(int index);
 
     QImage receivedImage_;
-    QImage receivedForUndo_;
     bool refused_ = false;
-    QImage backUpImage_;
-    EditHistory history_;
-    QList<QImage> undoarray_, redoarray_, redolastimage_;
+    PhotoDocument document_;
+    ImageHistory brushStrokes_;
 
     // Views.
     QWidget* containerView_ = nullptr;
@@ -409,8 +404,8 @@ private:
     bool isBrushActive_ = false;
     QPointF lastPoint_, currentPoint_;
     TouchIndicatorGestureRecognizer* touchIndicator_ = nullptr;
-    QPointer<kit::Cropper> cropper_;
-    std::optional<kit::CropState> cropperState_;
+    QPointer<Cropper> cropper_;
+    std::optional<CropState> cropperState_;
     QImage patternimagesSize_;
     QImage filtercopiedImage_;
     QImage effectsCopiedImage_;

@@ -65,8 +65,8 @@ void EditViewController::doneBtn() {
 }
 
 void EditViewController::crossBtn() {
-    frontImageView_->setImage(backUpImage_);
-    backUpimageView_->setImage(backUpImage_);
+    frontImageView_->setImage(backUpImage());
+    backUpimageView_->setImage(backUpImage());
     // The same tile applies again after a cancel.
     selectedFilter_.reset();
     filterCollection_->viewport()->update();

@@ -288,8 +288,8 @@ private slots:
         e->adjustsliderAction(0.6);
         // Done right away, before the render had a chance to come back.
         e->adjustViewDoneBtn();
-        QCOMPARE(e->Doneundoarray().size(), 2);
-        QCOMPARE(e->Doneundoarray().last().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->document()->undoImages().size(), 2);
+        QCOMPARE(e->document()->undoImages().last().cacheKey(), e->backUpImage().cacheKey());
         const QImage expected = render(fx::FilterKindId::ColorControls, original,
                                        [](fx::FilterKind& k) { k.setScalar("brightness", 0.6f); });
         const QPoint mid(e->backUpImage().width() / 2, e->backUpImage().height() / 2);
@@ -328,7 +328,7 @@ private slots:
         QCOMPARE(blurred.devicePixelRatio(), source.devicePixelRatio());
         QCOMPARE(test::maxChannelDifference(blurred, source) > 0, changes);
         QCOMPARE(keptBlurRadius(), radius);
-        QCOMPARE(e->Doneundoarray().size(), 1);
+        QCOMPARE(e->document()->undoImages().size(), 1);
         QCOMPARE(e->backUpImage().cacheKey(), source.cacheKey());
         // An adjustment picked afterwards starts from the unblurred picture.
         e->selectEditTool(EditViewController::Adjust);

@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(e->colorContainerView()->palette().color(QPalette::Window), colour);
         // Cancel, then Border again: the colour is still there.
         e->colorCrossBtn();
-        QCOMPARE(e->Doneundoarray().size(), 1);
+        QCOMPARE(e->document()->undoImages().size(), 1);
         e->selectEditTool(EditViewController::Border);
         QCOMPARE(e->colorContainerView()->palette().color(QPalette::Window), colour);
     }
@@ -155,7 +155,7 @@ private slots:
         // Moved well to the right: the left part of the square is bare.
         photo->pan({side * 0.3, 0});
         e->colorDoneBtn();
-        QCOMPARE(e->Doneundoarray().size(), 2);
+        QCOMPARE(e->document()->undoImages().size(), 2);
         const QImage committed = e->backUpImage();
         QCOMPARE(committed.devicePixelRatio(), kit::screenMetrics().scale);
         QCOMPARE(committed.size(), QSize(int(side * committed.devicePixelRatio()), int(side * committed.devicePixelRatio())));

@@ -173,7 +173,7 @@ private slots:
         QVERIFY(changed.left() >= (x0 + 15) * dpr - 2);
         QVERIFY(changed.right() <= (x0 + 105) * dpr + 2);
         QVERIFY(changed.right() >= (x0 + 90) * dpr);
-        QCOMPARE(e->undoarray().size(), 1);
+        QCOMPARE(e->brushStrokes()->undoImages().size(), 1);
     }
 
     void shortStrokeAndTapPaintNothingButCount() {
@@ -183,8 +183,8 @@ private slots:
         host.stroke({QPoint(100, 100), QPoint(105, 102), QPoint(110, 104)});  // shorter than 30
         QCOMPARE(e->frontbrushImageView()->image().cacheKey(), base);
         host.stroke({QPoint(150, 150)});  // a tap
-        QCOMPARE(e->undoarray().size(), 2);
-        QCOMPARE(e->undoarray().at(1).cacheKey(), base);
+        QCOMPARE(e->brushStrokes()->undoImages().size(), 2);
+        QCOMPARE(e->brushStrokes()->undoImages().at(1).cacheKey(), base);
         // Undo after the tap shows the same picture.
         e->brushViewUndoBtn();
         QCOMPARE(e->frontbrushImageView()->image().cacheKey(), base);
@@ -216,7 +216,7 @@ private slots:
         const qint64 layer = e->frontbrushImageView()->image().cacheKey();
         host.stroke({QPoint(100, 100), QPoint(150, 100), QPoint(200, 100)});
         QCOMPARE(e->frontbrushImageView()->image().cacheKey(), layer);
-        QVERIFY(e->undoarray().isEmpty());
+        QVERIFY(e->brushStrokes()->undoImages().isEmpty());
         QVERIFY(e->touchIndicator()->activeTouches().isEmpty());
         // Picking a pattern while the tool is closed does not wake it.
         e->didSelectItem(e->brushcollection(), {0, 4});
@@ -236,7 +236,7 @@ private slots:
             host.stampAt(at);
             s << shown();
         }
-        QCOMPARE(e->undoarray().size(), 3);
+        QCOMPARE(e->brushStrokes()->undoImages().size(), 3);
         e->brushViewUndoBtn();
         QCOMPARE(shown(), s[1]);
         e->brushViewUndoBtn();
@@ -246,13 +246,13 @@ private slots:
         const qint64 unpainted = shown();
         e->brushViewUndoBtn();  // nothing left
         QCOMPARE(shown(), unpainted);
-        QCOMPARE(e->redoarray().size(), 3);
+        QCOMPARE(e->brushStrokes()->redoImages().size(), 3);
         for (int i = 0; i < 3; ++i) {
             QTest::mouseClick(host.button("brushViewRedo"), Qt::LeftButton);
             QCOMPARE(shown(), s[i]);
         }
-        QCOMPARE(e->undoarray().size(), 3);
-        QVERIFY(e->redoarray().isEmpty());
+        QCOMPARE(e->brushStrokes()->undoImages().size(), 3);
+        QVERIFY(e->brushStrokes()->redoImages().isEmpty());
     }
 
     void newStrokeAfterUndoDropsTheRedoSteps() {
@@ -320,16 +320,16 @@ private slots:
         BrushHost host;
         auto* e = host.editor;
         const QImage before = e->backUpImage();
-        const qsizetype entries = e->Doneundoarray().size();
+        const qsizetype entries = e->document()->undoImages().size();
         host.stampAt(QPoint(150, 200));
         host.stampAt(QPoint(220, 300));
         const QImage painted = e->brushCanvasImage();
         QTest::mouseClick(host.button("brushViewDone"), Qt::LeftButton);
-        QCOMPARE(e->Doneundoarray().size(), entries + 1);
+        QCOMPARE(e->document()->undoImages().size(), entries + 1);
         QCOMPARE(test::maxChannelDifference(e->backUpImage(), painted), 0);
-        QCOMPARE(e->Doneundoarray().last().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->document()->undoImages().last().cacheKey(), e->backUpImage().cacheKey());
         QVERIFY(!e->isBrushActive());
-        QVERIFY(e->undoarray().isEmpty() && e->redoarray().isEmpty() && e->redolastimage().isEmpty());
+        QVERIFY(e->brushStrokes()->undoImages().isEmpty() && e->brushStrokes()->redoImages().isEmpty() && e->brushStrokes()->allImages().isEmpty());
         QCOMPARE(e->brushViewBottomConst(), -1000.0);
         QCOMPARE(e->btnviewBottomConst(), 0.0);
         e->undoBtn();
@@ -340,14 +340,14 @@ private slots:
         BrushHost host;
         auto* e = host.editor;
         const qint64 key = e->backUpImage().cacheKey();
-        const qsizetype entries = e->Doneundoarray().size();
+        const qsizetype entries = e->document()->undoImages().size();
         host.stampAt(QPoint(150, 200));
         QTest::mouseClick(host.button("brushViewCancel"), Qt::LeftButton);
         QCOMPARE(e->backUpImage().cacheKey(), key);
         QCOMPARE(e->frontImageView()->image().cacheKey(), key);
-        QCOMPARE(e->Doneundoarray().size(), entries);
+        QCOMPARE(e->document()->undoImages().size(), entries);
         QVERIFY(!e->isBrushActive());
-        QVERIFY(e->undoarray().isEmpty());
+        QVERIFY(e->brushStrokes()->undoImages().isEmpty());
         QCOMPARE(e->brushViewBottomConst(), -1000.0);
         // Opening again starts from the committed picture, unpainted.
         e->selectEditTool(EditViewController::Brush);
@@ -380,7 +380,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(indicator->activeTouches().isEmpty(), 1000);
         QCOMPARE(indicator->state(), TouchIndicatorGestureRecognizer::State::Ended);
         // The mouse still painted underneath.
-        QCOMPARE(e->undoarray().size(), 1);
+        QCOMPARE(e->brushStrokes()->undoImages().size(), 1);
     }
 
     void quickSecondPressEndsAfterBothCircles() {

@@ -3,7 +3,7 @@
 // and the ways a crop ends without changing anything.
 #include "editor/EditViewController.h"
 #include "editor/support/EditorFixture.h"
-#include "kit/Cropper.h"
+#include "editor/Cropper.h"
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
 #include "kit/Snapshot.h"
@@ -18,7 +18,7 @@ using namespace glint::editor;
 namespace {
 
 // Drags the cropper's bottom-right grip by `delta` canvas points.
-void dragCorner(kit::Cropper* cropper, QPoint delta) {
+void dragCorner(Cropper* cropper, QPoint delta) {
     QWidget* c = cropper->canvas();
     const QPointF corner = cropper->cropRectInCanvas().bottomRight();
     const QPoint start(int(std::lround(corner.x())), int(std::lround(corner.y())));
@@ -28,7 +28,7 @@ void dragCorner(kit::Cropper* cropper, QPoint delta) {
     QTest::mouseRelease(c, Qt::LeftButton, {}, start + delta);
 }
 
-void click(kit::Cropper* cropper, const char* button) {
+void click(Cropper* cropper, const char* button) {
     auto* b = cropper->findChild<QPushButton*>(button);
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
@@ -64,7 +64,7 @@ private slots:
         auto* e = host.editor;
         const QImage snapshot = e->containerSnapshot();
         e->selectEditTool(EditViewController::Crop);
-        kit::Cropper* cropper = e->cropper();
+        Cropper* cropper = e->cropper();
         QVERIFY(cropper);
         QCOMPARE(host.window->navigator()->top(), cropper);
         QVERIFY(!cropper->isCircular());
@@ -79,24 +79,24 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         const QImage before = e->backUpImage();
-        const qsizetype entries = e->Doneundoarray().size();
+        const qsizetype entries = e->document()->undoImages().size();
         e->selectEditTool(EditViewController::Crop);
-        QPointer<kit::Cropper> cropper = e->cropper();
+        QPointer<Cropper> cropper = e->cropper();
         const QImage source = cropper->sourceImage();
         dragCorner(cropper, QPoint(-120, -200));
         click(cropper, "cropDone");
 
         QVERIFY(e->cropperState());
-        const QImage expected = kit::cropImage(source, *e->cropperState());
+        const QImage expected = cropImage(source, *e->cropperState());
         QVERIFY(!expected.isNull());
         QVERIFY(expected.width() < source.width() && expected.height() < source.height());
         QCOMPARE(e->backUpImage().size(), expected.size());
         QCOMPARE(test::maxChannelDifference(e->backUpImage(), expected), 0);
         QCOMPARE(e->frontImageView()->image().size(), expected.size());
         QCOMPARE(e->backUpimageView()->image().cacheKey(), e->backUpImage().cacheKey());
-        QCOMPARE(e->Doneundoarray().size(), entries + 1);
-        QCOMPARE(e->Doneundoarray().last().cacheKey(), e->backUpImage().cacheKey());
-        QCOMPARE(e->Doneredolastimage().size(), e->Doneundoarray().size());
+        QCOMPARE(e->document()->undoImages().size(), entries + 1);
+        QCOMPARE(e->document()->undoImages().last().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->document()->allImages().size(), e->document()->undoImages().size());
         QCOMPARE(e->filterViewBottomConst(), -300.0);
         QCOMPARE(host.window->navigator()->top(), e);
         QTRY_VERIFY(cropper.isNull());
@@ -121,19 +121,19 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         const qint64 key = e->backUpImage().cacheKey();
-        const qsizetype entries = e->Doneundoarray().size();
+        const qsizetype entries = e->document()->undoImages().size();
         e->selectEditTool(EditViewController::Crop);
-        kit::Cropper* cropper = e->cropper();
+        Cropper* cropper = e->cropper();
         if (how == "untouched") {
             click(cropper, "cropDone");
         } else if (how == "cancel") {
             dragCorner(cropper, QPoint(-100, -100));
             click(cropper, "cropCancel");
         } else {
-            e->applyCropResult(cropper, kit::CropState(QRectF(5000, 5000, 20, 20), false));
+            e->applyCropResult(cropper, CropState(QRectF(5000, 5000, 20, 20), false));
         }
         QCOMPARE(e->backUpImage().cacheKey(), key);
-        QCOMPARE(e->Doneundoarray().size(), entries);
+        QCOMPARE(e->document()->undoImages().size(), entries);
         QVERIFY(!e->cropperState());
         QCOMPARE(e->btnviewBottomConst(), 0.0);
         QCOMPARE(e->filterViewBottomConst(), filterConstant);
@@ -147,7 +147,7 @@ private slots:
         if (dir.isEmpty()) QSKIP("GLINT_SHOT_DIR not set");
         test::EditorHost host(test::naturalImage(600, 800));
         host.editor->selectEditTool(EditViewController::Crop);
-        kit::Cropper* cropper = host.editor->cropper();
+        Cropper* cropper = host.editor->cropper();
         dragCorner(cropper, QPoint(-90, -140));
         QVERIFY(kit::snapshotImage(host.window.get()).save(dir + "/crop-tool.png"));
         click(cropper, "cropDone");

@@ -185,7 +185,7 @@ private slots:
         e->undoBtn();
         QCOMPARE(e->slimViewBottomConst(), -900.0);
         QVERIFY(e->btnView()->isVisibleTo(e));
-        QVERIFY(e->Doneundoarray().isEmpty());
+        QVERIFY(e->document()->undoImages().isEmpty());
     }
 
     void aToolWhoseSnapshotFailsDoesNotOpen_data() {
@@ -220,9 +220,9 @@ private slots:
         QCOMPARE(e->filterViewBottomConst(), -1000.0);
         QCOMPARE(e->openTool(), -1);
         QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(e->Doneundoarray().isEmpty());
+        QVERIFY(e->document()->undoImages().isEmpty());
         QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(e->Doneundoarray().size(), 1);
+        QCOMPARE(e->document()->undoImages().size(), 1);
         // Escape with the lookup panel up restores the snapshot.
         e->selectEditTool(EditViewController::Color);
         e->applyLookup(1, 1);

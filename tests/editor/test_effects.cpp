@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(test::maxChannelDifference(shown, overlayBlend(e, category, item, BlendMode(mode))), 0);
         QVERIFY(test::maxChannelDifference(shown, overlayBlend(e, category, item, BlendMode(notMode))) > 0);
         // Nothing is committed until done.
-        QCOMPARE(e->Doneundoarray().size(), 1);
+        QCOMPARE(e->document()->undoImages().size(), 1);
     }
 
     void overlaysReplaceOneAnother() {
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(e->backUpImage().cacheKey(), committed);
         QCOMPARE(e->effectsViewBottomConst(), -900.0);
         QVERIFY(e->btnView()->isVisibleTo(e));
-        QCOMPARE(e->Doneundoarray().size(), 1);
+        QCOMPARE(e->document()->undoImages().size(), 1);
     }
 
     // The kept effect is an entry of its own: undo takes it off and redo puts
@@ -129,7 +129,7 @@ private slots:
         const QImage blended = e->frontImageView()->image();
         e->effectsDoneaction();
         QCOMPARE(e->backUpImage().cacheKey(), blended.cacheKey());
-        QCOMPARE(e->Doneundoarray().size(), 2);
+        QCOMPARE(e->document()->undoImages().size(), 2);
         e->undoBtn();
         QCOMPARE(e->backUpImage().cacheKey(), before.cacheKey());
         e->redoBtn();
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return player->currentIndex() > 0; }, 3000));
 
         e->effectViewDoneBtn();
-        QCOMPARE(e->Doneundoarray().size(), 2);
+        QCOMPARE(e->document()->undoImages().size(), 2);
         QCOMPARE(e->effectbottomViewConst(), -1000.0);
         // Some of the committed picture is GIF, not photo.
         const QImage committed = e->backUpImage().convertToFormat(QImage::Format_ARGB32);
@@ -182,7 +182,7 @@ private slots:
         const QImage first = e->gifPlayer()->frames().first();
         QVERIFY(e->gifPlayer()->isAnimating());
         e->effectViewCncelBtn();
-        QCOMPARE(e->Doneundoarray().size(), 1);
+        QCOMPARE(e->document()->undoImages().size(), 1);
         // Out of sight, the GIF rests.
         e->effectView()->finishSliding();
         QVERIFY(!e->gifPlayer()->isAnimating());
@@ -218,7 +218,7 @@ private slots:
         alerts.first()->trigger("OK");
         QCOMPARE(e->gifPlayer()->frames().size(), before.size());
         QCOMPARE(e->gifPlayer()->frames().first().cacheKey(), before.first().cacheKey());
-        QCOMPARE(e->Doneundoarray().size(), 1);
+        QCOMPARE(e->document()->undoImages().size(), 1);
     }
 };
 

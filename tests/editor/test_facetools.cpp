@@ -242,7 +242,7 @@ private slots:
         auto* e = host.editor;
         e->setFaceDetector(std::make_unique<FixedDetector>(100));
         const QImage before = e->backUpImage();
-        const int entries = e->Doneundoarray().size();
+        const int entries = e->document()->undoImages().size();
         e->selectEditTool(EditViewController::Slim);
         QCOMPARE(e->slimViewBottomConst(), 0.0);
         e->didSelectItem(e->faceCollectionView(), {0, 2});
@@ -255,13 +255,13 @@ private slots:
         QVERIFY(e->btnView()->isVisibleTo(e));
         QCOMPARE(e->getindex(), 1);
         if (done) {
-            QCOMPARE(e->Doneundoarray().size(), entries + 1);
+            QCOMPARE(e->document()->undoImages().size(), entries + 1);
             QCOMPARE(test::maxChannelDifference(e->backUpImage(), shaped), 0);
             // Undo brings back the picture from before the face tool.
             e->undoBtn();
             QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), before), 0);
         } else {
-            QCOMPARE(e->Doneundoarray().size(), entries);
+            QCOMPARE(e->document()->undoImages().size(), entries);
             QCOMPARE(test::maxChannelDifference(e->backUpImage(), before), 0);
             QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), e->faceCopiedImage()), 0);
         }

@@ -1,6 +1,6 @@
 // The committed-image history: undo and redo over whole images, commits
 // after an undo, tools that keep their edit, and Cancel.
-#include "editor/EditHistory.h"
+#include "editor/ImageHistory.h"
 #include "editor/EditViewController.h"
 #include "imaging/Categories.h"
 #include "imaging/FilterCatalog.h"
@@ -11,6 +11,7 @@
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
 
+#include <QPainter>
 #include <QtTest>
 
 using namespace glint;
@@ -18,10 +19,12 @@ using namespace glint::editor;
 
 namespace {
 
-// Replays a sequence of history actions on labelled images.
+// Replays a sequence of history actions on labelled images, on a history
+// opened as the document opens: the received photo X beneath the first
+// working image I0.
 //   c: commit the next image (I1, I2, ...)   u: undo   r: redo
 struct Replay {
-    EditHistory history;
+    ImageHistory history;
     QHash<qint64, QString> labels;
     QImage received;
     QString shown;
@@ -41,20 +44,21 @@ struct Replay {
     explicit Replay(const QString& actions) {
         received = labelled("X", 250);
         const QImage first = labelled("I0", 0);
-        history.start(first);
-        shown = "I0";
+        history.reset(received);
+        history.commit(first);
+        shown = label(history.current());
         for (const QString& a : actions.split(' ', Qt::SkipEmptyParts)) {
             if (a == "c") {
                 const QString l = QString("I%1").arg(nextCommit);
                 const QImage img = labelled(l, nextCommit * 10);
                 ++nextCommit;
                 history.commit(img);
-                shown = l;
             } else if (a == "u") {
-                if (auto s = history.undo(received)) shown = label(*s);
+                history.undo();
             } else if (a == "r") {
-                if (auto s = history.redo()) shown = label(*s);
+                history.redo();
             }
+            shown = label(history.current());
         }
     }
 };
@@ -114,21 +118,67 @@ private slots:
         QCOMPARE(r.shown, shown);
         QCOMPARE(r.labels_of(r.history.undoImages()), undo);
         QCOMPARE(r.labels_of(r.history.redoImages()), redo);
-        QCOMPARE(r.labels_of(r.history.lastImages()), last);
+        QCOMPARE(r.labels_of(r.history.allImages()), last);
     }
 
-    void undoAfterSetUpShowsTheReceivedPhoto() {
-        const QImage photo = test::naturalImage(600, 800);
+    // A long session keeps the newest steps within the memory budget, but
+    // never fewer than the minimum, and undo stops at the oldest kept step.
+    void budgetDropsTheOldestSteps_data() {
+        QTest::addColumn<int>("budgetImages");
+        QTest::addColumn<int>("minimumSteps");
+        QTest::addColumn<int>("commits");
+        QTest::addColumn<int>("keptSteps");
+        QTest::newRow("within budget") << 100 << 3 << 10 << 10;
+        QTest::newRow("over budget") << 6 << 3 << 10 << 5;
+        QTest::newRow("minimum beats the budget") << 2 << 4 << 10 << 4;
+    }
+    void budgetDropsTheOldestSteps() {
+        QFETCH(int, budgetImages);
+        QFETCH(int, minimumSteps);
+        QFETCH(int, commits);
+        QFETCH(int, keptSteps);
+        ImageHistory h;
+        QList<QImage> images;
+        for (int i = 0; i <= commits; ++i) images << test::solidImage(64, 64, QColor(i * 20, 0, 0));
+        h.setBudget(images[0].sizeInBytes() * budgetImages, minimumSteps);
+        h.reset(images[0]);
+        for (int i = 1; i <= commits; ++i) h.commit(images[i]);
+        QCOMPARE(h.undoImages().size(), keptSteps);
+        QVERIFY(h.heldBytes() <= images[0].sizeInBytes() * std::max(budgetImages, minimumSteps + 1));
+        QCOMPARE(h.current().cacheKey(), images[commits].cacheKey());
+        while (h.undo()) {}
+        // The oldest reachable picture is the one before the oldest kept step.
+        QCOMPARE(h.current().cacheKey(), images[commits - keptSteps].cacheKey());
+        while (h.redo()) {}
+        QCOMPARE(h.current().cacheKey(), images[commits].cacheKey());
+    }
+
+    // Undo past the first entry shows the photo as it came, at the working
+    // size (a huge original would otherwise slow every later preview).
+    void undoAfterSetUpShowsTheReceivedPhotoAtWorkingSize() {
+        QImage photo(3000, 4000, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&photo);
+            QLinearGradient g(0, 0, 3000, 4000);
+            g.setColorAt(0, QColor(200, 40, 10));
+            g.setColorAt(1, QColor(10, 90, 220));
+            p.fillRect(photo.rect(), g);
+        }
         test::EditorHost host(photo);
         auto* e = host.editor;
         const QImage working = e->backUpImage();
+        QVERIFY(working.width() < photo.width());
         e->undoBtn();
-        QCOMPARE(e->frontImageView()->image().cacheKey(), photo.cacheKey());
-        QCOMPARE(e->backUpImage().cacheKey(), photo.cacheKey());
-        QVERIFY(e->Doneundoarray().isEmpty());
+        QCOMPARE(e->backUpImage().size(), working.size());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
+        const QImage photoAtWorkingSize =
+            photo.scaled(working.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QVERIFY(test::maxChannelDifference(e->backUpImage().convertToFormat(photoAtWorkingSize.format()),
+                                           photoAtWorkingSize) <= 4);
+        QVERIFY(e->document()->undoImages().isEmpty());
         e->redoBtn();
         QCOMPARE(e->frontImageView()->image().cacheKey(), working.cacheKey());
-        QCOMPARE(e->Doneundoarray().size(), 1);
+        QCOMPARE(e->document()->undoImages().size(), 1);
     }
 
     void keptLookupHasItsOwnEntry() {
@@ -138,8 +188,8 @@ private slots:
         keepLookup(e, 1, 0);
         const QImage graded = e->backUpImage();
         QVERIFY(graded.cacheKey() != first.cacheKey());
-        QCOMPARE(e->Doneundoarray().size(), 2);
-        QCOMPARE(e->Doneundoarray().last().cacheKey(), graded.cacheKey());
+        QCOMPARE(e->document()->undoImages().size(), 2);
+        QCOMPARE(e->document()->undoImages().last().cacheKey(), graded.cacheKey());
         QCOMPARE(e->colorFilterBottomConst(), -900.0);
         // Undo returns to the picture before the grade; redo brings it back.
         e->undoBtn();
@@ -155,13 +205,13 @@ private slots:
         keepLookup(e, 1, 0);
         keepLookup(e, 2, 1);
         e->undoBtn();
-        QCOMPARE(e->Doneredoarray().size(), 1);
+        QCOMPARE(e->document()->redoImages().size(), 1);
         keepLookup(e, 3, 1);
         const QImage latest = e->backUpImage();
-        QVERIFY(e->Doneredoarray().isEmpty());
+        QVERIFY(e->document()->redoImages().isEmpty());
         e->redoBtn();  // nothing to redo: the discarded grade does not come back
         QCOMPARE(e->backUpImage().cacheKey(), latest.cacheKey());
-        QCOMPARE(e->Doneundoarray().size(), 3);
+        QCOMPARE(e->document()->undoImages().size(), 3);
     }
 
     void undoAndRedoResetTheFilterPreviews() {
@@ -200,8 +250,8 @@ private slots:
         QCOMPARE(e->effectsViewBottomConst(), -900.0);
         QVERIFY(e->btnView()->isVisibleTo(e));
         // The undo itself stepped back over the last commit.
-        QCOMPARE(e->Doneundoarray().size(), 1);
-        QCOMPARE(e->Doneredoarray().last().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->document()->undoImages().size(), 1);
+        QCOMPARE(e->document()->redoImages().last().cacheKey(), e->backUpImage().cacheKey());
         e->redoBtn();
         QCOMPARE(e->backUpImage().cacheKey(), committed.cacheKey());
     }
@@ -225,7 +275,7 @@ private slots:
         QCOMPARE(share->shareImage.size(), expected.size());
         QCOMPARE(test::maxChannelDifference(share->shareImage, expected), 0);
         // The editor keeps its state beneath the share screen.
-        QCOMPARE(e->Doneundoarray().size(), 1);
+        QCOMPARE(e->document()->undoImages().size(), 1);
         kit::screens::clearRegistrations();
     }
 
@@ -242,9 +292,9 @@ private slots:
         e->undoBtn();
         QPointer<EditViewController> alive(e);
         e->cancelBtn();
-        QVERIFY(e->Doneundoarray().isEmpty());
-        QVERIFY(e->Doneredoarray().isEmpty());
-        QVERIFY(e->Doneredolastimage().isEmpty());
+        QVERIFY(e->document()->undoImages().isEmpty());
+        QVERIFY(e->document()->redoImages().isEmpty());
+        QVERIFY(e->document()->allImages().isEmpty());
         QCOMPARE(window.navigator()->top(), root);
         QTRY_VERIFY(!alive);
     }

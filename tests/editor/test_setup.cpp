@@ -96,10 +96,10 @@ private slots:
         QVERIFY(!e->refusedImage());
         const QSizeF pts = kit::pointSize(e->backUpImage());
         QVERIFY(std::abs(pts.width() - 693.333) < 0.5 && std::abs(pts.height() - 520) < 0.5);
-        QCOMPARE(e->Doneundoarray().size(), 1);
-        QCOMPARE(e->Doneundoarray().first().cacheKey(), e->backUpImage().cacheKey());
-        QCOMPARE(e->Doneredolastimage().size(), 1);
-        QVERIFY(e->Doneredoarray().isEmpty());
+        QCOMPARE(e->document()->undoImages().size(), 1);
+        QCOMPARE(e->document()->undoImages().first().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->document()->allImages().size(), 1);
+        QVERIFY(e->document()->redoImages().isEmpty());
         QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
         QCOMPARE(e->backUpimageView()->image().cacheKey(), e->backUpImage().cacheKey());
         // The appearance pointed the filter previews at the working image.
@@ -123,7 +123,7 @@ private slots:
         auto* e = host.editor;
         QVERIFY(e->refusedImage());
         QVERIFY(e->backUpImage().isNull());
-        QVERIFY(e->Doneundoarray().isEmpty());
+        QVERIFY(e->document()->undoImages().isEmpty());
         test::settle();
         QCOMPARE(kit::Alert::visibleAlerts().size(), 1);
         QCOMPARE(kit::Alert::visibleAlerts().first()->message(), QString("This photo cannot be opened."));
@@ -148,12 +148,13 @@ private slots:
         QVERIFY(e->backUpImage().height() <= kWorkingImageMaxPixels);
         // Aspect ratio kept.
         QVERIFY(std::abs(double(e->backUpImage().width()) / e->backUpImage().height() - 40.0) < 0.5);
-        // An undo past the first entry shows the photo within the budget as well.
+        // An undo past the first entry shows the photo at the working size.
+        const QImage working = e->backUpImage();
         e->undoBtn();
         const QImage shown = e->frontImageView()->image();
         QVERIFY(shown.width() <= kWorkingImageMaxPixels);
-        QCOMPARE(kit::pointSize(shown).width(), 24000.0);
-        QVERIFY(std::abs(kit::pointSize(shown).height() - 600) < 6);
+        QCOMPARE(shown.size(), working.size());
+        QCOMPARE(kit::pointSize(shown), kit::pointSize(working));
         QCOMPARE(e->backUpImage().cacheKey(), shown.cacheKey());
     }
 };

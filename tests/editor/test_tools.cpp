@@ -34,7 +34,7 @@ private slots:
         QCOMPARE(e->frontImageView()->image().cacheKey(), e->UpdateImage().cacheKey());
         QCOMPARE(e->backUpimageView()->image().cacheKey(), e->UpdateImage().cacheKey());
         // Nothing is committed by a tap.
-        QCOMPARE(e->Doneundoarray().size(), 1);
+        QCOMPARE(e->document()->undoImages().size(), 1);
         QVERIFY(e->busyIndicator() && !e->busyIndicator()->isVisible());
     }
 
@@ -76,8 +76,8 @@ private slots:
         e->applyFilterTile(0, 2);
         const QImage preview = e->containerSnapshot();
         e->doneBtn();
-        QCOMPARE(e->Doneundoarray().size(), 2);
-        QCOMPARE(e->Doneundoarray().last().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->document()->undoImages().size(), 2);
+        QCOMPARE(e->document()->undoImages().last().cacheKey(), e->backUpImage().cacheKey());
         QCOMPARE(test::maxChannelDifference(e->backUpImage(), preview), 0);
         QCOMPARE(imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
         QVERIFY(!e->selectedFilter());
@@ -114,7 +114,7 @@ private slots:
         e->colorFilterCrossAction();
         QCOMPARE(e->frontImageView()->image().cacheKey(), snapshot.cacheKey());
         QCOMPARE(e->colorFilterBottomConst(), -900.0);
-        QCOMPARE(e->Doneundoarray().size(), 1);
+        QCOMPARE(e->document()->undoImages().size(), 1);
     }
 
     void snapshotDuringACrossDissolveIsItsEndState() {

@@ -1,4 +1,4 @@
-#include "kit/Cropper.h"
+#include "editor/Cropper.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace glint::kit {
+namespace glint::editor {
 
 // ---------------------------------------------------------------------------
 // Cutting
@@ -238,7 +238,7 @@ private:
 // The screen
 
 Cropper::Cropper(const QImage& source, std::optional<CropState> initial, bool circular, QWidget* parent)
-    : ViewController(parent), source_(source), circular_(circular) {
+    : kit::ViewController(parent), source_(source), circular_(circular) {
     setObjectName("Cropper");
     if (!source_.isNull() && source_.format() != QImage::Format_ARGB32_Premultiplied) {
         const double dpr = source_.devicePixelRatio();
@@ -622,4 +622,4 @@ void Cropper::cancel() {
     dismiss(true);
 }
 
-}  // namespace glint::kit
+}  // namespace glint::editor

@@ -13,7 +13,7 @@
 class QPushButton;
 class QToolButton;
 
-namespace glint::kit {
+namespace glint::editor {
 
 // Where a crop lies: a rectangle in the source picture's points (pixels over
 // its device pixel ratio, origin top left) and whether the cut is round.
@@ -49,7 +49,7 @@ public:
     virtual void cropperDidCancel(Cropper* cropper) = 0;
 };
 
-class Cropper : public ViewController {
+class Cropper : public kit::ViewController {
     Q_OBJECT
 public:
     // `initial` places the frame (clipped to the picture); without it the
@@ -133,4 +133,4 @@ private:
     QPushButton* doneButton_ = nullptr;
 };
 
-}  // namespace glint::kit
+}  // namespace glint::editor

@@ -1,7 +1,7 @@
 // The cropper: cutting a picture by a crop state (pixels, scale, clipping,
 // round cuts), the frame's mouse handling (corners, edges, moving, limits,
 // locked ratios) and how Done and Cancel reach the delegate.
-#include "kit/Cropper.h"
+#include "editor/Cropper.h"
 #include "kit/MainWindow.h"
 #include "kit/Snapshot.h"
 #include "kit/ViewController.h"
@@ -14,6 +14,7 @@
 #include <limits>
 
 using namespace glint::kit;
+using namespace glint::editor;
 
 namespace {
 
