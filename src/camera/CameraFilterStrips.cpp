@@ -1,0 +1,295 @@
+#include "camera/CameraFilterStrips.h"
+
+#include "camera/CameraThumbnails.h"
+#include "imaging/Categories.h"
+#include "imaging/LookupFilter.h"
+#include "imaging/ModuleState.h"
+#include "kit/AssetCatalog.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+namespace glint::camera {
+namespace {
+
+const QColor kAccent(0x43, 0xd5, 0xb8);
+const QSizeF kFilterCell(60, 80);
+const QSizeF kCategoryCell(90, 25);
+
+QImage withMarker(const QImage& thumb, const QImage& marker) {
+    if (thumb.isNull() || marker.isNull()) return thumb;
+    QImage out = thumb.copy();
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF pts(out.width() / out.devicePixelRatio(), out.height() / out.devicePixelRatio());
+    p.fillRect(QRectF(QPointF(0, 0), pts), QColor(0, 0, 0, 90));
+    const double side = std::min(pts.width(), pts.height()) * 0.45;
+    p.drawImage(QRectF((pts.width() - side) / 2, (pts.height() - side) / 2 - 8, side, side), marker);
+    return out;
+}
+
+}  // namespace
+
+// ---- title ------------------------------------------------------------------
+
+FilterTitleFader::FilterTitleFader(QLabel* label)
+    : QObject(label), label_(label), effect_(new QGraphicsOpacityEffect(label)),
+      fade_(new QPropertyAnimation(effect_, "opacity", this)), hold_(new QTimer(this)) {
+    effect_->setOpacity(0);
+    label->setGraphicsEffect(effect_);
+    fade_->setStartValue(1.0);
+    fade_->setEndValue(0.0);
+    fade_->setDuration(1000);
+    hold_->setSingleShot(true);
+    hold_->setInterval(1000);
+    connect(hold_, &QTimer::timeout, fade_, [this] { fade_->start(); });
+}
+
+void FilterTitleFader::showFading(const QString& text) {
+    showSteady(text);
+    // Held for a second, then faded over the next.
+    hold_->start();
+}
+
+void FilterTitleFader::showSteady(const QString& text) {
+    if (!label_) return;
+    hold_->stop();
+    fade_->stop();
+    label_->setText(text);
+    effect_->setOpacity(1);
+}
+
+double FilterTitleFader::opacity() const { return effect_->opacity(); }
+
+// ---- sources ----------------------------------------------------------------
+
+class CameraFilterStrips::CategorySource : public kit::StripSource {
+public:
+    explicit CategorySource(CameraFilterStrips* owner) : owner_(owner) {}
+    int numberOfSections() const override { return int(imaging::filterCategories().size()); }
+    int numberOfItems(int) const override { return 1; }
+    QSizeF itemSize(kit::StripIndex) const override { return kCategoryCell; }
+    QMarginsF sectionInsets(int section) const override { return {section == 0 ? 10.0 : 4.0, 0, 4, 0}; }
+    kit::StripCell cell(kit::StripIndex index) const override {
+        kit::StripCell c;
+        c.layout = kit::StripCell::Layout::Caption;
+        const auto cats = imaging::filterCategories();
+        if (index.section < 0 || index.section >= cats.size()) return c;
+        c.title = cats[index.section].name;
+        c.titlePointSize = 10.5;
+        c.cornerRadius = kCategoryCell.height() / 2;
+        const bool on = owner_->categoryStrip_ && owner_->categoryStrip_->isItemSelected(index);
+        c.background = on ? kAccent : QColor(255, 255, 255, 28);
+        c.titleColor = on ? QColor(0x0b, 0x1f, 0x1a) : QColor(0xe8, 0xe8, 0xec);
+        c.titleBold = on;
+        return c;
+    }
+
+private:
+    CameraFilterStrips* owner_;
+};
+
+class CameraFilterStrips::FilterSource : public kit::StripSource {
+public:
+    explicit FilterSource(CameraFilterStrips* owner) : owner_(owner) {}
+    int numberOfSections() const override { return int(imaging::filterCategories().size()); }
+    int numberOfItems(int section) const override {
+        const auto cats = imaging::filterCategories();
+        return section >= 0 && section < cats.size() ? int(cats[section].items.size()) : 0;
+    }
+    QSizeF itemSize(kit::StripIndex) const override { return kFilterCell; }
+    QMarginsF sectionInsets(int) const override { return {6, 0, 6, 0}; }
+    kit::StripCell cell(kit::StripIndex index) const override {
+        kit::StripCell c;
+        const auto cats = imaging::filterCategories();
+        const auto models = imaging::filterModelCategories();
+        if (index.section < 0 || index.section >= cats.size()) return c;
+        const QStringList& items = cats[index.section].items;
+        if (index.item < 0 || index.item >= items.size()) return c;
+        const QString name = items[index.item];
+        const bool first = index.section == 0 && index.item == 0;
+        c.layout = kit::StripCell::Layout::ImageWithCaption;
+        c.cornerRadius = 5;
+        c.title = first ? QStringLiteral("None") : name;
+        c.titleColor = Qt::white;
+        c.titlePointSize = 9.5;
+        c.shrinkTitleToFit = true;
+        c.background = QColor(255, 255, 255, 18);
+        c.titleBackground = index.section < models.size() ? models[index.section].color : QColor(0x25, 0x25, 0x25);
+        c.selectedBorderColor = kAccent;
+        c.selectedBorderWidth = 2;
+
+        const double scale = imaging::screenScale();
+        QString key;
+        std::function<QImage()> make;
+        if (first) {
+            // The "none" cell shows its own picture, ungraded.
+            key = QStringLiteral("filter-cell:") + name;
+            make = [name, scale] { return CameraThumbnails::coverScaled(kit::AssetCatalog::image(name), kFilterCell, scale); };
+        } else if (index.section < models.size()) {
+            const QImage sample = models[index.section].image;
+            key = QStringLiteral("filter-cell:%1:%2").arg(index.section).arg(name);
+            make = [sample, name, scale] {
+                return imaging::applyLookupFilter(CameraThumbnails::coverScaled(sample, kFilterCell, scale), name, 1.0f, 1);
+            };
+        }
+        c.image = CameraThumbnails::instance().image(key, make);
+        if (owner_->doneShown_ && owner_->swiped_ == index && index.section < models.size())
+            c.image = withMarker(c.image, models[index.section].higligtedImage);
+        return c;
+    }
+
+private:
+    CameraFilterStrips* owner_;
+};
+
+// ---- strips -----------------------------------------------------------------
+
+CameraFilterStrips::CameraFilterStrips(QWidget* parent)
+    : QWidget(parent), categorySource_(new CategorySource(this)), filterSource_(new FilterSource(this)),
+      categoryStrip_(new kit::Strip(this)), filterStrip_(new kit::Strip(this)) {
+    setObjectName(QStringLiteral("cameraFilterStrips"));
+    categoryStrip_->setObjectName(QStringLiteral("sectionCollectionView"));
+    filterStrip_->setObjectName(QStringLiteral("filterCollectionView"));
+    categoryStrip_->setItemSpacing(8);
+    filterStrip_->setItemSpacing(8);
+    categoryStrip_->setSource(categorySource_);
+    filterStrip_->setSource(filterSource_);
+    categoryStrip_->selectItem({0, 0}, false);
+
+    connect(filterStrip_, &kit::Strip::itemTapped, this, [this](kit::StripIndex i) { chooseFilter(i); });
+    connect(categoryStrip_, &kit::Strip::itemTapped, this, [this](kit::StripIndex i) { chooseCategory(i.section); });
+    connect(&CameraThumbnails::instance(), &CameraThumbnails::loaded, this,
+            [this] { filterStrip_->viewport()->update(); });
+
+    settle_.setSingleShot(true);
+    settle_.setInterval(250);
+    connect(&settle_, &QTimer::timeout, this, &CameraFilterStrips::followScroll);
+    for (kit::Strip* s : {categoryStrip_, filterStrip_}) {
+        s->viewport()->installEventFilter(this);
+        connect(s, &kit::Strip::scrolled, this, [this, s] {
+            if (s == userScrolled_) settle_.start();
+        });
+    }
+    loadSwipeCategory(0);
+}
+
+CameraFilterStrips::~CameraFilterStrips() {
+    categoryStrip_->setSource(nullptr);
+    filterStrip_->setSource(nullptr);
+    delete categorySource_;
+    delete filterSource_;
+}
+
+void CameraFilterStrips::resizeEvent(QResizeEvent*) {
+    const int w = width();
+    const int top = std::max(0, (height() - kCategoryHeight - kFilterHeight) / 2);
+    categoryStrip_->setGeometry(0, top, w, kCategoryHeight);
+    filterStrip_->setGeometry(0, top + kCategoryHeight, w, kFilterHeight);
+}
+
+bool CameraFilterStrips::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel) {
+        if (watched == categoryStrip_->viewport()) userScrolled_ = categoryStrip_;
+        if (watched == filterStrip_->viewport()) userScrolled_ = filterStrip_;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CameraFilterStrips::setLut(bool on) {
+    if (lutOn_ == on) return;
+    lutOn_ = on;
+    emit lutFilterChanged(on);
+}
+
+void CameraFilterStrips::showTitle(const QString& text, bool fades) {
+    title_ = text;
+    emit titleChanged(text, fades);
+}
+
+void CameraFilterStrips::chooseFilter(kit::StripIndex index) {
+    const auto cats = imaging::filterCategories();
+    if (index.section < 0 || index.section >= cats.size() || index.item < 0 ||
+        index.item >= cats[index.section].items.size())
+        return;
+    if (index.section == 0 && index.item == 0) {
+        setLut(false);
+        return;
+    }
+    const QString name = cats[index.section].items[index.item];
+    imaging::setCurrentFilterName(name);
+    setLut(true);
+    if (!filterStrip_->isItemSelected(index)) filterStrip_->selectItem(index, false);
+    filterStrip_->scrollToItem(index, true);
+    categoryStrip_->selectItem({index.section, 0}, true);
+    showTitle(name, true);
+}
+
+void CameraFilterStrips::chooseCategory(int section) {
+    const auto cats = imaging::filterCategories();
+    if (section < 0 || section >= cats.size() || cats[section].items.isEmpty()) return;
+    const QString name = cats[section].items.first();
+    imaging::setCurrentFilterName(name);
+    setLut(true);
+    filterStrip_->selectItem({section, 0}, true);
+    categoryStrip_->selectItem({section, 0}, true);
+    showTitle(name, true);
+}
+
+void CameraFilterStrips::loadSwipeCategory(int section) {
+    const auto cats = imaging::filterCategories();
+    swipeSection_ = section;
+    swipeItems_ = section >= 0 && section < cats.size() ? cats[section].items : QStringList();
+}
+
+void CameraFilterStrips::swipeLeft() {
+    const int sections = int(imaging::filterCategories().size());
+    if (sections == 0) return;
+    setLut(true);
+    if (swipeItems_.isEmpty() && swipeIndex_ == 0) loadSwipeCategory(swipeSection_);
+    if (swipeIndex_ >= swipeItems_.size()) {
+        swipeIndex_ = 0;
+        loadSwipeCategory(swipeSection_ < sections - 1 ? swipeSection_ + 1 : 0);
+        if (swipeItems_.isEmpty()) return;
+    }
+    const QString name = swipeItems_[swipeIndex_];
+    imaging::setCurrentFilterName(name);
+    swiped_ = {swipeSection_, swipeIndex_};
+    filterStrip_->selectItem(swiped_, false);
+    categoryStrip_->selectItem({swipeSection_, 0}, true);
+    doneShown_ = true;
+    filterStrip_->viewport()->update();
+    showTitle(name, true);
+    ++swipeIndex_;
+}
+
+void CameraFilterStrips::swipeRight() {
+    setLut(false);
+    doneShown_ = false;
+    filterStrip_->viewport()->update();
+    showTitle(QStringLiteral("Original"), false);
+}
+
+void CameraFilterStrips::followScroll() {
+    kit::Strip* from = userScrolled_;
+    userScrolled_ = nullptr;
+    if (!from) return;
+    kit::StripIndex centre;
+    const QPointF mid(from->viewport()->width() / 2.0, from->viewport()->height() / 2.0);
+    if (!from->itemAt(mid, &centre)) {
+        // Between two cells: the nearest visible one decides.
+        const auto visible = from->visibleItems();
+        if (visible.isEmpty()) return;
+        centre = visible[visible.size() / 2];
+    }
+    if (from == filterStrip_) {
+        categoryStrip_->selectItem({centre.section, 0}, true);
+    } else {
+        filterStrip_->selectItem({centre.section, 0}, true);
+    }
+}
+
+}  // namespace glint::camera

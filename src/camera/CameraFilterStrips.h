@@ -1,0 +1,111 @@
+#pragma once
+// The camera's filter panel: the category strip (one title per lookup
+// category) over the filter strip (every lookup of every category, drawn on
+// the category's sample photo). A cell, a category or a swipe over the
+// preview picks the lookup the live preview applies: the choice goes to the
+// module-wide current filter name and to isLutFilter(), and its name shows
+// in the filter title. The two strips follow each other when the user
+// scrolls one of them.
+#include "kit/Strip.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
+
+namespace glint::camera {
+
+// Shows a text on a label and fades it out: fully visible at once, then a
+// 1 s wait and a 1 s fade. A new text during a fade starts over.
+class FilterTitleFader : public QObject {
+    Q_OBJECT
+public:
+    explicit FilterTitleFader(QLabel* label);
+    void showFading(const QString& text);
+    // Shows the text and keeps it (no fade).
+    void showSteady(const QString& text);
+    double opacity() const;
+
+private:
+    QPointer<QLabel> label_;
+    QGraphicsOpacityEffect* effect_;
+    QPropertyAnimation* fade_;
+    QTimer* hold_;
+};
+
+class CameraFilterStrips : public QWidget {
+    Q_OBJECT
+public:
+    explicit CameraFilterStrips(QWidget* parent = nullptr);
+    ~CameraFilterStrips() override;
+
+    kit::Strip* categoryStrip() const { return categoryStrip_; }
+    kit::Strip* filterStrip() const { return filterStrip_; }
+
+    // The live lookup is on (the frame pipeline grades with the current
+    // filter name). Off when the screen loads.
+    bool isLutFilter() const { return lutOn_; }
+
+    // A tap on a filter cell: "None" (first cell) turns the lookup off and
+    // keeps the name; any other cell picks it.
+    void chooseFilter(kit::StripIndex index);
+    // A tap on a category: its first lookup, the filter strip moved there.
+    void chooseCategory(int section);
+    // Left: the next lookup in strip order (after the last, "none" again).
+    // Right: the lookup off, "Original" shown until the next choice.
+    void swipeLeft();
+    void swipeRight();
+
+    // The cell the last left swipe showed ({-1, -1} before the first) and
+    // whether its done marker is on.
+    kit::StripIndex swipedIndex() const { return swiped_; }
+    bool doneMarkerShown() const { return doneShown_; }
+
+    // The text the filter title shows for the last choice.
+    QString titleText() const { return title_; }
+
+    // Strip heights inside the panel.
+    static constexpr int kCategoryHeight = 36;
+    static constexpr int kFilterHeight = 96;
+
+signals:
+    void lutFilterChanged(bool on);
+    // `fades`: the title fades out after a second; otherwise it stays.
+    void titleChanged(const QString& text, bool fades);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class CategorySource;
+    class FilterSource;
+    void setLut(bool on);
+    void showTitle(const QString& text, bool fades);
+    void followScroll();
+    void loadSwipeCategory(int section);
+
+    CategorySource* categorySource_;
+    FilterSource* filterSource_;
+    kit::Strip* categoryStrip_;
+    kit::Strip* filterStrip_;
+    bool lutOn_ = false;
+    QString title_;
+
+    // Swipe state: the category swipes walk through, its items, the item
+    // the next left swipe shows, the last item shown.
+    int swipeSection_ = 0;
+    QStringList swipeItems_;
+    int swipeIndex_ = 0;
+    kit::StripIndex swiped_{-1, -1};
+    bool doneShown_ = false;
+
+    // Which strip the user scrolled last; the other follows when it settles.
+    QPointer<kit::Strip> userScrolled_;
+    QTimer settle_;
+};
+
+}  // namespace glint::camera

@@ -1,0 +1,112 @@
+#include "camera/Collage.h"
+
+#include "kit/ImageView.h"
+
+#include <QPainterPath>
+#include <cmath>
+
+namespace glint::camera {
+
+QSizeF collageSize(int layout, double W) {
+    const double half = W / 2, third = W / 3, quarter = W / 4, tall = 4.0 / 3;
+    switch (layout) {
+    case 5: return {W, W};
+    case 6: return {W, half * tall};
+    case 7: return {half, half * 2 * tall};
+    case 8: return {W, half * 2 * tall};
+    case 9: return {W, third * 3 * tall};
+    case 10: return {quarter, quarter * 4 * tall};
+    case 11: return {W, half};
+    case 12: return {W - 100, 2 * (W - 100)};
+    case 13: return {W, half * 2};
+    case 14: return {W, third * 3};
+    case 15: return {third, third * 4};
+    case 16: return {W, half * 2};
+    case 17: return {half * 2, W * tall};
+    case 18: return {W, third * 3};
+    case 19: return {third * 3, third * 3};
+    case 20: return {W, quarter * 4};
+    case 21: return {quarter * 4, quarter * 4};
+    case 22: return {half * 2, half * 2};
+    case 23: return {W, W};
+    default: return {};
+    }
+}
+
+QRectF collageFrame(QSizeF collage, QSizeF container) {
+    return QRectF((container.width() - collage.width()) / 2, (container.height() - collage.height()) / 2 - 50,
+                  collage.width(), collage.height());
+}
+
+QRectF singlePhotoFrame(QSizeF photo, QSizeF container) {
+    if (photo.isEmpty() || container.isEmpty()) return QRectF(QPointF(0, 0), container);
+    return kit::imageRectForContentMode(photo, container, kit::ContentMode::ScaleAspectFit);
+}
+
+QList<LayoutCell> collageCells(int layout, QSizeF size) {
+    if (!isValidLayout(layout) || layout < 5) return {};
+    return cellsOf(layoutGeometry(layout, 390, 844).cells, size);
+}
+
+void paintCollage(QPainter& p, int layout, const QList<QImage>& shots, QSizeF size) {
+    const QList<LayoutCell> cells = collageCells(layout, size);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int i = 0; i < cells.size() && i < shots.size(); ++i) {
+        const QImage& shot = shots[i];
+        if (shot.isNull()) continue;
+        const QRectF cell = cells[i].frame;
+        const double dpr = shot.devicePixelRatio() > 0 ? shot.devicePixelRatio() : 1;
+        const QSizeF shotSize(shot.width() / dpr, shot.height() / dpr);
+        // Aspect fill: the shot covers its cell and is cut, never stretched.
+        const QRectF target = kit::imageRectForContentMode(shotSize, cell.size(), kit::ContentMode::ScaleAspectFill)
+                                  .translated(cell.topLeft());
+        p.save();
+        QPainterPath clip;
+        if (cells[i].round)
+            clip.addEllipse(cell);
+        else
+            clip.addRect(cell);
+        p.setClipPath(clip);
+        p.drawImage(target, shot, QRectF(0, 0, shot.width(), shot.height()));
+        p.restore();
+    }
+    p.restore();
+}
+
+QImage renderCollage(int layout, const QList<QImage>& shots, QSizeF size, double scale) {
+    if (collageCells(layout, size).isEmpty() || size.isEmpty() || !(scale > 0)) return {};
+    const QSize px(int(std::lround(size.width() * scale)), int(std::lround(size.height() * scale)));
+    if (px.isEmpty() || qint64(px.width()) * px.height() > 100'000'000) return {};
+    QImage out(px, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) return {};
+    out.fill(Qt::transparent);
+    out.setDevicePixelRatio(scale);
+    QPainter p(&out);
+    paintCollage(p, layout, shots, size);
+    p.end();
+    return out;
+}
+
+void CollageSession::begin(int layout) {
+    layout_ = isValidLayout(layout) ? layout : kDefaultLayout;
+    needed_ = layoutGeometry(layout_, 390, 844).shots;
+    ++epoch_;
+    shots_.clear();
+}
+
+CollageSession::Added CollageSession::add(const ShotTicket& ticket, const QImage& shot) {
+    if (ticket.layout != layout_ || ticket.epoch != epoch_ || shot.isNull()) return Added::Stale;
+    if (int(shots_.size()) >= needed_) return Added::Stale;
+    shots_.push_back(shot);
+    return int(shots_.size()) == needed_ ? Added::Complete : Added::Added;
+}
+
+QList<QImage> CollageSession::takeShots() {
+    QList<QImage> out = std::move(shots_);
+    shots_.clear();
+    return out;
+}
+
+}  // namespace glint::camera

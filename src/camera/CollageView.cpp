@@ -1,0 +1,26 @@
+#include "camera/CollageView.h"
+
+#include "imaging/ModuleState.h"
+
+#include <QPainter>
+
+namespace glint::camera {
+
+CollageView::CollageView(QRectF frame, int layout, QList<QImage> shots, QWidget* parent)
+    : QWidget(parent), layout_(layout), shots_(std::move(shots)) {
+    setObjectName(QStringLiteral("collageView"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setGeometry(frame.toAlignedRect());
+}
+
+QImage CollageView::snapshot(double scale) const {
+    if (!(scale > 0)) scale = imaging::screenScale();
+    return renderCollage(layout_, shots_, size(), scale);
+}
+
+void CollageView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintCollage(p, layout_, shots_, size());
+}
+
+}  // namespace glint::camera

@@ -1,0 +1,157 @@
+#include "camera/LayoutStage.h"
+
+#include "imaging/ModuleState.h"
+#include "kit/AssetCatalog.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+
+namespace glint::camera {
+namespace {
+
+// A soft copy of what the preview shows: shrunk and blown up again, then
+// washed with white, as a light blur.
+QImage lightBlur(const QImage& shot) {
+    if (shot.isNull()) return {};
+    const QSize small(std::max(1, shot.width() / 24), std::max(1, shot.height() / 24));
+    QImage out = shot.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .scaled(shot.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&out);
+    p.fillRect(out.rect(), QColor(255, 255, 255, 90));
+    p.end();
+    out.setDevicePixelRatio(shot.devicePixelRatio());
+    return out;
+}
+
+}  // namespace
+
+LayoutStage::LayoutStage(QWidget* root, QWidget* preview, QObject* parent)
+    : QObject(parent), root_(root), preview_(preview) {
+    cover_ = new LayoutCover(preview);
+    cover_->hide();
+    track_ = new CollageTrack(root);
+    track_->hide();
+    blur_ = new QLabel(preview);
+    blur_->setObjectName(QStringLiteral("layoutBlur"));
+    blur_->setScaledContents(true);
+    blur_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    blur_->setStyleSheet(QStringLiteral("background: rgba(235, 235, 240, 210);"));
+    blur_->hide();
+    blurTimer_.setSingleShot(true);
+    blurTimer_.setInterval(300);
+    connect(&blurTimer_, &QTimer::timeout, this, [this] {
+        if (blur_) blur_->hide();
+    });
+    session_.begin(kDefaultLayout);
+    geometry_ = layoutGeometry(kDefaultLayout);
+}
+
+LayoutStage::~LayoutStage() = default;
+
+void LayoutStage::setOverlayView(QWidget* overlay) {
+    overlay_ = overlay;
+    placeViews();
+}
+void LayoutStage::setTitleLabel(QLabel* label) {
+    title_ = label;
+    placeViews();
+}
+void LayoutStage::setLayoutButton(QAbstractButton* button) {
+    button_ = button;
+    placeViews();
+}
+
+void LayoutStage::apply(int layout) {
+    if (!isValidLayout(layout)) layout = kDefaultLayout;
+    session_.begin(layout);  // the shots of the previous layout (and those in flight) are dropped
+    geometry_ = layoutGeometry(layout);
+    placeViews();
+    storeLayout(layout, geometry_.preview.height());
+    showBlur();
+    emit layoutApplied(layout);
+}
+
+void LayoutStage::relayout() { placeViews(); }
+
+void LayoutStage::placeViews() {
+    if (!preview_ || !root_) return;
+    const LayoutGeometry& g = geometry_;
+    // The table is in points of the main screen; a window of another size
+    // keeps the preview's size and centres it the same way.
+    const QSizeF screen(imaging::screenWidth(), imaging::screenHeight());
+    const QPointF shift((root_->width() - screen.width()) / 2, (root_->height() - screen.height()) / 2);
+    QRectF frame(QPointF(0, 0), g.preview);
+    frame.moveCenter(g.previewCentre + shift);
+    QWidget* previewParent = preview_->parentWidget();
+    const QPoint origin = previewParent && previewParent != root_ ? previewParent->mapTo(root_, QPoint(0, 0)) : QPoint();
+    preview_->setGeometry(frame.toRect().translated(-origin));
+
+    cover_->setGeometry(QRect(QPoint(0, 0), preview_->size()));
+    cover_->setCover(coverFor(g.layout, session_.shotsTaken()), g.crop);
+    cover_->raise();
+
+    if (g.trackSize.isEmpty()) {
+        track_->hide();
+    } else {
+        track_->setGeometry(trackFrame(g.trackSize, root_->size()).toRect());
+        track_->setLayout(g.layout);
+        track_->highlight(session_.shotsTaken());
+        track_->show();
+        track_->raise();
+    }
+    if (overlay_) {
+        QWidget* op = overlay_->parentWidget();
+        const QPoint o = op == preview_ ? QPoint() : (op && op != root_ ? op->mapTo(root_, QPoint()) : QPoint());
+        overlay_->setGeometry(op == preview_ ? preview_->rect() : frame.toRect().translated(-o));
+    }
+    if (title_) {
+        QRectF t = g.filterTitle;
+        t.translate(shift);
+        title_->setGeometry(t.toRect());
+    }
+    if (button_) {
+        const QString name = imaging::ratioShapeImageNames().value(g.layout);
+        const QImage icon = kit::AssetCatalog::image(name);
+        button_->setIcon(icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)));
+    }
+}
+
+void LayoutStage::showBlur() {
+    if (!preview_ || !blur_) return;
+    blur_->setGeometry(preview_->rect());
+    QImage shot;
+    if (preview_->isVisible() && !preview_->size().isEmpty()) {
+        blur_->hide();
+        shot = preview_->grab().toImage();
+    }
+    blur_->setPixmap(shot.isNull() ? QPixmap() : QPixmap::fromImage(lightBlur(shot)));
+    blur_->show();
+    blur_->raise();
+    blurTimer_.start();
+}
+
+QList<QImage> LayoutStage::addShot(const ShotTicket& ticket, const QImage& shot, bool* stale) {
+    const CollageSession::Added added = session_.add(ticket, shot);
+    if (stale) *stale = added == CollageSession::Added::Stale;
+    if (added == CollageSession::Added::Stale) return {};
+    if (track_) track_->highlight(session_.shotsTaken());
+    if (added == CollageSession::Added::Complete) {
+        // Every cell stays teal while the result shows; resetShots() starts over.
+        QList<QImage> shots = session_.takeShots();
+        if (track_) track_->highlight(int(shots.size()));
+        cover_->setCover(coverFor(geometry_.layout, 0), geometry_.crop);
+        return shots;
+    }
+    // Layout 23 takes its inset through the circle.
+    cover_->setCover(coverFor(geometry_.layout, session_.shotsTaken()), geometry_.crop);
+    cover_->raise();
+    return {};
+}
+
+void LayoutStage::resetShots() {
+    session_.begin(geometry_.layout);
+    placeViews();
+}
+
+}  // namespace glint::camera

@@ -1,0 +1,85 @@
+#pragma once
+// Applies a layout to the camera screen's views: sizes and centres the
+// preview, puts the dimmed cover with its hole over it, builds the collage
+// track in the middle of the screen, moves the filter title, shows the
+// layout's icon on the layout button, stores the choice, and hides the
+// change under a short blur. It also keeps the collage in progress: the
+// shutter takes a ticket, the finished shot is added with it (a shot taken
+// for an earlier layout is dropped), and the track follows.
+#include "camera/Collage.h"
+#include "camera/LayoutViews.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QAbstractButton;
+
+namespace glint::camera {
+
+class LayoutStage : public QObject {
+    Q_OBJECT
+public:
+    // `root` is the screen's view; `preview` the live preview, a child of
+    // root (or of a child of root placed at root's origin).
+    LayoutStage(QWidget* root, QWidget* preview, QObject* parent = nullptr);
+    ~LayoutStage() override;
+
+    // Optional views the layout moves along.
+    void setOverlayView(QWidget* overlay);      // sized to the preview
+    void setTitleLabel(QLabel* label);           // the filter title
+    void setLayoutButton(QAbstractButton* button);  // shows the layout's icon
+
+    // The layout change: drops the shots, reshapes everything, stores the
+    // choice and blurs the preview for 0.3 s. An invalid number applies the
+    // default layout.
+    void apply(int layout);
+    // Re-lays the current layout out (after the window was resized).
+    void relayout();
+
+    const LayoutGeometry& geometry() const { return geometry_; }
+    int layout() const { return geometry_.layout; }
+    // The crop in preview coordinates, and its height over width.
+    QRectF crop() const { return geometry_.crop; }
+    double aspectRatio() const { return geometry_.ratio; }
+    bool isCollage() const { return geometry_.isCollage; }
+    int shotsNeeded() const { return session_.shotsNeeded(); }
+    int shotsTaken() const { return session_.shotsTaken(); }
+    // The cover now on the preview (layout 23 changes it after its first shot).
+    CoverKind currentCover() const { return cover_ ? cover_->cover() : CoverKind::None; }
+
+    // For the shutter: which layout the next shot is for.
+    ShotTicket ticket() const { return session_.ticket(); }
+    // A finished shot. Returns the shots when the collage is complete (then
+    // a fresh collage of the same layout starts), else nothing. Stale shots
+    // are dropped and change nothing.
+    QList<QImage> addShot(const ShotTicket& ticket, const QImage& shot, bool* stale = nullptr);
+    // Starts the current collage again (result dismissed).
+    void resetShots();
+
+    LayoutCover* cover() const { return cover_; }
+    CollageTrack* track() const { return track_; }
+    bool isBlurShown() const { return blur_ && blur_->isVisible(); }
+
+signals:
+    void layoutApplied(int layout);
+
+private:
+    void placeViews();
+    void showBlur();
+
+    QPointer<QWidget> root_;
+    QPointer<QWidget> preview_;
+    QPointer<QWidget> overlay_;
+    QPointer<QLabel> title_;
+    QPointer<QAbstractButton> button_;
+    QPointer<LayoutCover> cover_;
+    QPointer<CollageTrack> track_;
+    QPointer<QLabel> blur_;
+    QTimer blurTimer_;
+    LayoutGeometry geometry_;
+    CollageSession session_;
+};
+
+}  // namespace glint::camera

@@ -1,0 +1,148 @@
+// A layout applied to a screen's views: the preview's frame, the cover, the
+// track in the middle with its marks as shots come in, the stored choice,
+// the blur that hides the change, layout 23's circle after its first shot,
+// and shots from before a layout change kept out of the new collage.
+#include "camera/CollageView.h"
+#include "camera/LayoutStage.h"
+#include "kit/UserDefaults.h"
+#include "support/TestSupport.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace glint;
+using namespace glint::camera;
+
+namespace {
+struct Screen {
+    Screen() {
+        root.resize(390, 844);
+        preview = new QWidget(&root);
+        title = new QLabel(&root);
+        button = new QPushButton(&root);
+        stage = std::make_unique<LayoutStage>(&root, preview);
+        stage->setTitleLabel(title);
+        stage->setLayoutButton(button);
+        root.show();
+    }
+    QWidget root;
+    QWidget* preview;
+    QLabel* title;
+    QPushButton* button;
+    std::unique_ptr<LayoutStage> stage;
+};
+
+QString marks(const CollageTrack* t) {
+    QString s;
+    for (CellMark m : t->marks()) s += m == CellMark::Open ? 'o' : m == CellMark::Next ? 'n' : 't';
+    return s;
+}
+}  // namespace
+
+class TestLayoutStage : public QObject {
+    Q_OBJECT
+    QTemporaryDir config_;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    }
+
+    void applyShapesTheScreen_data() {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QRect>("preview");
+        QTest::addColumn<CoverKind>("cover");
+        QTest::addColumn<QRect>("track");
+        QTest::addColumn<int>("titleY");
+        QTest::newRow("full screen") << 0 << QRect(0, 0, 390, 844) << CoverKind::None << QRect() << 120;
+        QTest::newRow("3:4, 40 up") << 2 << QRect(0, 122, 390, 520) << CoverKind::None << QRect() << 40;
+        QTest::newRow("9:16, 20 down") << 3 << QRect(0, 95, 390, 694) << CoverKind::None << QRect() << 40;
+        QTest::newRow("circle") << 5 << QRect(0, 227, 390, 390) << CoverKind::Circle << QRect() << 40;
+        QTest::newRow("3 x 3") << 9 << QRect(0, 162, 390, 520) << CoverKind::None << QRect(175, 396, 40, 53) << 40;
+        QTest::newRow("hole") << 16 << QRect(0, 162, 390, 520) << CoverKind::Hole << QRect(180, 407, 30, 30) << 40;
+        QTest::newRow("pip") << 23 << QRect(0, 227, 390, 390) << CoverKind::None << QRect(175, 402, 40, 40) << 40;
+    }
+    void applyShapesTheScreen() {
+        QFETCH(int, layout);
+        Screen s;
+        s.stage->apply(layout);
+        QTEST(s.preview->geometry(), "preview");
+        QTEST(s.stage->currentCover(), "cover");
+        QCOMPARE(s.stage->cover()->isVisible(), s.stage->currentCover() != CoverKind::None);
+        QFETCH(QRect, track);
+        QCOMPARE(s.stage->track()->isVisible(), !track.isNull());
+        if (!track.isNull()) {
+            QCOMPARE(s.stage->track()->geometry(), track);
+            QCOMPARE(marks(s.stage->track())[0], QChar('n'));  // the first shot is next
+        }
+        QFETCH(int, titleY);
+        QCOMPARE(s.title->geometry(), QRect(20, titleY, 350, 40));
+        QVERIFY(!s.button->icon().isNull());
+        QCOMPARE(kit::UserDefaults::value("popselect").toInt(), layout);
+        QCOMPARE(kit::UserDefaults::value("MtkHeight").toDouble(), s.stage->geometry().preview.height());
+        // The change hides under a blur for 0.3 s.
+        QVERIFY(s.stage->isBlurShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.stage->isBlurShown(), 1000);
+    }
+
+    void trackFollowsTheShots() {
+        Screen s;
+        s.stage->apply(13);
+        const QImage shot = test::solidImage(30, 30, Qt::red);
+        QCOMPARE(marks(s.stage->track()), QString("nooo"));
+        QVERIFY(s.stage->addShot(s.stage->ticket(), shot).isEmpty());
+        QVERIFY(s.stage->addShot(s.stage->ticket(), shot).isEmpty());
+        QCOMPARE(marks(s.stage->track()), QString("ttno"));
+        // A change in the middle of a collage drops its shots.
+        s.stage->apply(13);
+        QCOMPARE(marks(s.stage->track()), QString("nooo"));
+        QCOMPARE(s.stage->shotsTaken(), 0);
+        for (int i = 0; i < 3; ++i) s.stage->addShot(s.stage->ticket(), shot);
+        const QList<QImage> all = s.stage->addShot(s.stage->ticket(), shot);
+        QCOMPARE(all.size(), 4);
+        QCOMPARE(marks(s.stage->track()), QString("tttt"));
+        s.stage->resetShots();
+        QCOMPARE(marks(s.stage->track()), QString("nooo"));
+    }
+
+    void aShotFinishedAfterALayoutChangeIsDropped() {
+        Screen s;
+        s.stage->apply(8);
+        const ShotTicket pressed = s.stage->ticket();  // shutter pressed under layout 8
+        s.stage->apply(6);                              // the user switches before it is processed
+        bool stale = false;
+        QVERIFY(s.stage->addShot(pressed, test::solidImage(30, 40, Qt::blue), &stale).isEmpty());
+        QVERIFY(stale);
+        QCOMPARE(s.stage->shotsTaken(), 0);
+        QCOMPARE(marks(s.stage->track()), QString("no"));
+        // A single-photo layout would otherwise have shown the old shot as its result.
+        s.stage->apply(1);
+        const ShotTicket old = s.stage->ticket();
+        s.stage->apply(1);
+        QVERIFY(s.stage->addShot(old, test::solidImage(30, 30, Qt::blue), &stale).isEmpty());
+        QVERIFY(stale);
+    }
+
+    void pictureInPictureShootsItsInsetThroughTheCircle() {
+        Screen s;
+        s.stage->apply(23);
+        QCOMPARE(s.stage->currentCover(), CoverKind::None);
+        s.stage->addShot(s.stage->ticket(), test::solidImage(30, 30, Qt::red));
+        QCOMPARE(s.stage->currentCover(), CoverKind::Circle);
+        QVERIFY(s.stage->cover()->isVisible());
+        const QList<QImage> shots = s.stage->addShot(s.stage->ticket(), test::solidImage(30, 30, Qt::green));
+        QCOMPARE(shots.size(), 2);
+        QCOMPARE(s.stage->currentCover(), CoverKind::None);
+        // The composed result: the first shot whole, the second in the round inset.
+        CollageView view(collageFrame(collageSize(23, 390), {390, 844}), 23, shots);
+        QCOMPARE(view.geometry(), QRect(0, 177, 390, 390));
+        const QImage snap = view.snapshot(1);
+        QCOMPARE(snap.pixel(290, 290), QColor(Qt::green).rgb());
+        QCOMPARE(snap.pixel(200, 200), QColor(Qt::red).rgb());
+    }
+};
+
+QTEST_MAIN(TestLayoutStage)
+#include "test_layoutstage.moc"
