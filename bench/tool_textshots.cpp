@@ -1,0 +1,87 @@
+// Screenshots of the text screen for review: run under a real X display
+// (xvfb-run) with an output folder; writes one PNG per state.
+//   textshots OUT_DIR [PHOTO]
+#include "app/AppScenes.h"
+#include "text/StickerView.h"
+#include "text/TextLabel.h"
+#include "text/TextScenes.h"
+#include "text/TextStage.h"
+#include "text/TextViewController.h"
+#include "kit/AssetCatalog.h"
+#include "kit/FontRegistry.h"
+#include "kit/MainWindow.h"
+#include "kit/Screens.h"
+#include "kit/ViewController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTextEdit>
+#include <cstdio>
+
+using namespace glint;
+
+namespace {
+void settle(int ms = 700) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+void shoot(QWidget* w, const QString& path) {
+    settle();
+    w->grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: textshots OUT_DIR [PHOTO]\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    kit::FontRegistry::loadBundleFonts();
+    app::registerScenes();
+    text::registerScenes();
+    QImage photo = argc > 2 ? QImage(QString::fromLocal8Bit(argv[2]))
+                            : kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel2"));
+
+    kit::MainWindow window;
+    auto* home = new kit::ViewController;
+    window.navigator()->setRoot(home, false);
+    window.show();
+    auto* screen = qobject_cast<text::TextViewController*>(kit::screens::textScreen(photo));
+    home->present(screen, false);
+    shoot(&window, out + "/text-1-open.png");
+
+    screen->textBox()->insertPlainText("Summer vibes");
+    shoot(&window, out + "/text-2-typing.png");
+    screen->textviewdoneBtn();
+    screen->showTextBox();
+    screen->textBox()->insertPlainText("with friends");
+    screen->textviewdoneBtn();
+    // The second text: turned and enlarged by its handle, then moved down.
+    text::StickerView* second = screen->stickerForTag(2);
+    text::StickerView* first = screen->stickerForTag(1);
+    first->setCenter(first->center() - QPointF(0, 120));
+    using GS = text::StickerView::GestureState;
+    const QPointF c = second->center();
+    second->handleRotateGesture(GS::Began, c + QPointF(100, 20));
+    second->handleRotateGesture(GS::Changed, c + QPointF(110, 60));
+    second->handleRotateGesture(GS::Ended, c + QPointF(110, 60));
+    second->setCenter(c + QPointF(0, 90));
+    first->handleTapGesture();
+    screen->labelForTag(1)->setTextColor(Qt::white);
+    shoot(&window, out + "/text-3-two-texts.png");
+
+    screen->backBtn();
+    shoot(&window, out + "/text-4-discard-panel.png");
+    screen->cancelBtn();
+    settle();
+    screen->saveBtn();
+    shoot(&window, out + "/text-5-share.png");
+    return 0;
+}

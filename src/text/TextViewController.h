@@ -1,0 +1,225 @@
+#pragma once
+// The text-on-photo screen. It receives one photo (`userpickerImage`), fits
+// it on a zoomable stage and lets the user write texts on it as stickers:
+// type a text in the text box, then move, turn, resize, flip, re-edit
+// (double click) and close it. Save renders the stage with every text (no
+// handles) at the screen scale and hands it to the share screen; back offers
+// to discard everything.
+//
+// For the styling tools this screen exposes: the target text (the one the
+// tools act on: the text added last or clicked last), the selected sticker
+// (the one whose handles show), the areas the tool strip, sliders and colour
+// strip live in, and the three sliding panels with their fixed arrangements.
+// The tools are installed through setToolsInstaller() when the screen loads.
+#include "kit/ViewController.h"
+#include "text/StickerView.h"
+#include "text/TextLabel.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <array>
+#include <functional>
+
+class QPushButton;
+class QTextEdit;
+class QToolButton;
+class QLabel;
+
+namespace glint::kit {
+class Panel;
+}
+
+namespace glint::text {
+
+class TextStage;
+class TextEntryBox;
+
+// The fixed arrangements of the three sliding panels.
+enum class PanelArrangement {
+    AllHidden,        // text box opening, most tools, cancel, discard
+    FontPanel,        // the font tool with a text
+    FontPanelClosed,  // the font panel's done and cross
+    DiscardPanel,     // back
+    ColorSlider,      // the colour wheel
+    StripColor,       // a colour of the strip
+    TextCommitted,    // the text box's done
+};
+
+// One row of the arrangement table: the three bottom constants and the view
+// brought to the front.
+struct PanelArrangementRow {
+    enum class Front { None, FontView, AlertView, MultiColorView, Controls };
+    PanelArrangement arrangement;
+    double multicolorBottom;
+    double fontViewBottom;
+    double alertViewBottom;
+    Front front;
+};
+
+class TextViewController : public kit::ViewController, public StickerViewDelegate {
+    Q_OBJECT
+public:
+    // Panel slide durations, in seconds.
+    static constexpr double kPanelSeconds = 0.5;
+    static constexpr double kTextBoxSeconds = 0.1;
+    // Text metrics: measured at 40 points, drawn at 35 in "Rubik-Bold".
+    static constexpr double kMeasurePointSize = 40;
+    static constexpr double kTextPointSize = 35;
+    static constexpr double kLabelMargin = 60;  // each side of a new label
+    static constexpr int kHandleSize = 30;
+
+    explicit TextViewController(QWidget* parent = nullptr);
+    ~TextViewController() override;
+
+    // The photo; set before the screen loads. A photo with no pixels is
+    // refused: the screen then says so and closes instead of opening.
+    QImage userpickerImage() const { return userpickerImage_; }
+    void setUserpickerImage(const QImage& image);
+    bool refusedImage() const { return refused_; }
+    // True when the image can be staged (not null, at least 1 x 1).
+    static bool isStageableImage(const QImage& image);
+
+    // Called with every text screen when it loads, to add the styling tools
+    // (tool strip, sliders, colour strip, font list, colour slider).
+    using ToolsInstaller = std::function<void(TextViewController&)>;
+    static void setToolsInstaller(ToolsInstaller installer);
+
+    // ---- Texts --------------------------------------------------------
+    // Every open text, in creation order (closed texts leave both lists).
+    const QList<StickerView*>& allStickerView() const { return allStickerView_; }
+    const QList<TextLabel*>& stickerLblArr() const { return stickerLblArr_; }
+    bool hasText() const { return !allStickerView_.isEmpty(); }
+    // The label added last (none before the first text or once it closed).
+    TextLabel* stickerLbl() const { return stickerLbl_.data(); }
+    // The tag of the target text and the next tag to give.
+    int tagValue() const { return tagValue_; }
+    int nextTag() const { return count_; }
+    // The target text's label and sticker, or none.
+    TextLabel* targetLabel() const;
+    StickerView* targetSticker() const;
+    TextLabel* labelForTag(int tag) const;
+    StickerView* stickerForTag(int tag) const;
+    // The selected sticker (handles shown); setting it hides the previous
+    // one's handles and shows the new one's, in front.
+    StickerView* selectedStickerView() const { return selectedStickerView_.data(); }
+    void setSelectedStickerView(StickerView* sticker);
+
+    // Adds a text as the user's done does: measured, centred, handles shown,
+    // and made the target. Returns its sticker.
+    StickerView* addTextSticker(const QString& text);
+    // Re-edits a text (as a double click does): opens the box with its text.
+    void beginReediting(StickerView* sticker);
+    // The text's wrapped height in a font, as new labels are measured.
+    static double heightForText(const QString& text, const QString& fontName, double pointSize, double width);
+
+    // ---- Text box -----------------------------------------------------
+    QWidget* textView() const { return textView_; }
+    QTextEdit* textBox() const;
+    bool isTextBoxOpen() const;
+    bool isReediting() const { return stickertagVar_; }
+    int reeditedTag() const { return doubleTag_; }
+    void showTextBox();       // opens the empty box for a new text
+    void textviewdoneBtn();   // commits the box
+    void textviewcrossBtn();  // closes the box without change
+
+    // ---- Stage ----------------------------------------------------------
+    QWidget* imageContainerView() const { return imageContainerView_; }
+    TextStage* stage() const { return stage_; }  // the composed picture
+    // Hides every text's handles (a click on the photo).
+    void viewforImageTap();
+
+    // ---- Panels and tool areas ------------------------------------------
+    kit::Panel* multiColorView() const { return multiColorView_; }
+    kit::Panel* fontView() const { return fontView_; }
+    kit::Panel* alertView() const { return alertView_; }
+    // Where the tool strip goes (bottom of the screen).
+    QWidget* toolStripArea() const { return toolStripArea_; }
+    // Where the five sliders and the colour strip go (above the tool strip).
+    QWidget* controlsArea() const { return controlsArea_; }
+    static const std::array<PanelArrangementRow, 7>& arrangementTable();
+    static const PanelArrangementRow& arrangementRow(PanelArrangement arrangement);
+    void applyArrangement(PanelArrangement arrangement, double seconds = kPanelSeconds);
+    PanelArrangement lastArrangement() const { return lastArrangement_; }
+
+    // ---- Screen buttons -------------------------------------------------
+    void saveBtn();
+    // The stage as Save hands it on: every text, no handles, screen scale.
+    QImage saveTextPhoto();
+    void backBtn();
+    void cancelBtn();
+    void DiscardBtn();
+    void backToFirstView();
+    QPushButton* saveButton() const { return saveButton_; }
+    QToolButton* backButton() const { return backBtn_; }
+
+    // StickerViewDelegate
+    void stickerViewDidBeginMoving(StickerView* sticker) override;
+    void stickerViewDidChangeMoving(StickerView* sticker) override;
+    void stickerViewDidEndMoving(StickerView* sticker) override;
+    void stickerViewDidBeginRotating(StickerView* sticker) override;
+    void stickerViewDidChangeRotating(StickerView* sticker) override;
+    void stickerViewDidEndRotating(StickerView* sticker) override;
+    void stickerViewDidClose(StickerView* sticker) override;
+    void stickerViewDidTap(StickerView* sticker) override;
+
+signals:
+    // The text box committed a text (new or re-edited): the tools show
+    // their sizing control.
+    void textCommitted();
+    // The target text changed (a new text, a click, a close).
+    void targetChanged();
+    // A text was added or closed.
+    void textsChanged();
+    // The text box opened.
+    void textBoxOpened();
+
+protected:
+    void viewDidLoad() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildViews();
+    void setupTextBox();
+    void setupImageStage();
+    void layoutViews();
+    QRectF stageArea() const;
+    bool handleKey(QKeyEvent* event);
+    void removeText(StickerView* sticker);
+    void refuse();
+
+    QImage userpickerImage_;
+    bool refused_ = false;
+    PanelArrangement lastArrangement_ = PanelArrangement::AllHidden;
+
+    // Views.
+    QWidget* topBar_ = nullptr;
+    QWidget* backbtnView_ = nullptr;
+    QToolButton* backBtn_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QWidget* imageContainerView_ = nullptr;
+    TextStage* stage_ = nullptr;
+    QWidget* controlsArea_ = nullptr;
+    QWidget* toolStripArea_ = nullptr;
+    kit::Panel* multiColorView_ = nullptr;
+    kit::Panel* fontView_ = nullptr;
+    kit::Panel* alertView_ = nullptr;
+    QWidget* textView_ = nullptr;
+    TextEntryBox* textBox_ = nullptr;
+    QToolButton* textDoneBtn_ = nullptr;
+    QToolButton* textCrossBtn_ = nullptr;
+
+    // Texts.
+    QList<StickerView*> allStickerView_;
+    QList<TextLabel*> stickerLblArr_;
+    QPointer<TextLabel> stickerLbl_;
+    QPointer<StickerView> selectedStickerView_;
+    int tagValue_ = 0;
+    int count_ = 1;
+    bool stickertagVar_ = false;
+    int doubleTag_ = 0;
+};
+
+}  // namespace glint::text
