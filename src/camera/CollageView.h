@@ -13,6 +13,8 @@ public:
     CollageView(QRectF frame, int layout, QList<QImage> shots, QWidget* parent = nullptr);
 
     int layoutNumber() const { return layout_; }
+    // Moves the view; the collage keeps the frame's exact size.
+    void setFrame(QRectF frame);
     const QList<QImage>& shots() const { return shots_; }
     // The collage drawn at `scale` pixels per point (the main screen's
     // scale by default), at the view's size.
@@ -22,6 +24,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QSizeF size_;  // the collage's size in points, kept exact for the snapshot
     int layout_;
     QList<QImage> shots_;
 };

@@ -2,12 +2,16 @@
 // track in the middle with its marks as shots come in, the stored choice,
 // the blur that hides the change, layout 23's circle after its first shot,
 // and shots from before a layout change kept out of the new collage.
+#include "camera/CollageContainer.h"
 #include "camera/CollageView.h"
+#include "camera/PreviewSwipes.h"
 #include "camera/LayoutStage.h"
+#include "imaging/ModuleState.h"
 #include "kit/UserDefaults.h"
 #include "support/TestSupport.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -141,6 +145,75 @@ private slots:
         const QImage snap = view.snapshot(1);
         QCOMPARE(snap.pixel(290, 290), QColor(Qt::green).rgb());
         QCOMPARE(snap.pixel(200, 200), QColor(Qt::red).rgb());
+    }
+
+    void containerShowsTheNewestResult() {
+        QWidget root;
+        root.resize(390, 844);
+        auto* box = new CollageContainer(&root);
+        box->setGeometry(root.rect());
+        root.show();
+        QList<QImage> shots;
+        for (QColor c : {QColor(Qt::red), QColor(Qt::green)}) shots << test::solidImage(100, 100, c);
+        box->compose(shots, 12, {100, 100});
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->collageView()->geometry(), QRect(50, 82, 290, 580));
+        box->compose(shots, 11, {100, 100});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(box->findChildren<CollageView*>().size(), 1);  // only the newest collage
+        QCOMPARE(box->collageView()->layoutNumber(), 11);
+        const QImage snap = box->result();
+        QCOMPARE(snap.size(), QSize(qRound(390 * imaging::screenScale()), qRound(195 * imaging::screenScale())));
+        // A single photo: fitted with its own aspect, no collage.
+        const QImage tall = test::solidImage(108, 192, Qt::blue);
+        box->compose({tall}, 3, {108, 192});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(box->findChildren<CollageView*>().isEmpty());
+        QVERIFY(box->photoView()->isVisible());
+        QCOMPARE(box->photoView()->geometry(), QRect(0, 75, 390, 694));
+        QCOMPARE(box->result(), tall);
+        box->setContainerHidden(true);
+        QVERIFY(!box->isVisible());
+        QCOMPARE(box->result(), tall);  // the result outlives the container's hiding
+    }
+
+    void dragsAndArrowKeysAreSwipes_data() {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("right");
+        QTest::newRow("leftwards") << QPoint(300, 400) << QPoint(150, 420) << 1 << 0;
+        QTest::newRow("rightwards") << QPoint(100, 400) << QPoint(250, 380) << 0 << 1;
+        QTest::newRow("too short") << QPoint(200, 400) << QPoint(170, 400) << 0 << 0;
+        QTest::newRow("mostly down") << QPoint(200, 200) << QPoint(150, 500) << 0 << 0;
+    }
+    void dragsAndArrowKeysAreSwipes() {
+        QWidget screen;
+        screen.resize(390, 844);
+        auto* preview = new QWidget(&screen);
+        preview->setGeometry(0, 0, 390, 700);
+        auto* button = new QPushButton("x", &screen);
+        button->setGeometry(0, 760, 80, 40);
+        PreviewSwipes swipes(preview, &screen);
+        QSignalSpy left(&swipes, &PreviewSwipes::swipedLeft), right(&swipes, &PreviewSwipes::swipedRight);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QTest::mousePress(preview, Qt::LeftButton, {}, from);
+        QTest::mouseMove(preview, (from + to) / 2);
+        QTest::mouseRelease(preview, Qt::LeftButton, {}, to);
+        QTEST(int(left.size()), "left");
+        QTEST(int(right.size()), "right");
+        // The arrow keys, with the focus anywhere on the screen.
+        left.clear();
+        right.clear();
+        screen.activateWindow();
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Left);
+        QTest::keyClick(button, Qt::Key_Right);
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(right.size(), 1);
     }
 };
 
