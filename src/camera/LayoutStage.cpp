@@ -4,6 +4,7 @@
 #include "kit/AssetCatalog.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QPainter>
 
 namespace glint::camera {
@@ -44,7 +45,8 @@ LayoutStage::LayoutStage(QWidget* root, QWidget* preview, QObject* parent)
         if (blur_) blur_->hide();
     });
     session_.begin(kDefaultLayout);
-    geometry_ = layoutGeometry(kDefaultLayout);
+    geometry_ = geometryFor(kDefaultLayout);
+    root->installEventFilter(this);
 }
 
 LayoutStage::~LayoutStage() = default;
@@ -65,26 +67,48 @@ void LayoutStage::setLayoutButton(QAbstractButton* button) {
 void LayoutStage::apply(int layout) {
     if (!isValidLayout(layout)) layout = kDefaultLayout;
     session_.begin(layout);  // the shots of the previous layout (and those in flight) are dropped
-    geometry_ = layoutGeometry(layout);
+    geometry_ = geometryFor(layout);
     placeViews();
     storeLayout(layout, geometry_.preview.height());
     showBlur();
     emit layoutApplied(layout);
 }
 
-void LayoutStage::relayout() { placeViews(); }
+void LayoutStage::relayout() {
+    geometry_ = geometryFor(geometry_.layout);
+    placeViews();
+}
+
+LayoutGeometry LayoutStage::geometryFor(int layout) const {
+    // The table is in points of the window. A window wider than a phone's
+    // keeps the preview inside it: a preview taller than the window is
+    // scaled down whole, crop and all, so its ratio stays.
+    const QSizeF win = root_ && !root_->size().isEmpty() ? QSizeF(root_->size())
+                                                          : QSizeF(imaging::screenWidth(), imaging::screenHeight());
+    LayoutGeometry g = layoutGeometry(layout, win.width(), win.height());
+    const double k = std::min({1.0, win.width() / g.preview.width(), win.height() / g.preview.height()});
+    if (k < 1) {
+        g.preview *= k;
+        g.crop = QRectF(g.crop.topLeft() * k, g.crop.size() * k);
+    }
+    return g;
+}
+
+bool LayoutStage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == root_ && event->type() == QEvent::Resize) relayout();
+    return QObject::eventFilter(watched, event);
+}
 
 void LayoutStage::placeViews() {
     if (!preview_ || !root_) return;
     const LayoutGeometry& g = geometry_;
-    // The table is in points of the main screen; a window of another size
-    // keeps the preview's size and centres it the same way.
-    const QSizeF screen(imaging::screenWidth(), imaging::screenHeight());
-    const QPointF shift((root_->width() - screen.width()) / 2, (root_->height() - screen.height()) / 2);
     QRectF frame(QPointF(0, 0), g.preview);
-    frame.moveCenter(g.previewCentre + shift);
+    frame.moveCenter(g.previewCentre);
+    // A preview as tall as the window stays inside it, shift or not.
+    if (frame.bottom() > root_->height()) frame.moveBottom(root_->height());
+    if (frame.top() < 0) frame.moveTop(0);
     QWidget* previewParent = preview_->parentWidget();
-    const QPoint origin = previewParent && previewParent != root_ ? previewParent->mapTo(root_, QPoint(0, 0)) : QPoint();
+    const QPoint origin = previewParent && previewParent != root_ ? previewParent->mapTo(root_.data(), QPoint(0, 0)) : QPoint();
     preview_->setGeometry(frame.toRect().translated(-origin));
 
     cover_->setGeometry(QRect(QPoint(0, 0), preview_->size()));
@@ -102,14 +126,10 @@ void LayoutStage::placeViews() {
     }
     if (overlay_) {
         QWidget* op = overlay_->parentWidget();
-        const QPoint o = op == preview_ ? QPoint() : (op && op != root_ ? op->mapTo(root_, QPoint()) : QPoint());
+        const QPoint o = op == preview_ ? QPoint() : (op && op != root_ ? op->mapTo(root_.data(), QPoint()) : QPoint());
         overlay_->setGeometry(op == preview_ ? preview_->rect() : frame.toRect().translated(-o));
     }
-    if (title_) {
-        QRectF t = g.filterTitle;
-        t.translate(shift);
-        title_->setGeometry(t.toRect());
-    }
+    if (title_) title_->setGeometry(g.filterTitle.toRect());
     if (button_) {
         const QString name = imaging::ratioShapeImageNames().value(g.layout);
         const QImage icon = kit::AssetCatalog::image(name);

@@ -35,7 +35,7 @@ public:
     // choice and blurs the preview for 0.3 s. An invalid number applies the
     // default layout.
     void apply(int layout);
-    // Re-lays the current layout out (after the window was resized).
+    // Re-lays the current layout out (done by itself when the root resizes).
     void relayout();
 
     const LayoutGeometry& geometry() const { return geometry_; }
@@ -65,7 +65,11 @@ public:
 signals:
     void layoutApplied(int layout);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    LayoutGeometry geometryFor(int layout) const;
     void placeViews();
     void showBlur();
 

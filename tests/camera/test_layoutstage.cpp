@@ -91,6 +91,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!s.stage->isBlurShown(), 1000);
     }
 
+    // A window wider than a phone: every preview stays inside it, its crop
+    // ratio unchanged, and it follows the window when it is resized.
+    void previewsFitALargerWindow() {
+        Screen s;
+        s.root.resize(900, 1000);
+        for (int layout : {0, 2, 3, 9, 19, 23}) {
+            s.stage->apply(layout);
+            QVERIFY2(s.root.rect().contains(s.preview->geometry()), qPrintable(QString("layout %1").arg(layout)));
+            const LayoutGeometry table = layoutGeometry(layout, 900, 1000);
+            QVERIFY(std::abs(s.stage->aspectRatio() - table.ratio) < 1e-9);
+            const double shown = double(s.preview->height()) / s.preview->width();
+            QVERIFY(std::abs(shown - table.preview.height() / table.preview.width()) < 0.01);
+        }
+        s.stage->apply(2);
+        s.root.resize(390, 844);
+        QCOMPARE(s.preview->geometry(), QRect(0, 122, 390, 520));
+    }
+
     void trackFollowsTheShots() {
         Screen s;
         s.stage->apply(13);
