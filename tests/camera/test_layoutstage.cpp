@@ -8,6 +8,7 @@
 #include "camera/LayoutStage.h"
 #include "imaging/ModuleState.h"
 #include "kit/UserDefaults.h"
+#include "media/CaptureSession.h"
 #include "support/TestSupport.h"
 
 #include <QPushButton>
@@ -163,6 +164,44 @@ private slots:
         const QImage snap = view.snapshot(1);
         QCOMPARE(snap.pixel(290, 290), QColor(Qt::green).rgb());
         QCOMPARE(snap.pixel(200, 200), QColor(Qt::red).rgb());
+    }
+
+    // Four stills from the test source (one colour each), cut to layout 8's
+    // crop, make its 2 x 2 collage in shot order.
+    void fourStillsFromTheTestSourceMakeTheCollage() {
+        Screen s;
+        auto* box = new CollageContainer(&s.root);
+        box->setGeometry(s.root.rect());
+        s.stage->apply(8);
+        media::CaptureSession session(media::CaptureSource::testPattern(320, 240, 30, Qt::red));
+        const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        QList<QImage> composed;
+        for (const QColor& c : colours) {
+            session.setSource(media::CaptureSource::testPattern(320, 240, 30, c));
+            QVERIFY(session.restart());
+            QTRY_VERIFY_WITH_TIMEOUT(session.frameCount() > 0, 5000);
+            const ShotTicket ticket = s.stage->ticket();  // the shutter fires
+            const QImage frame = session.latestFrame();
+            // The still: the frame cut to the crop's ratio, centred.
+            const double ratio = s.stage->aspectRatio();
+            const int w = std::min(frame.width(), int(frame.height() / ratio));
+            const int h = int(w * ratio);
+            const QImage still = frame.copy((frame.width() - w) / 2, (frame.height() - h) / 2, w, h);
+            composed = s.stage->addShot(ticket, still);
+        }
+        session.stop();
+        QCOMPARE(composed.size(), 4);
+        box->compose(composed, s.stage->layout(), composed.last().size());
+        const QImage result = box->result();
+        const QList<LayoutCell> cells = collageCells(8, collageSize(8, 390));
+        const double k = result.devicePixelRatio();
+        for (int i = 0; i < 4; ++i) {
+            const QPointF at = cells[i].frame.center() * k;
+            const QColor got = result.pixelColor(at.toPoint());
+            QVERIFY2(std::abs(got.red() - colours[i].red()) < 40 && std::abs(got.green() - colours[i].green()) < 40 &&
+                         std::abs(got.blue() - colours[i].blue()) < 40,
+                     qPrintable(QString("cell %1 is %2").arg(i).arg(got.name())));
+        }
     }
 
     void containerShowsTheNewestResult() {
