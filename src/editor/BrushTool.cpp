@@ -171,6 +171,7 @@ void EditViewController::openBrushTool() {
     patternimagesSize_ = kit::AssetCatalog::requiredImage(
         imaging::tableItem(imaging::brushPatternNames(), brushIndex_, "brushPatternNames"));
     animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Brush); });
+    brushContainerView_->lower();
 }
 
 void EditViewController::setupBrushCanvas() {

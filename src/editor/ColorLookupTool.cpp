@@ -11,6 +11,15 @@
 
 namespace glint::editor {
 
+void EditViewController::openLookupTool() {
+    const QImage snapshot = containerSnapshot();
+    if (snapshot.isNull()) return;  // no picture to grade: the tool stays closed
+    colorFilterView_->raise();
+    colorFilterView_->setBottomConstant(0);
+    filtercopiedImage_ = snapshot;
+    frontImageView_->setImage(aspectFitImage(filtercopiedImage_, QSizeF(frontImageView_->size())));
+}
+
 void EditViewController::applyLookup(int section, int item) {
     if (section == 0 && item == 0) {
         // "none": the snapshot again, at once.

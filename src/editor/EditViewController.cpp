@@ -41,9 +41,19 @@ EditViewController::~EditViewController() {
 }
 
 QList<kit::Strip*> EditViewController::allStrips() const {
-    return {btnCollection_,     filterCollection_,     filtercategoryCollection_, colorFilterCollectionView_,
-            brushcollection_,   colorCollection_,      adjustCollection_,         effectCollection_,
-            effectsCatCollectionview_, previewCollectionView_, faceCollectionView_};
+    QList<kit::Strip*> out{btnCollection_};
+    for (EditorTool* t : tools_)
+        for (kit::Strip* s : t->strips())
+            if (!out.contains(s)) out.append(s);
+    return out;
+}
+
+EditorTool* EditViewController::toolAt(int index) const {
+    return index >= 0 && index < int(tools_.size()) ? tools_[index] : nullptr;
+}
+
+void EditViewController::setPanelSlot(PanelSlot slot, kit::Panel* panel) {
+    if (slot != PanelSlot::None) panelSlots_[int(slot)] = panel;
 }
 
 QWidget* EditViewController::busyIndicator() const { return activityView_.data(); }
@@ -91,9 +101,7 @@ void EditViewController::setupEditor() {
         });
         return;
     }
-    for (kit::Strip* s : {btnCollection_, filterCollection_, filtercategoryCollection_, brushcollection_,
-                          adjustCollection_, effectCollection_})
-        s->reloadData();
+    for (kit::Strip* s : allStrips()) s->reloadData();
 
     dlsrSliderView_->hide();
     brushBtn_->setChecked(true);
@@ -242,74 +250,61 @@ void EditViewController::setPanel(kit::Panel* panel, double constant) {
     panel->setBottomConstant(constant, animationSeconds_);
 }
 
+namespace {
+
+using Layout = EditViewController::PanelLayout;
+using Slot = EditViewController::PanelSlot;
+constexpr double kGivenFilterConstant = 1;  // stands for the constant applyPanelLayout is given
+
+// The bottom constants of the six sliding panels in each layout, the panel
+// brought to the front, and whether the picture goes behind everything.
+struct PanelLayoutRow {
+    Layout layout;
+    double toolStrip, filters, border, adjust, brush, gif;
+    Slot raised;
+    bool lowerPicture;
+};
+constexpr PanelLayoutRow kPanelLayouts[] = {
+    //  layout               strip  filters               border  adjust  brush  gif    front            picture back
+    {Layout::FilterGroups, -300, 0, -1000, -300, -1000, -1000, Slot::Filters, true},
+    {Layout::Brush, 0, -1000, -1000, -300, 0, -1000, Slot::Brush, false},
+    {Layout::Gif, 0, -1000, -1000, -300, -1000, 0, Slot::Gif, false},
+    {Layout::Adjust, -300, -1000, -1000, 0, -1000, -1000, Slot::Adjust, false},
+    {Layout::Border, 0, -1000, 0, -300, -1000, -1000, Slot::Border, false},
+    {Layout::Strip, 0, kGivenFilterConstant, -1000, -300, -1000, -1000, Slot::None, true},
+    {Layout::Hidden, 0, -1000, -1000, -300, -1000, -1000, Slot::None, false},
+};
+
+}  // namespace
+
 void EditViewController::applyPanelLayout(PanelLayout layout, double filterConstant) {
-    struct Row {
-        double btn, filter, color, adjust, brush, effect;
-    };
-    Row r{0, -1000, -1000, -300, -1000, -1000};
-    switch (layout) {
-    case PanelLayout::FilterGroups: r = {-300, 0, -1000, -300, -1000, -1000}; break;
-    case PanelLayout::Brush: r = {0, -1000, -1000, -300, 0, -1000}; break;
-    case PanelLayout::Gif: r = {0, -1000, -1000, -300, -1000, 0}; break;
-    case PanelLayout::Adjust: r = {-300, -1000, -1000, 0, -1000, -1000}; break;
-    case PanelLayout::Border: r = {0, -1000, 0, -300, -1000, -1000}; break;
-    case PanelLayout::Strip: r = {0, filterConstant, -1000, -300, -1000, -1000}; break;
-    case PanelLayout::Hidden: break;
-    }
-    setPanel(btnView_, r.btn);
-    setPanel(filterView_, r.filter);
-    setPanel(colorView_, r.color);
-    setPanel(adjustView_, r.adjust);
-    setPanel(brushView_, r.brush);
-    setPanel(effectView_, r.effect);
-    switch (layout) {
-    case PanelLayout::FilterGroups:
-        filterView_->raise();
-        containerView_->lower();
-        break;
-    case PanelLayout::Brush:
-        brushView_->raise();
-        brushContainerView_->lower();
-        break;
-    case PanelLayout::Gif:
-        effectView_->raise();
-        effectContainerView_->lower();
-        break;
-    case PanelLayout::Adjust: adjustView_->raise(); break;
-    case PanelLayout::Border: colorView_->raise(); break;
-    case PanelLayout::Strip: containerView_->lower(); break;
-    case PanelLayout::Hidden: break;
+    for (const PanelLayoutRow& row : kPanelLayouts) {
+        if (row.layout != layout) continue;
+        const double constants[] = {row.toolStrip, row.filters == kGivenFilterConstant ? filterConstant : row.filters,
+                                    row.border,    row.adjust,
+                                    row.brush,     row.gif};
+        for (int i = 0; i < int(PanelSlot::None); ++i)
+            if (panelSlots_[i]) setPanel(panelSlots_[i], constants[i]);
+        if (row.raised != PanelSlot::None && panelSlots_[int(row.raised)]) panelSlots_[int(row.raised)]->raise();
+        if (row.lowerPicture) containerView_->lower();
+        return;
     }
 }
 
 void EditViewController::hideToolPanels() { applyPanelLayout(PanelLayout::Hidden); }
 
 int EditViewController::openTool() const {
-    if (slimView_->bottomConstant() == 0) return Slim;
-    if (effectssView_->bottomConstant() == 0) return Effects;
-    if (brushView_->bottomConstant() == 0) return Brush;
-    if (effectView_->bottomConstant() == 0) return Gif;
-    if (colorView_->bottomConstant() == 0) return Border;
-    if (adjustView_->bottomConstant() == 0) return Adjust;
-    if (filterView_->bottomConstant() == 0) return Dreamy;
-    if (colorFilterView_->bottomConstant() == 0) return Color;
-    if (dlsrSliderView_->isVisibleTo(this)) return Blur;
+    // Tools that can be open together are asked topmost first.
+    for (int index : {Slim, Effects, Brush, Gif, Border, Adjust, Dreamy, Color, Blur})
+        if (EditorTool* t = toolAt(index); t && t->isOpen()) return index;
     return -1;
 }
 
 bool EditViewController::cancelOpenTool() {
-    switch (openTool()) {
-    case Slim: faceCrossAction(); return true;
-    case Effects: effectsCrossAction(); return true;
-    case Brush: brushViewCnclBtn(); return true;
-    case Gif: effectViewCncelBtn(); return true;
-    case Border: colorCrossBtn(); return true;
-    case Adjust: adjustViewCancelBtn(); return true;
-    case Dreamy: crossBtn(); return true;
-    case Color: colorFilterCrossAction(); return true;
-    case Blur: closeBlur(); return true;
-    default: return false;
-    }
+    EditorTool* t = toolAt(openTool());
+    if (!t) return false;
+    t->cancel();
+    return true;
 }
 
 void EditViewController::installShortcuts() {
@@ -330,32 +325,15 @@ void EditViewController::installShortcuts() {
 
 void EditViewController::didSelectItem(kit::Strip* strip, kit::StripIndex index) {
     if (refused_) return;
-    const int i = index.item;
-    if (strip == filterCollection_) {
-        applyFilterTile(index.section, i);
-    } else if (strip == colorFilterCollectionView_) {
-        applyLookup(index.section, i);
-    } else if (strip == brushcollection_) {
-        selectBrushPattern(i);
-    } else if (strip == effectsCatCollectionview_) {
-        chooseEffectCategory(i);
-    } else if (strip == previewCollectionView_) {
-        applyEffectOverlay(i);
-    } else if (strip == filtercategoryCollection_) {
-        jumpToFilterSection(i);
-    } else if (strip == colorCollection_) {
-        chooseBorderColor(i);
-    } else if (strip == adjustCollection_) {
-        adjustIndex_ = i;
-        selectAdjustment(i);
-        adjustCollection_->reloadData();
-    } else if (strip == effectCollection_) {
-        showGif(i);
-    } else if (strip == faceCollectionView_) {
-        selectFaceItem(i);
-    } else {
-        selectEditTool(i);
+    if (strip == btnCollection_) {
+        selectEditTool(index.item);
+        return;
     }
+    for (EditorTool* t : tools_)
+        if (t->strips().contains(strip)) {
+            t->selectItem(strip, index);
+            return;
+        }
 }
 
 // ---------------------------------------------------------------------------
@@ -363,42 +341,10 @@ void EditViewController::didSelectItem(kit::Strip* strip, kit::StripIndex index)
 
 void EditViewController::selectEditTool(int index) {
     if (refused_) return;
+    EditorTool* t = toolAt(index);
+    if (!t) return;
     willOpenTool(index);
-    switch (index) {
-    case Crop: openCropTool(); break;
-    case Dreamy:
-        dlsrSliderView_->hide();
-        animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::FilterGroups); });
-        break;
-    case Color: {
-        const QImage snapshot = containerSnapshot();
-        if (snapshot.isNull()) return;  // no picture to grade: the tool stays closed
-        colorFilterView_->raise();
-        colorFilterView_->setBottomConstant(0);
-        filtercopiedImage_ = snapshot;
-        frontImageView_->setImage(aspectFitImage(filtercopiedImage_, QSizeF(frontImageView_->size())));
-        break;
-    }
-    case Gif:
-        dlsrSliderView_->hide();
-        openGifTool();
-        animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Gif); });
-        break;
-    case Brush: openBrushTool(); break;
-    case Border:
-        dlsrSliderView_->hide();
-        openBorderTool();
-        animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Border); });
-        break;
-    case Adjust:
-        dlsrSliderView_->hide();
-        animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Adjust); });
-        break;
-    case Blur: openBlurTool(); break;
-    case Effects: openEffectsTool(); break;
-    case Slim: openFaceTool(); break;
-    default: break;
-    }
+    t->open();
 }
 
 }  // namespace glint::editor

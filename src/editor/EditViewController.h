@@ -5,6 +5,7 @@
 // the bottom. Every commit goes into a history of whole images with undo and
 // redo; Save hands a snapshot of the picture to the share screen.
 #include "editor/BusyIndicator.h"
+#include "editor/EditorTool.h"
 #include "editor/PhotoDocument.h"
 #include "editor/FaceDetection.h"
 #include "editor/FilterAccess.h"
@@ -43,8 +44,24 @@ public:
     // The ten tools of the tool strip, by item index.
     enum Tool { Crop = 0, Dreamy, Color, Gif, Brush, Border, Adjust, Blur, Effects, Slim, ToolCount };
 
-    // The fixed arrangements of the six sliding panels.
+    // The fixed arrangements of the six sliding panels (one row each in
+    // EditViewController.cpp's layout table).
     enum class PanelLayout { FilterGroups, Brush, Gif, Adjust, Border, Strip, Hidden };
+    // The six sliding panels the layouts place; tools hand theirs in.
+    enum class PanelSlot { ToolStrip, Filters, Border, Adjust, Brush, Gif, None };
+    void setPanelSlot(PanelSlot slot, kit::Panel* panel);
+
+    // ---- Tools -------------------------------------------------------------
+    // The tools in tool-strip order.
+    const std::vector<EditorTool*>& tools() const { return tools_; }
+    EditorTool* toolAt(int index) const;
+    // The registered tool of type T.
+    template <class T>
+    T* tool() const {
+        for (EditorTool* t : tools_)
+            if (auto* found = qobject_cast<T*>(t)) return found;
+        return nullptr;
+    }
 
     explicit EditViewController(QWidget* parent = nullptr);
     ~EditViewController() override;
@@ -71,7 +88,6 @@ public:
     // ---- Panels (each pinned by its bottom constant) ----------------------
     kit::Panel* filterView() const { return filterView_; }
     kit::Panel* colorFilterView() const { return colorFilterView_; }
-    kit::Panel* effectView() const { return effectView_; }
     kit::Panel* effectssView() const { return effectssView_; }
     kit::Panel* brushView() const { return brushView_; }
     kit::Panel* colorView() const { return colorView_; }
@@ -83,7 +99,6 @@ public:
     double colorViewbottomConst() const { return colorView_->bottomConstant(); }
     double adjustViewbottomConst() const { return adjustView_->bottomConstant(); }
     double brushViewBottomConst() const { return brushView_->bottomConstant(); }
-    double effectbottomViewConst() const { return effectView_->bottomConstant(); }
     double colorFilterBottomConst() const { return colorFilterView_->bottomConstant(); }
     double effectsViewBottomConst() const { return effectssView_->bottomConstant(); }
     double slimViewBottomConst() const { return slimView_->bottomConstant(); }
@@ -96,7 +111,6 @@ public:
     kit::Strip* brushcollection() const { return brushcollection_; }
     kit::Strip* colorCollection() const { return colorCollection_; }
     kit::Strip* adjustCollection() const { return adjustCollection_; }
-    kit::Strip* effectCollection() const { return effectCollection_; }
     kit::Strip* effectsCatCollectionview() const { return effectsCatCollectionview_; }
     kit::Strip* previewCollectionView() const { return previewCollectionView_; }
     kit::Strip* faceCollectionView() const { return faceCollectionView_; }
@@ -117,9 +131,6 @@ public:
     // ---- Composition views of the tools ------------------------------------
     QWidget* colorContainerView() const { return colorContainerView_; }
     kit::ImageView* colorImageView() const { return colorImageView_; }
-    QWidget* EffectContainerView() const { return effectContainerView_; }
-    kit::ImageView* effectImageView() const { return effectImageView_; }
-    kit::ImageView* effectgifImageView() const { return effectgifImageView_; }
     QWidget* brushContainerView() const { return brushContainerView_; }
     kit::ImageView* brushImageView() const { return brushImageView_; }
     kit::ImageView* frontbrushImageView() const { return frontbrushImageView_; }
@@ -217,10 +228,6 @@ public:
     void chooseEffectCategory(int index);
     // Blends overlay `index` of the chosen category over the opening snapshot.
     void applyEffectOverlay(int index);
-    // Plays GIF `index` over the photo of the GIF panel.
-    void showGif(int index);
-    // The player of the GIF panel (none until a GIF was chosen).
-    kit::AnimatedImageView* gifPlayer() const;
     void facedoneAction();
     void faceCrossAction();
     // Face tool items and sliders (FaceTools.cpp).
@@ -230,8 +237,6 @@ public:
     void jawSliderAction(double radius);
     void noseSliderAction(double radius);
     void lipsSliderAction(double radius);
-    void effectViewDoneBtn();
-    void effectViewCncelBtn();
     void colorDoneBtn();
     void colorCrossBtn();
     void chooseBorderColor(int index);
@@ -290,6 +295,7 @@ protected:
 
 private:
     friend class EditorStripSource;
+    friend std::vector<EditorTool*> makeEditorTools(EditViewController* editor);
     void buildViews();
     void buildTopBar();
     void buildPanels();
@@ -304,8 +310,8 @@ private:
 
     // Tool openings.
     void openCropTool();
-    void openGifTool();
     void openBrushTool();
+    void openLookupTool();
     void openBorderTool();
     void openBlurTool();
     void openEffectsTool();
@@ -343,7 +349,6 @@ private:
     kit::Panel* btnView_ = nullptr;
     kit::Panel* filterView_ = nullptr;
     kit::Panel* colorFilterView_ = nullptr;
-    kit::Panel* effectView_ = nullptr;
     kit::Panel* effectssView_ = nullptr;
     kit::Panel* brushView_ = nullptr;
     kit::Panel* colorView_ = nullptr;
@@ -356,7 +361,6 @@ private:
     kit::Strip* brushcollection_ = nullptr;
     kit::Strip* colorCollection_ = nullptr;
     kit::Strip* adjustCollection_ = nullptr;
-    kit::Strip* effectCollection_ = nullptr;
     kit::Strip* effectsCatCollectionview_ = nullptr;
     kit::Strip* previewCollectionView_ = nullptr;
     kit::Strip* faceCollectionView_ = nullptr;
@@ -374,13 +378,12 @@ private:
     QPointer<BusyIndicator> activityView_;
     QWidget* colorContainerView_ = nullptr;
     kit::ImageView* colorImageView_ = nullptr;
-    QWidget* effectContainerView_ = nullptr;
-    kit::ImageView* effectImageView_ = nullptr;
-    kit::ImageView* effectgifImageView_ = nullptr;
     QWidget* brushContainerView_ = nullptr;
     kit::ImageView* brushImageView_ = nullptr;
     kit::ImageView* frontbrushImageView_ = nullptr;
     std::vector<std::unique_ptr<EditorStripSource>> sources_;
+    std::vector<EditorTool*> tools_;
+    kit::Panel* panelSlots_[int(PanelSlot::None)] = {};
 
     // Tool state.
     FilterList filters_;

@@ -73,7 +73,6 @@ int EditorStripSource::numberOfItems(int section) const {
     case Kind::BrushPatterns: return int(imaging::brushPatternNames().size());
     case Kind::BorderColors: return int(imaging::textColorPalette().size());
     case Kind::Adjustments: return int(imaging::adjustmentIcons().size());
-    case Kind::Gifs: return int(imaging::gifEffectNames().size());
     case Kind::EffectCategories: return int(imaging::effectCategoryNames().size());
     case Kind::EffectOverlays: {
         const auto& rows = imaging::effectThumbnailNames();
@@ -94,7 +93,6 @@ QSizeF EditorStripSource::itemSize(StripIndex) const {
     case Kind::BrushPatterns: return {70, 70};
     case Kind::BorderColors: return {50, 50};
     case Kind::Adjustments: return {70, 60};
-    case Kind::Gifs: return {75, 100};
     case Kind::EffectCategories: return {80, 45};
     case Kind::EffectOverlays: return {80, 80};
     case Kind::FaceTools: return {80, 88};
@@ -227,14 +225,6 @@ StripCell EditorStripSource::cell(StripIndex idx) const {
         c.titlePointSize = 10;
         break;
     }
-    case Kind::Gifs:
-        c.layout = StripCell::Layout::ImageOnly;
-        c.imageMode = kit::ContentMode::ScaleAspectFill;
-        c.cornerRadius = 8;
-        c.background = theme::raised();
-        c.thumbnailKey = QStringLiteral("gif:") + imaging::tableItem(imaging::gifEffectThumbnails(), i, "gifEffectThumbnails");
-        c.loader = assetLoader(imaging::gifEffectThumbnails()[i]);
-        break;
     case Kind::EffectCategories: {
         const bool sel = i == editor_->maincategoryIndex_;
         c.layout = StripCell::Layout::Caption;

@@ -10,7 +10,7 @@ class EditorStripSource : public kit::StripSource {
 public:
     enum class Kind {
         Tools, FilterGroups, FilterCategories, Lookups, BrushPatterns, BorderColors,
-        Adjustments, Gifs, EffectCategories, EffectOverlays, FaceTools
+        Adjustments, EffectCategories, EffectOverlays, FaceTools
     };
     EditorStripSource(EditViewController* editor, Kind kind) : editor_(editor), kind_(kind) {}
     Kind kind() const { return kind_; }

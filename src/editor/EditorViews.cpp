@@ -6,6 +6,7 @@
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
 #include "editor/FloatSlider.h"
+#include "editor/PanelParts.h"
 #include "kit/ImageView.h"
 
 #include <QHBoxLayout>
@@ -70,7 +71,9 @@ protected:
     }
 };
 
-QToolButton* iconButton(QWidget* parent, EditorGlyph glyph, const QString& name, bool accent = false) {
+}  // namespace
+
+QToolButton* iconButton(QWidget* parent, EditorGlyph glyph, const QString& name, bool accent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setIcon(editorIcon(glyph, accent ? QColor(0x0b, 0x1f, 0x1a) : theme::text(), 22));
@@ -116,7 +119,18 @@ QHBoxLayout* headerRow(QWidget* panel, const QString& title, QToolButton** cance
     return row;
 }
 
-}  // namespace
+FullPanel makeFullPanel(QWidget* screen, const QString& name, const QString& title) {
+    FullPanel out;
+    out.panel = new kit::Panel(screen, 0, -1000);
+    out.panel->setObjectName(name);
+    out.panel->setSurface(theme::screen(), 0);
+    out.column = new QVBoxLayout(out.panel);
+    out.column->setContentsMargins(0, 4, 0, 16);
+    out.column->setSpacing(8);
+    out.column->addLayout(headerRow(out.panel, title, &out.cancel, &out.done, name));
+    out.column->addStretch(1);
+    return out;
+}
 
 void EditViewController::buildViews() {
     setAutoFillBackground(true);
@@ -140,6 +154,13 @@ void EditViewController::buildViews() {
 
     buildTopBar();
     buildPanels();
+    setPanelSlot(PanelSlot::ToolStrip, btnView_);
+    setPanelSlot(PanelSlot::Filters, filterView_);
+    setPanelSlot(PanelSlot::Border, colorView_);
+    setPanelSlot(PanelSlot::Adjust, adjustView_);
+    setPanelSlot(PanelSlot::Brush, brushView_);
+    tools_ = makeEditorTools(this);
+    for (EditorTool* t : tools_) t->build();
     buildStrips();
 }
 
@@ -309,15 +330,10 @@ void EditViewController::buildPanels() {
     // Full-screen tool panels: brush, GIF and border hold their own
     // composition, so they cover the screen while open.
     const auto fullPanel = [&](const QString& name, const QString& title) {
-        auto* p = new kit::Panel(this, 0, -1000);
-        p->setObjectName(name);
-        p->setSurface(theme::screen(), 0);
-        auto* v = new QVBoxLayout(p);
-        v->setContentsMargins(0, 4, 0, 16);
-        v->setSpacing(8);
-        v->addLayout(headerRow(p, title, &cancel, &done, name));
-        v->addStretch(1);
-        return std::pair{p, v};
+        const FullPanel f = makeFullPanel(this, name, title);
+        cancel = f.cancel;
+        done = f.done;
+        return std::pair{f.panel, f.column};
     };
 
     {
@@ -377,21 +393,6 @@ void EditViewController::buildPanels() {
         installBrushInput();
     }
     {
-        auto [p, v] = fullPanel("effectView", tr("Gif"));
-        effectView_ = p;
-        connect(cancel, &QToolButton::clicked, this, [this] { effectViewCncelBtn(); });
-        connect(done, &QToolButton::clicked, this, [this] { effectViewDoneBtn(); });
-        effectCollection_ = makeStrip(p, "effectCollection", 108);
-        v->addWidget(effectCollection_);
-        effectContainerView_ = new QWidget(p);
-        effectContainerView_->setObjectName("EffectContainerView");
-        effectImageView_ = new kit::ImageView(effectContainerView_);
-        effectImageView_->setObjectName("effectImageView");
-        effectgifImageView_ = new kit::ImageView(effectImageView_);
-        effectgifImageView_->setObjectName("effectgifImageView");
-        effectgifImageView_->setContentMode(kit::ContentMode::ScaleToFill);
-    }
-    {
         auto [p, v] = fullPanel("colorView", tr("Border"));
         colorView_ = p;
         connect(cancel, &QToolButton::clicked, this, [this] { colorCrossBtn(); });
@@ -448,7 +449,6 @@ void EditViewController::buildStrips() {
         {brushcollection_, K::BrushPatterns},
         {colorCollection_, K::BorderColors},
         {adjustCollection_, K::Adjustments},
-        {effectCollection_, K::Gifs},
         {effectsCatCollectionview_, K::EffectCategories},
         {previewCollectionView_, K::EffectOverlays},
         {faceCollectionView_, K::FaceTools},
@@ -456,9 +456,10 @@ void EditViewController::buildStrips() {
     for (const auto& [strip, kind] : strips) {
         sources_.push_back(std::make_unique<EditorStripSource>(this, kind));
         strip->setSource(sources_.back().get());
+    }
+    for (kit::Strip* strip : allStrips())
         connect(strip, &kit::Strip::itemTapped, this,
                 [this, strip](kit::StripIndex index) { didSelectItem(strip, index); });
-    }
     filtercategoryCollection_->setItemSpacing(8);
     connect(filterCollection_, &kit::Strip::scrolled, this, [this] { syncFilterCategoryBar(); });
 }

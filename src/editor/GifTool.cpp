@@ -1,16 +1,21 @@
-// The GIF tool: an animated GIF plays stretched over a copy of the photo;
-// done renders the photo with the GIF's current frame into the committed
-// picture.
+// The GIF tool: its panel, its strip of GIFs, the player over the photo,
+// and its commit.
+#include "editor/GifTool.h"
 #include "editor/EditViewController.h"
+#include "editor/EditorTheme.h"
+#include "editor/PanelParts.h"
 #include "imaging/EditorTables.h"
 #include "kit/Alert.h"
 #include "kit/AnimatedImageView.h"
 #include "kit/AssetCatalog.h"
 #include "kit/ImageView.h"
+#include "kit/Panel.h"
 #include "media/AnimatedImage.h"
 
 #include <QEvent>
 #include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace glint::editor {
 
@@ -57,28 +62,101 @@ private:
     QWidget* panel_;
 };
 
+// The strip of GIF thumbnails.
+class GifStripSource : public kit::StripSource {
+public:
+    int numberOfSections() const override { return 1; }
+    int numberOfItems(int) const override { return int(imaging::gifEffectNames().size()); }
+    QSizeF itemSize(kit::StripIndex) const override { return {75, 100}; }
+    QMarginsF sectionInsets(int) const override { return QMarginsF(5, 0, 5, 0); }
+    kit::StripCell cell(kit::StripIndex index) const override {
+        kit::StripCell c;
+        c.layout = kit::StripCell::Layout::ImageOnly;
+        c.imageMode = kit::ContentMode::ScaleAspectFill;
+        c.cornerRadius = 8;
+        c.background = theme::raised();
+        const QString name = imaging::tableItem(imaging::gifEffectThumbnails(), index.item, "gifEffectThumbnails");
+        c.thumbnailKey = QStringLiteral("gif:") + name;
+        c.loader = [name] { return kit::AssetCatalog::image(name); };
+        return c;
+    }
+};
+
 }  // namespace
 
-kit::AnimatedImageView* EditViewController::gifPlayer() const {
-    return effectgifImageView_->findChild<kit::AnimatedImageView*>("gifPlayer", Qt::FindDirectChildrenOnly);
+GifTool::GifTool(EditViewController* editor) : EditorTool(editor) {}
+
+GifTool::~GifTool() {
+    if (gifStrip_) gifStrip_->setSource(nullptr);
 }
 
-void EditViewController::showGif(int index) {
+void GifTool::build() {
+    const FullPanel f = makeFullPanel(editor_, "effectView", tr("Gif"));
+    panel_ = f.panel;
+    connect(f.cancel, &QToolButton::clicked, this, [this] { cancel(); });
+    connect(f.done, &QToolButton::clicked, this, [this] { done(); });
+    gifStrip_ = makeStrip(panel_, "effectCollection", 108);
+    f.column->addWidget(gifStrip_);
+    containerView_ = new QWidget(panel_);
+    containerView_->setObjectName("EffectContainerView");
+    photoView_ = new kit::ImageView(containerView_);
+    photoView_->setObjectName("effectImageView");
+    overlayView_ = new kit::ImageView(photoView_);
+    overlayView_->setObjectName("effectgifImageView");
+    overlayView_->setContentMode(kit::ContentMode::ScaleToFill);
+    source_ = std::make_unique<GifStripSource>();
+    gifStrip_->setSource(source_.get());
+    editor_->setPanelSlot(EditViewController::PanelSlot::Gif, panel_);
+}
+
+bool GifTool::open() {
+    editor_->dlsrSliderView()->hide();
+    const QRect bounds(QPoint(0, 0), editor_->ContainerView()->size());
+    containerView_->setGeometry(bounds);
+    containerView_->move(panel_->width() / 2 - bounds.width() / 2, panel_->height() / 2 - bounds.height() / 2);
+    photoView_->setGeometry(bounds);
+    overlayView_->setGeometry(bounds);
+    photoView_->setContentMode(kit::ContentMode::ScaleAspectFit);
+    photoView_->setImage(editor_->frontImageView()->image());
+    editor_->animateForHalfSecond([](EditViewController* vc) {
+        vc->applyPanelLayout(EditViewController::PanelLayout::Gif);
+    });
+    containerView_->lower();
+    return true;
+}
+
+void GifTool::done() {
+    editor_->commitContainerView(containerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
+}
+
+void GifTool::cancel() {
+    editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+}
+
+bool GifTool::isOpen() const { return panel_->bottomConstant() == 0; }
+
+void GifTool::selectItem(kit::Strip*, kit::StripIndex index) { showGif(index.item); }
+
+kit::AnimatedImageView* GifTool::player() const {
+    return overlayView_->findChild<kit::AnimatedImageView*>("gifPlayer", Qt::FindDirectChildrenOnly);
+}
+
+void GifTool::showGif(int index) {
     const QString& name = imaging::tableItem(imaging::gifEffectNames(), index, "gifEffectNames");
     // The GIFs ship with the program: a missing one stops it.
     const QString path = kit::AssetCatalog::requiredGifPath(name);
     const std::optional<media::AnimatedImage> animation = media::animatedImageWithAnimatedGIFURL(path);
-    auto* player = static_cast<GifOverlayPlayer*>(gifPlayer());
-    if (!player) player = new GifOverlayPlayer(effectgifImageView_, effectView_);
+    auto* gifPlayer = static_cast<GifOverlayPlayer*>(player());
+    if (!gifPlayer) gifPlayer = new GifOverlayPlayer(overlayView_, panel_);
     if (!animation || animation->isEmpty()) {
-        kit::showAlert(this, tr("Alert"), tr("This GIF cannot be played."));
+        kit::showAlert(editor_, tr("Alert"), tr("This GIF cannot be played."));
         return;
     }
-    effectgifImageView_->setImage(QImage());
-    player->clear();
-    player->setAnimation(animation->images, animation->duration);
-    player->show();
-    player->followPanel();
+    overlayView_->setImage(QImage());
+    gifPlayer->clear();
+    gifPlayer->setAnimation(animation->images, animation->duration);
+    gifPlayer->show();
+    gifPlayer->followPanel();
 }
 
 }  // namespace glint::editor

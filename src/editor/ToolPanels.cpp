@@ -22,27 +22,6 @@ namespace glint::editor {
 
 // ---- Crop: CropTool.cpp ------------------------------------------------------
 
-// ---- GIF --------------------------------------------------------------------
-
-void EditViewController::openGifTool() {
-    const QRect bounds(QPoint(0, 0), containerView_->size());
-    effectContainerView_->setGeometry(bounds);
-    effectContainerView_->move(effectView_->width() / 2 - bounds.width() / 2,
-                               effectView_->height() / 2 - bounds.height() / 2);
-    effectImageView_->setGeometry(bounds);
-    effectgifImageView_->setGeometry(bounds);
-    effectImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
-    effectImageView_->setImage(frontImageView_->image());
-}
-
-void EditViewController::effectViewDoneBtn() {
-    commitContainerView(effectContainerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
-}
-
-void EditViewController::effectViewCncelBtn() {
-    animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
-}
-
 // ---- Brush: BrushTool.cpp -----------------------------------------------------
 
 // ---- Border -----------------------------------------------------------------

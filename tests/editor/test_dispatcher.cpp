@@ -2,6 +2,7 @@
 // panels that jump, undo's layout, the face tool's alert, tools whose
 // snapshot fails, and the keyboard.
 #include "editor/EditViewController.h"
+#include "editor/GifTool.h"
 #include "editor/FloatSlider.h"
 #include "kit/Alert.h"
 #include "kit/ImageContext.h"
@@ -21,7 +22,7 @@ namespace {
 // then the three that jump: colour lookup, effects, face.
 Consts constants(const EditViewController* e) {
     return {e->btnviewBottomConst(), e->filterViewBottomConst(), e->colorViewbottomConst(),
-            e->adjustViewbottomConst(), e->brushViewBottomConst(), e->effectbottomViewConst(),
+            e->adjustViewbottomConst(), e->brushViewBottomConst(), e->tool<GifTool>()->panel()->bottomConstant(),
             e->colorFilterBottomConst(), e->effectsViewBottomConst(), e->slimViewBottomConst()};
 }
 

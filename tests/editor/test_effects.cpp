@@ -1,6 +1,7 @@
 // The Effects tool (still overlays blended over the opening snapshot) and the
 // GIF tool (an animated GIF played over the photo).
 #include "editor/EditViewController.h"
+#include "editor/GifTool.h"
 #include "imaging/EditorTables.h"
 #include "imaging/ImageHelpers.h"
 #include "kit/Alert.h"
@@ -149,21 +150,22 @@ private slots:
     void gifPlaysOverThePhotoAndDoneCommitsIt() {
         test::EditorHost host(test::solidImage(300, 400, QColor(20, 40, 160)));
         auto* e = host.editor;
+        auto* gif = e->tool<GifTool>();
         e->selectEditTool(EditViewController::Gif);
-        QCOMPARE(e->effectbottomViewConst(), 0.0);
-        QCOMPARE(e->EffectContainerView()->size(), e->ContainerView()->size());
-        QCOMPARE(e->effectImageView()->image().cacheKey(), e->frontImageView()->image().cacheKey());
-        e->effectCollection()->tapItem({0, 1});
-        kit::AnimatedImageView* player = e->gifPlayer();
+        QCOMPARE(gif->panel()->bottomConstant(), 0.0);
+        QCOMPARE(gif->containerView()->size(), e->ContainerView()->size());
+        QCOMPARE(gif->photoView()->image().cacheKey(), e->frontImageView()->image().cacheKey());
+        gif->gifStrip()->tapItem({0, 1});
+        kit::AnimatedImageView* player = gif->player();
         QVERIFY(player);
         QVERIFY(player->frames().size() > 1);
         QVERIFY(player->isVisibleTo(e));
-        QCOMPARE(player->geometry(), e->effectgifImageView()->rect());
+        QCOMPARE(player->geometry(), gif->overlayView()->rect());
         QVERIFY(QTest::qWaitFor([&] { return player->currentIndex() > 0; }, 3000));
 
-        e->effectViewDoneBtn();
+        gif->done();
         QCOMPARE(e->document()->undoImages().size(), 2);
-        QCOMPARE(e->effectbottomViewConst(), -1000.0);
+        QCOMPARE(gif->panel()->bottomConstant(), -1000.0);
         // Some of the committed picture is GIF, not photo.
         const QImage committed = e->backUpImage().convertToFormat(QImage::Format_ARGB32);
         int differing = 0;
@@ -176,32 +178,34 @@ private slots:
     void cancelThenGifAgainStillShowsTheGif() {
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
+        auto* gif = e->tool<GifTool>();
         e->selectEditTool(EditViewController::Gif);
-        e->showGif(3);
-        e->effectView()->finishSliding();
-        const QImage first = e->gifPlayer()->frames().first();
-        QVERIFY(e->gifPlayer()->isAnimating());
-        e->effectViewCncelBtn();
+        gif->showGif(3);
+        gif->panel()->finishSliding();
+        const QImage first = gif->player()->frames().first();
+        QVERIFY(gif->player()->isAnimating());
+        gif->cancel();
         QCOMPARE(e->document()->undoImages().size(), 1);
         // Out of sight, the GIF rests.
-        e->effectView()->finishSliding();
-        QVERIFY(!e->gifPlayer()->isAnimating());
+        gif->panel()->finishSliding();
+        QVERIFY(!gif->player()->isAnimating());
         e->selectEditTool(EditViewController::Gif);
-        e->effectView()->finishSliding();
-        QVERIFY(e->gifPlayer()->isVisibleTo(e));
-        QVERIFY(e->gifPlayer()->isAnimating());
-        QCOMPARE(e->gifPlayer()->frames().first().cacheKey(), first.cacheKey());
+        gif->panel()->finishSliding();
+        QVERIFY(gif->player()->isVisibleTo(e));
+        QVERIFY(gif->player()->isAnimating());
+        QCOMPARE(gif->player()->frames().first().cacheKey(), first.cacheKey());
         // Another GIF replaces it.
-        e->showGif(0);
-        QVERIFY(e->gifPlayer()->frames().first().cacheKey() != first.cacheKey());
+        gif->showGif(0);
+        QVERIFY(gif->player()->frames().first().cacheKey() != first.cacheKey());
     }
 
     void brokenGifSaysSoAndKeepsThePreviousOne() {
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
+        auto* gif = e->tool<GifTool>();
         e->selectEditTool(EditViewController::Gif);
-        e->showGif(2);
-        const QList<QImage> before = e->gifPlayer()->frames();
+        gif->showGif(2);
+        const QList<QImage> before = gif->player()->frames();
         const QString bundle = kit::AssetCatalog::bundleDir();
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("gifs"));
@@ -210,14 +214,14 @@ private slots:
         broken.write("GIF89a\x10\x00\x10\x00 not really a picture");
         broken.close();
         kit::AssetCatalog::setBundleDir(dir.path());
-        e->showGif(0);
+        gif->showGif(0);
         kit::AssetCatalog::setBundleDir(bundle);
         const auto alerts = kit::Alert::visibleAlerts();
         QCOMPARE(alerts.size(), 1);
         QCOMPARE(alerts.first()->message(), QStringLiteral("This GIF cannot be played."));
         alerts.first()->trigger("OK");
-        QCOMPARE(e->gifPlayer()->frames().size(), before.size());
-        QCOMPARE(e->gifPlayer()->frames().first().cacheKey(), before.first().cacheKey());
+        QCOMPARE(gif->player()->frames().size(), before.size());
+        QCOMPARE(gif->player()->frames().first().cacheKey(), before.first().cacheKey());
         QCOMPARE(e->document()->undoImages().size(), 1);
     }
 };

@@ -1,0 +1,50 @@
+#pragma once
+// One tool of the editor's tool strip. A tool owns its panel, its strips,
+// its preview and its commit: it opens over the committed picture, previews
+// its edit, commits it into the photo document on Done and drops it on
+// Cancel. The editor keeps the tools in tool-strip order (EditorTools.cpp)
+// and hands them the taps, the keys and the layout changes.
+#include "kit/Strip.h"
+
+#include <QList>
+#include <QObject>
+#include <vector>
+
+namespace glint::editor {
+
+class EditViewController;
+
+class EditorTool : public QObject {
+    Q_OBJECT
+public:
+    explicit EditorTool(EditViewController* editor);
+
+    // Builds the tool's panel and views on the editor screen (once).
+    virtual void build() {}
+    // Opens the tool over the committed picture; false when it cannot
+    // (nothing to work on), and then nothing changed.
+    virtual bool open() = 0;
+    // Commits the edit into the document and closes the tool.
+    virtual void done() = 0;
+    // Drops the edit and closes the tool.
+    virtual void cancel() = 0;
+    virtual bool isOpen() const = 0;
+    // The tool's strips; taps on them come to selectItem.
+    virtual QList<kit::Strip*> strips() const { return {}; }
+    virtual void selectItem(kit::Strip* strip, kit::StripIndex index) {
+        Q_UNUSED(strip);
+        Q_UNUSED(index);
+    }
+    // The editor's size changed.
+    virtual void relayout() {}
+
+    EditViewController* editor() const { return editor_; }
+
+protected:
+    EditViewController* editor_;
+};
+
+// The editor's tools in tool-strip order (one registration line each).
+std::vector<EditorTool*> makeEditorTools(EditViewController* editor);
+
+}  // namespace glint::editor

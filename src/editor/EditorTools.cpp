@@ -1,0 +1,104 @@
+// The editor's tools in tool-strip order: adding a tool is its own files and
+// one line here.
+#include "editor/EditViewController.h"
+#include "editor/GifTool.h"
+
+#include <functional>
+
+namespace glint::editor {
+
+EditorTool::EditorTool(EditViewController* editor) : QObject(editor), editor_(editor) {}
+
+namespace {
+
+// A tool whose steps are still carried out by the editor screen itself.
+class ScreenTool : public EditorTool {
+public:
+    struct Steps {
+        std::function<void()> open, done, cancel;
+        std::function<bool()> isOpen;
+        std::function<QList<kit::Strip*>()> strips;
+        std::function<void(kit::Strip*, kit::StripIndex)> select;
+    };
+    ScreenTool(EditViewController* editor, Steps steps) : EditorTool(editor), steps_(std::move(steps)) {}
+    bool open() override {
+        steps_.open();
+        return true;
+    }
+    void done() override { steps_.done(); }
+    void cancel() override { steps_.cancel(); }
+    bool isOpen() const override { return steps_.isOpen(); }
+    QList<kit::Strip*> strips() const override { return steps_.strips ? steps_.strips() : QList<kit::Strip*>{}; }
+    void selectItem(kit::Strip* strip, kit::StripIndex index) override {
+        if (steps_.select) steps_.select(strip, index);
+    }
+
+private:
+    Steps steps_;
+};
+
+}  // namespace
+
+std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
+    using L = EditViewController::PanelLayout;
+    auto screenTool = [e](ScreenTool::Steps steps) -> EditorTool* { return new ScreenTool(e, std::move(steps)); };
+    const auto at0 = [](kit::Panel* p) { return p->bottomConstant() == 0; };
+    return {
+        screenTool({[e] { e->openCropTool(); }, [] {}, [] {}, [] { return false; }, {}, {}}),
+        screenTool({[e] {
+                        e->dlsrSliderView_->hide();
+                        e->animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(L::FilterGroups); });
+                    },
+                    [e] { e->doneBtn(); }, [e] { e->crossBtn(); }, [e, at0] { return at0(e->filterView_); },
+                    [e] { return QList<kit::Strip*>{e->filterCollection_, e->filtercategoryCollection_}; },
+                    [e](kit::Strip* s, kit::StripIndex i) {
+                        if (s == e->filterCollection_)
+                            e->applyFilterTile(i.section, i.item);
+                        else
+                            e->jumpToFilterSection(i.item);
+                    }}),
+        screenTool({[e] { e->openLookupTool(); }, [e] { e->colorfilterDoneAction(); },
+                    [e] { e->colorFilterCrossAction(); }, [e, at0] { return at0(e->colorFilterView_); },
+                    [e] { return QList<kit::Strip*>{e->colorFilterCollectionView_}; },
+                    [e](kit::Strip*, kit::StripIndex i) { e->applyLookup(i.section, i.item); }}),
+        new GifTool(e),
+        screenTool({[e] { e->openBrushTool(); }, [e] { e->brushViewDoneBtn(); }, [e] { e->brushViewCnclBtn(); },
+                    [e, at0] { return at0(e->brushView_); }, [e] { return QList<kit::Strip*>{e->brushcollection_}; },
+                    [e](kit::Strip*, kit::StripIndex i) { e->selectBrushPattern(i.item); }}),
+        screenTool({[e] {
+                        e->dlsrSliderView_->hide();
+                        e->openBorderTool();
+                        e->animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(L::Border); });
+                    },
+                    [e] { e->colorDoneBtn(); }, [e] { e->colorCrossBtn(); }, [e, at0] { return at0(e->colorView_); },
+                    [e] { return QList<kit::Strip*>{e->colorCollection_}; },
+                    [e](kit::Strip*, kit::StripIndex i) { e->chooseBorderColor(i.item); }}),
+        screenTool({[e] {
+                        e->dlsrSliderView_->hide();
+                        e->animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(L::Adjust); });
+                    },
+                    [e] { e->adjustViewDoneBtn(); }, [e] { e->adjustViewCancelBtn(); },
+                    [e, at0] { return at0(e->adjustView_); }, [e] { return QList<kit::Strip*>{e->adjustCollection_}; },
+                    [e](kit::Strip*, kit::StripIndex i) {
+                        e->adjustIndex_ = i.item;
+                        e->selectAdjustment(i.item);
+                        e->adjustCollection_->reloadData();
+                    }}),
+        screenTool({[e] { e->openBlurTool(); }, [e] { e->closeBlur(); }, [e] { e->closeBlur(); },
+                    [e] { return e->dlsrSliderView_->isVisibleTo(e); }, {}, {}}),
+        screenTool({[e] { e->openEffectsTool(); }, [e] { e->effectsDoneaction(); }, [e] { e->effectsCrossAction(); },
+                    [e, at0] { return at0(e->effectssView_); },
+                    [e] { return QList<kit::Strip*>{e->effectsCatCollectionview_, e->previewCollectionView_}; },
+                    [e](kit::Strip* s, kit::StripIndex i) {
+                        if (s == e->effectsCatCollectionview_)
+                            e->chooseEffectCategory(i.item);
+                        else
+                            e->applyEffectOverlay(i.item);
+                    }}),
+        screenTool({[e] { e->openFaceTool(); }, [e] { e->facedoneAction(); }, [e] { e->faceCrossAction(); },
+                    [e, at0] { return at0(e->slimView_); }, [e] { return QList<kit::Strip*>{e->faceCollectionView_}; },
+                    [e](kit::Strip*, kit::StripIndex i) { e->selectFaceItem(i.item); }}),
+    };
+}
+
+}  // namespace glint::editor

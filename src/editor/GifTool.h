@@ -1,0 +1,50 @@
+#pragma once
+// The GIF tool: an animated GIF from the strip plays stretched over a copy of
+// the photo; Done commits the photo with the GIF's current frame.
+#include "editor/EditorTool.h"
+
+#include <memory>
+
+namespace glint::kit {
+class AnimatedImageView;
+class ImageView;
+class Panel;
+}
+
+namespace glint::editor {
+
+class GifTool : public EditorTool {
+    Q_OBJECT
+public:
+    explicit GifTool(EditViewController* editor);
+    ~GifTool() override;
+
+    void build() override;
+    bool open() override;
+    void done() override;
+    void cancel() override;
+    bool isOpen() const override;
+    QList<kit::Strip*> strips() const override { return {gifStrip_}; }
+    void selectItem(kit::Strip* strip, kit::StripIndex index) override;
+
+    // Plays GIF `index` of the strip over the photo.
+    void showGif(int index);
+
+    kit::Panel* panel() const { return panel_; }
+    kit::Strip* gifStrip() const { return gifStrip_; }
+    QWidget* containerView() const { return containerView_; }
+    kit::ImageView* photoView() const { return photoView_; }
+    kit::ImageView* overlayView() const { return overlayView_; }
+    // The player over the photo (none until a GIF was chosen).
+    kit::AnimatedImageView* player() const;
+
+private:
+    kit::Panel* panel_ = nullptr;
+    kit::Strip* gifStrip_ = nullptr;
+    QWidget* containerView_ = nullptr;
+    kit::ImageView* photoView_ = nullptr;
+    kit::ImageView* overlayView_ = nullptr;
+    std::unique_ptr<kit::StripSource> source_;
+};
+
+}  // namespace glint::editor

@@ -1,0 +1,38 @@
+#pragma once
+// The pieces the editor's panels are built from.
+#include "editor/EditorIcons.h"
+
+#include <QString>
+
+class QHBoxLayout;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace glint::kit {
+class Panel;
+class Strip;
+}
+
+namespace glint::editor {
+
+class FloatSlider;
+
+QToolButton* iconButton(QWidget* parent, EditorGlyph glyph, const QString& name, bool accent = false);
+kit::Strip* makeStrip(QWidget* parent, const QString& name, double height);
+FloatSlider* makeSlider(QWidget* parent, const QString& name);
+// A panel's header row: cancel on the left, the title, done on the right.
+QHBoxLayout* headerRow(QWidget* panel, const QString& title, QToolButton** cancel, QToolButton** done,
+                       const QString& prefix);
+
+// A tool panel that covers the screen while open (for tools that hold their
+// own composition), with its header row and a column for the rest.
+struct FullPanel {
+    kit::Panel* panel = nullptr;
+    QVBoxLayout* column = nullptr;
+    QToolButton* cancel = nullptr;
+    QToolButton* done = nullptr;
+};
+FullPanel makeFullPanel(QWidget* screen, const QString& name, const QString& title);
+
+}  // namespace glint::editor
