@@ -36,6 +36,8 @@ void shoot(QWidget* w, const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Saved photos go to a scratch folder, not the user's pictures.
+    qputenv("XDG_PICTURES_DIR", QByteArray("/tmp/textshots-pictures"));
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: textshots OUT_DIR [PHOTO]\n");
@@ -73,8 +75,9 @@ int main(int argc, char** argv) {
     second->handleRotateGesture(GS::Changed, c + QPointF(110, 60));
     second->handleRotateGesture(GS::Ended, c + QPointF(110, 60));
     second->setCenter(c + QPointF(0, 90));
-    first->handleTapGesture();
     screen->labelForTag(1)->setTextColor(Qt::white);
+    screen->labelForTag(1)->setShadow(Qt::black, 2, QPointF(2, 2));
+    second->handleTapGesture();
     shoot(&window, out + "/text-3-two-texts.png");
 
     screen->backBtn();

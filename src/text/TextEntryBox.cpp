@@ -2,6 +2,7 @@
 #include "kit/FontRegistry.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QPainter>
 #include <QTextOption>
 
 namespace glint::text {
@@ -27,7 +28,7 @@ TextEntryBox::TextEntryBox(QWidget* parent) : QTextEdit(parent) {
     pal.setColor(QPalette::Base, Qt::transparent);
     setPalette(pal);
     viewport()->setAutoFillBackground(false);
-    setPlaceholderText(tr("Type your text"));
+    hint_ = tr("Type your text");
     setCursorWidth(2);
     auto* glow = new QGraphicsDropShadowEffect(this);
     glow->setColor(QColor(128, 128, 128, 102));
@@ -35,6 +36,17 @@ TextEntryBox::TextEntryBox(QWidget* parent) : QTextEdit(parent) {
     glow->setBlurRadius(20);
     setGraphicsEffect(glow);
     setAccessibleName(tr("Text"));
+}
+
+void TextEntryBox::paintEvent(QPaintEvent* event) {
+    QTextEdit::paintEvent(event);
+    if (!document()->isEmpty() || hint_.isEmpty()) return;
+    QPainter p(viewport());
+    p.setFont(font());
+    p.setPen(QColor(255, 255, 255, 110));
+    const double margin = document()->documentMargin();
+    p.drawText(QRectF(viewport()->rect()).adjusted(margin, margin, -margin, -margin),
+               Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, hint_);
 }
 
 void TextEntryBox::setText(const QString& text) {

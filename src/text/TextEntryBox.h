@@ -11,6 +11,14 @@ public:
     explicit TextEntryBox(QWidget* parent = nullptr);
     QString text() const { return toPlainText(); }
     void setText(const QString& text);
+    // Shown centred while the box is empty.
+    QString hint() const { return hint_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString hint_;
 };
 
 }  // namespace glint::text

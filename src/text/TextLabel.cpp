@@ -1,7 +1,6 @@
 #include "text/TextLabel.h"
 #include "kit/FontRegistry.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -134,20 +133,15 @@ void TextLabel::setShadow(const QColor& color, double radius, QPointF offset) {
     shadowColor_ = color;
     shadowRadius_ = std::max(0.0, radius);
     shadowOffset_ = offset;
-    auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsDropShadowEffect;
-        setGraphicsEffect(effect);
-    }
-    effect->setColor(color);
-    effect->setBlurRadius(shadowRadius_ * 2);
-    effect->setOffset(offset);
+    prepareGeometryChange();
+    update();
     emit changed();
 }
 
 void TextLabel::clearShadow() {
+    prepareGeometryChange();
     shadow_ = false;
-    setGraphicsEffect(nullptr);
+    update();
     emit changed();
 }
 
@@ -201,9 +195,40 @@ void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     painter->setRenderHint(QPainter::TextAntialiasing);
     painter->translate(r.left(), r.top() + (r.height() - h) / 2);
     painter->scale(1 / k, 1 / k);
+    if (shadow_ && shadowColor_.alpha() > 0) {
+        // A soft shadow drawn as vectors, so it looks the same at any scale:
+        // the letters repeated at the offset, spread over the blur radius.
+        const QPointF offset = shadowOffset_ * k;
+        const double r = shadowRadius_ * k;
+        QColor c = shadowColor_;
+        const int rings = r > 0 ? 2 : 0;
+        const int samples = 1 + rings * 8;
+        // Where every copy overlaps the shadow reaches (nearly) its own alpha.
+        const double target = std::min(double(shadowColor_.alphaF()), 0.98);
+        c.setAlphaF(1.0 - std::pow(1.0 - target, 1.0 / samples));
+        painter->setPen(c);
+        layout->draw(painter, offset);
+        for (int ring = 1; ring <= rings; ++ring)
+            for (int i = 0; i < 8; ++i) {
+                const double a = (i + 0.5 * ring) * M_PI / 4;
+                const double d = r * ring / rings;
+                layout->draw(painter, offset + QPointF(std::cos(a) * d, std::sin(a) * d));
+            }
+    }
     painter->setPen(color_);
     layout->draw(painter, QPointF(0, 0));
     painter->restore();
+}
+
+QRectF TextLabel::boundingRect() const {
+    QRectF r = contentRect();
+    if (shadow_) {
+        const double spread = shadowRadius_ + 1;
+        r |= contentRect().translated(shadowOffset_).adjusted(-spread, -spread, spread, spread);
+    }
+    // Letters may reach past the label's box (italic overhangs, a text drawn
+    // smaller than it would need): a small margin keeps them repainted.
+    return r.adjusted(-4, -4, 4, 4);
 }
 
 }  // namespace glint::text

@@ -99,6 +99,7 @@ public:
     // The height the text needs at the given width and point size.
     double measuredHeight(double width, double pointSize) const;
 
+    QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 signals:

@@ -183,12 +183,17 @@ void TextStage::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     QGraphicsView::mouseMoveEvent(event);
+    // Over the photo: a hand when there is something to pan.
+    if (!event->buttons() && !isOnSticker(event->position().toPoint())) {
+        if (zoom_ > kMinimumZoom) viewport()->setCursor(Qt::OpenHandCursor);
+        else viewport()->unsetCursor();
+    }
 }
 
 void TextStage::mouseReleaseEvent(QMouseEvent* event) {
     if (photoPressed_ && event->button() == Qt::LeftButton) {
         photoPressed_ = false;
-        if (panning_) viewport()->unsetCursor();
+        if (panning_) viewport()->setCursor(zoom_ > kMinimumZoom ? Qt::OpenHandCursor : Qt::ArrowCursor);
         else emit photoTapped();
         panning_ = false;
         event->accept();

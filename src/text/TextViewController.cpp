@@ -361,6 +361,12 @@ void TextViewController::viewDidLoad() {
     setupImageStage();
 }
 
+void TextViewController::viewDidAppear() {
+    // The keyboard goes to the text box whenever the screen shows with it open.
+    if (isTextBoxOpen()) textBox_->setFocus();
+    else stage_->setFocus();
+}
+
 void TextViewController::refuse() {
     // Nothing to write on: say so and leave, instead of staging an empty picture.
     refused_ = true;

@@ -176,6 +176,7 @@ signals:
 
 protected:
     void viewDidLoad() override;
+    void viewDidAppear() override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -82,6 +82,7 @@ private slots:
     void opensWithTheTextBox() {
         Host h(greyPhoto());
         QVERIFY(h.screen->isTextBoxOpen());
+        QCOMPARE(h.win->focusWidget(), h.screen->textBox());
         QVERIFY(h.screen->textBox()->toPlainText().isEmpty());
         QVERIFY(!h.screen->hasText());
         QVERIFY(h.screen->stage()->hasPhoto());

@@ -84,6 +84,24 @@ private slots:
         QCOMPARE(stage.photoRect(), QRectF(0, 0, 200, 100));
     }
 
+    void wheelZoomsAboutThePointer() {
+        TextStage stage;
+        stage.resize(200, 100);
+        QVERIFY(stage.setPhoto(test::solidImage(400, 200, Qt::red), QSizeF(200, 100)));
+        const QPointF at(150, 50);
+        QWheelEvent up(at, stage.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * 3), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(stage.viewport(), &up);
+        QVERIFY(stage.zoomScale() > 1.4);
+        // The photo point under the pointer stays under it.
+        const QRectF r = stage.photoRect();
+        QVERIFY(std::abs((150 - r.x()) / stage.zoomScale() - 150) < 1e-6);
+        QWheelEvent down(at, stage.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * 20), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(stage.viewport(), &down);
+        QCOMPARE(stage.zoomScale(), 1.0);
+    }
+
     void renderShowsZoomedPhotoAndItems() {
         // Left half red, right half blue.
         QImage photo = test::solidImage(200, 100, Qt::red);
