@@ -1,15 +1,16 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <QGuiApplication>
+#include <QApplication>
 
-// Some cases need a Qt application (fonts, image plugins); none needs a screen.
+// Some cases need a Qt application (fonts, image plugins, the camera screen's
+// widgets); none needs a screen.
 int main(int argc, char** argv) {
     // Image buffers are large and short-lived: keep them in the heap rather than
     // mapping and unmapping fresh pages (page faults dominate otherwise).
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

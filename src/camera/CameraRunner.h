@@ -1,0 +1,117 @@
+#pragma once
+// Runs the live camera for the camera screen: one capture session per
+// appearance, built, started and stopped on a control thread of its own so
+// the UI thread never waits for a camera. Commands are serialised there and
+// the newest wins: a disappearance during a start cancels that start, and
+// every session is stopped and destroyed on that thread.
+//
+// While no camera can run (none plugged in, unplugged, busy, refused) the
+// runner reports the state with a message; when the device list gains a
+// camera while nothing runs, the preview starts again by itself.
+#include "camera/CameraGeometry.h"
+#include "media/CaptureTypes.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace glint::media { class CaptureSession; }
+
+namespace glint::camera {
+
+// A torch (a light next to the lens) a camera may have. Its state is read
+// from the device, never assumed.
+class TorchControl {
+public:
+    virtual ~TorchControl() = default;
+    virtual bool isOn() const = 0;
+    // False when the device refused.
+    virtual bool setOn(bool on) = 0;
+};
+
+struct CameraDevice {
+    QString id;    // stable key (device node, or "test")
+    QString name;  // what the user reads
+    media::CaptureSource source;
+    CameraFacing facing = CameraFacing::User;
+    std::shared_ptr<TorchControl> torch;  // null: the camera has no torch
+};
+
+using DeviceLister = std::function<QList<CameraDevice>()>;
+// The cameras of this machine: GLINT_CAMERA=test gives one test pattern,
+// GLINT_CAMERA=/dev/videoN that device, else the device list.
+DeviceLister systemDeviceLister();
+
+class CameraRunner : public QObject {
+    Q_OBJECT
+public:
+    using FrameSink = std::function<void(const QImage&)>;
+
+    explicit CameraRunner(DeviceLister lister = systemDeviceLister(), QObject* parent = nullptr);
+    ~CameraRunner() override;  // stops the camera and waits for the control thread
+
+    // Called on the capture thread with every frame of the running session.
+    void setFrameSink(FrameSink sink);
+    // How often the device list is read again while no camera runs.
+    void setRescanInterval(int milliseconds);
+
+    // UI thread, never blocking. appear() builds a new session on the
+    // camera with this id (the first camera when empty or gone).
+    void appear(const QString& preferredId = {});
+    void disappear();
+    // A new session on the current (or named) camera.
+    void retry();
+    void switchTo(const QString& id);
+
+    media::CaptureState state() const;
+    QString message() const;
+    bool isRunning() const { return state() == media::CaptureState::Running; }
+    QList<CameraDevice> devices() const;
+    CameraDevice currentDevice() const;
+
+    // Waits until every command given so far has been carried out (tests).
+    bool waitUntilSettled(int timeoutMs = 10000);
+    // Capture sessions alive in the whole program (tests check for leaks).
+    static int liveSessionCount();
+
+signals:
+    // Queued to the UI thread.
+    void stateChanged(glint::media::CaptureState state, const QString& message);
+    void devicesChanged();
+    void cameraChanged(const QString& id);
+
+private:
+    void run();
+    void publish(media::CaptureState state, const QString& message);
+    void stopSessionLocked(std::unique_lock<std::mutex>& g);
+
+    DeviceLister lister_;
+    std::thread thread_;
+
+    mutable std::mutex lock_;  // guards everything below
+    std::condition_variable wake_;
+    std::condition_variable settled_;
+    FrameSink sink_;
+    bool quit_ = false;
+    bool wantRunning_ = false;
+    QString wantedId_;
+    std::uint64_t requested_ = 0;  // bumps with every command
+    std::uint64_t handled_ = 0;
+    bool working_ = false;
+    int rescanMs_ = 1000;
+    std::shared_ptr<media::CaptureSession> session_;  // the running (or starting) session
+    bool starting_ = false;
+    QList<CameraDevice> devices_;
+    CameraDevice current_;
+    media::CaptureState state_ = media::CaptureState::Idle;
+    QString message_;
+};
+
+}  // namespace glint::camera

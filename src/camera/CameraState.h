@@ -1,0 +1,35 @@
+#pragma once
+// The state the camera screen reads for its preview and stills: the
+// applied layout (preview size and place, crop rectangle, shots, cover) and
+// the chosen overlay. The layout table fills CameraLayoutState; the screen
+// applies it as given.
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+namespace glint::camera {
+
+enum class CoverKind { None, Hole, Circle };
+
+struct CameraLayoutState {
+    int layout = 2;
+    QSizeF previewSize;      // points
+    QPointF previewCentre;   // points, in the screen
+    QRectF cropRect;         // points, in the preview; stills are cut to it
+    double ratio = 4.0 / 3;  // crop height over width
+    int shotCount = 1;
+    bool isCollage = false;
+    CoverKind cover = CoverKind::None;
+    QSizeF trackSize;        // the collage track's size; empty: no track
+    double filterTitleY = 40;
+};
+
+// Layout 2, the default: a 3:4 preview the screen's width wide, 40 points
+// above the screen's centre, cropped to the whole preview.
+CameraLayoutState defaultLayoutState(double screenWidth, double screenHeight);
+
+// The layouts that shape a still: 22 stores round pictures.
+inline bool layoutStoresRoundStills(int layout) { return layout == 22; }
+
+}  // namespace glint::camera

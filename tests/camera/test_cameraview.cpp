@@ -1,0 +1,465 @@
+// The camera screen driven by the test source: live frames in the preview,
+// the shutter and its still (crop, circle, overlay), results and their
+// actions (edit, save, a refused save), the failure pages and a camera that
+// arrives while one shows, the panels, the torch, the home button and
+// quick cover/uncover storms.
+#include "camera/CameraViewController.h"
+#include "camera/CameraWidgets.h"
+#include "camera/PreviewView.h"
+#include "kit/Alert.h"
+#include "kit/AssetCatalog.h"
+#include "kit/FilePicker.h"
+#include "kit/ImageView.h"
+#include "kit/Panel.h"
+#include "kit/PhotoLibrary.h"
+#include "kit/Screens.h"
+#include "kit/Toast.h"
+#include "kit/ViewController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <mutex>
+
+using namespace glint;
+using namespace glint::camera;
+using media::CaptureSource;
+using media::CaptureState;
+
+namespace {
+
+class StandInEditor : public kit::ViewController {
+    Q_OBJECT
+public:
+    QImage received;
+};
+
+struct Devices {
+    std::mutex lock;
+    QList<CameraDevice> list;
+    DeviceLister lister() {
+        return [this] {
+            std::lock_guard g(lock);
+            return list;
+        };
+    }
+    void set(QList<CameraDevice> l) {
+        std::lock_guard g(lock);
+        list = std::move(l);
+    }
+};
+
+CameraDevice testDevice(QColor colour, std::shared_ptr<TorchControl> torch = {}) {
+    CameraDevice d;
+    d.id = QStringLiteral("test");
+    d.name = QStringLiteral("Test pattern");
+    d.source = CaptureSource::testPattern(640, 480, 30, colour);
+    d.torch = std::move(torch);
+    return d;
+}
+
+class FakeTorch : public TorchControl {
+public:
+    explicit FakeTorch(bool works) : works_(works) {}
+    bool isOn() const override { return on_; }
+    bool setOn(bool on) override {
+        if (works_) on_ = on;
+        return works_;
+    }
+
+private:
+    bool works_;
+    bool on_ = false;
+};
+
+// The camera pushed over a home screen in a 390 x 844 window.
+struct Rig {
+    Devices devices;
+    kit::Navigator nav;
+    kit::ViewController* home = nullptr;
+    CameraViewController* camera = nullptr;
+
+    explicit Rig(QList<CameraDevice> list, bool push = true) {
+        devices.set(std::move(list));
+        nav.resize(390, 844);
+        home = new kit::ViewController;
+        nav.setRoot(home, true);
+        camera = new CameraViewController(devices.lister());
+        camera->runner()->setRescanInterval(50);
+        if (push) home->pushViewController(camera, false);
+        else home->present(camera, false);
+        nav.show();
+    }
+    bool waitForFrames(int ms = 8000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (camera->pipeline()->latest().serial > 0 && camera->previewView()->paintedFrames() > 0) return true;
+            QTest::qWait(10);
+        }
+        return false;
+    }
+    // Takes a still and waits for its end; returns whether it was stored.
+    bool shoot() {
+        QSignalSpy done(camera, &CameraViewController::shotFinished);
+        camera->captureClick();
+        if (!done.wait(10000)) return false;
+        return done.first().first().toBool();
+    }
+};
+
+bool near(QColor a, QColor b, int tol) {
+    return qAbs(a.red() - b.red()) <= tol && qAbs(a.green() - b.green()) <= tol && qAbs(a.blue() - b.blue()) <= tol;
+}
+
+}  // namespace
+
+class CameraViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        kit::screens::registerEditor([](const QImage& image) {
+            auto* e = new StandInEditor;
+            e->received = image;
+            return e;
+        });
+        QVERIFY(settingsDir_.isValid());
+        qputenv("XDG_CONFIG_HOME", settingsDir_.path().toLocal8Bit());
+    }
+    void init() { kit::PhotoLibrary::setAlbumDir(album_.path()); }
+    void cleanup() {
+        for (kit::Alert* a : kit::Alert::visibleAlerts()) a->close();
+        kit::FilePicker::setCurrent({});
+        QTRY_COMPARE(CameraRunner::liveSessionCount(), 0);
+    }
+
+    void liveFramesReachThePreview() {
+        Rig rig({testDevice(QColor(40, 160, 220))});
+        QVERIFY(rig.waitForFrames());
+        QCOMPARE(rig.camera->runner()->state(), CaptureState::Running);
+        // Only the part the 390 x 520 preview shows is processed.
+        const ProcessedFrame f = rig.camera->previewView()->currentFrame();
+        QCOMPARE(f.frameSize, QSize(640, 480));
+        QCOMPARE(f.region, QRect(140, 0, 360, 480));
+        QVERIFY(f.orientation.mirrored);
+        QVERIFY(rig.camera->errorPage()->isHidden());
+        QVERIFY(!rig.camera->isLutFilter());
+    }
+
+    void stillIsWhatThePreviewShows() {
+        const QColor colour(200, 120, 90);
+        Rig rig({testDevice(colour)});
+        QVERIFY(rig.waitForFrames());
+        QVERIFY(rig.shoot());
+        QVERIFY(rig.camera->resultContainer()->isVisible());
+        const QImage still = rig.camera->resultImage();
+        QCOMPARE(still.size(), QSize(360, 480));  // 3:4, the preview's part of the frame
+        QVERIFY2(near(still.pixelColor(180, 240), colour, 24), qPrintable(still.pixelColor(180, 240).name()));
+        QVERIFY(rig.camera->lastJpeg().startsWith("\xff\xd8"));
+        QVERIFY(!rig.camera->isCapturing());
+        QVERIFY(rig.camera->shutterButton()->isEnabled());
+    }
+
+    void overlayIsBlendedIntoTheStill() {
+        const QString name = QStringLiteral("glitter3");
+        if (kit::AssetCatalog::image(name).isNull()) QSKIP("bundle without overlays");
+        Rig rig({testDevice(QColor(128, 128, 128))});
+        QVERIFY(rig.waitForFrames());
+        QVERIFY(rig.shoot());
+        const QImage plain = rig.camera->resultImage();
+        rig.camera->captureBack();
+        rig.camera->setOverlay(name);
+        QVERIFY(rig.camera->isOverlay());
+        QCOMPARE(rig.camera->currentFrameName(), name);
+        QVERIFY(rig.camera->overlayView()->isVisible());
+        QVERIFY(rig.shoot());
+        const QImage covered = rig.camera->resultImage();
+        QCOMPARE(covered.size(), plain.size());
+        int changed = 0;
+        for (int y = 0; y < covered.height(); y += 8)
+            for (int x = 0; x < covered.width(); x += 8)
+                if (!near(covered.pixelColor(x, y), plain.pixelColor(x, y), 10)) ++changed;
+        QVERIFY2(changed > 20, qPrintable(QString::number(changed)));
+        // "No overlay" hides it and keeps the name.
+        rig.camera->setOverlay({});
+        QVERIFY(!rig.camera->isOverlay());
+        QCOMPARE(rig.camera->currentFrameName(), name);
+    }
+
+    void circleLayoutStoresARoundStill() {
+        Rig rig({testDevice(QColor(230, 230, 230))});
+        CameraLayoutState circle;
+        circle.layout = 22;
+        circle.previewSize = QSizeF(390, 390);
+        circle.previewCentre = QPointF(195, 422);
+        circle.cropRect = QRectF(0, 0, 390, 390);
+        circle.ratio = 1;
+        circle.shotCount = 1;
+        rig.camera->applyLayoutState(circle);
+        QVERIFY(rig.waitForFrames());
+        QTRY_COMPARE(rig.camera->pipeline()->latest().region.size(), QSize(480, 480));
+        QVERIFY(rig.shoot());
+        const QImage still = rig.camera->resultImage();
+        QCOMPARE(still.size(), QSize(480, 480));
+        QVERIFY(near(still.pixelColor(4, 4), Qt::black, 8));
+        QVERIFY(near(still.pixelColor(475, 475), Qt::black, 8));
+        QVERIFY(near(still.pixelColor(240, 240), QColor(230, 230, 230), 24));
+    }
+
+    // A shot still being made when the layout changes belongs to the old
+    // layout: it is dropped.
+    void shotOfAnOldLayoutIsDropped() {
+        Rig rig({testDevice(Qt::gray)});
+        QVERIFY(rig.waitForFrames());
+        QSignalSpy done(rig.camera, &CameraViewController::shotFinished);
+        rig.camera->captureClick();
+        rig.camera->applyLayout(2);
+        QVERIFY(done.wait(10000));
+        QCOMPARE(done.first().first().toBool(), false);
+        QVERIFY(rig.camera->resultContainer()->isHidden());
+        QVERIFY(rig.camera->shots().isEmpty());
+    }
+
+    void shutterBeforeTheFirstFrameStoresNothing() {
+        Devices devices;
+        CameraViewController camera(devices.lister());
+        camera.resize(390, 844);
+        camera.loadViewIfNeeded();
+        QSignalSpy done(&camera, &CameraViewController::shotFinished);
+        camera.captureClick();
+        QVERIFY(done.wait(5000));
+        QCOMPARE(done.first().first().toBool(), false);
+        QVERIFY(camera.lastJpeg().isEmpty());
+        QVERIFY(camera.resultContainer()->isHidden());
+        QVERIFY(!camera.spinner()->isAnimating());
+        QVERIFY(camera.shutterButton()->isEnabled());
+    }
+
+    void saveWritesANewFileAndARefusalSaysSo() {
+        Rig rig({testDevice(QColor(90, 200, 120))});
+        QVERIFY(rig.waitForFrames());
+        QVERIFY(rig.shoot());
+        rig.camera->captureSaveClick();
+        const QStringList files = QDir(album_.path()).entryList({"*.jpg"}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QFile saved(QDir(album_.path()).filePath(files.first()));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), rig.camera->lastJpeg());
+        QVERIFY(kit::lastToastMessage().contains("saved", Qt::CaseInsensitive));
+        QTRY_VERIFY(rig.camera->resultContainer()->isHidden());
+
+        // A folder that cannot be made (its parent is a file): the save fails,
+        // the user is told, and the result stays shown.
+        QVERIFY(rig.shoot());
+        QFile blocker(QDir(album_.path()).filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        kit::PhotoLibrary::setAlbumDir(QDir(album_.path()).filePath("blocker/Glint"));
+        rig.camera->captureSaveClick();
+        QTRY_COMPARE(kit::Alert::visibleAlerts().size(), 1);
+        QCOMPARE(kit::Alert::visibleAlerts().first()->title(), QStringLiteral("Could Not Save Photo"));
+        QVERIFY(rig.camera->resultContainer()->isVisible());
+        QCOMPARE(QDir(album_.path()).entryList({"*.jpg"}, QDir::Files).size(), 1);
+    }
+
+    void editHandsTheStillToTheEditorAndComesBackLive() {
+        Rig rig({testDevice(QColor(50, 60, 200))});
+        QVERIFY(rig.waitForFrames());
+        QVERIFY(rig.shoot());
+        const QImage still = rig.camera->resultImage();
+        rig.camera->captureEditClick();
+        auto* editor = qobject_cast<StandInEditor*>(rig.nav.top());
+        QVERIFY(editor);
+        QCOMPARE(editor->received, still);
+        // Covered: the session stops.
+        QTRY_COMPARE(rig.camera->runner()->state(), CaptureState::Stopped);
+        QTRY_COMPARE(CameraRunner::liveSessionCount(), 0);
+        editor->dismiss(false);
+        // Uncovered: a new session and live frames again.
+        QTRY_COMPARE(rig.camera->runner()->state(), CaptureState::Running);
+        QCOMPARE(CameraRunner::liveSessionCount(), 1);
+    }
+
+    void libraryHandsAPictureToTheEditor() {
+        QTemporaryDir dir;
+        const QString photo = dir.filePath("photo.png");
+        QImage picture(30, 20, QImage::Format_RGB32);
+        picture.fill(Qt::yellow);
+        QVERIFY(picture.save(photo));
+        const QString text = dir.filePath("notes.png");
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+        f.close();
+        auto picker = std::make_shared<kit::ScriptedFilePicker>();
+        picker->answers = {{text}, {photo}};
+        kit::FilePicker::setCurrent(picker);
+
+        Rig rig({testDevice(Qt::gray)});
+        rig.camera->libAction();
+        QTRY_COMPARE(kit::Alert::visibleAlerts().size(), 1);
+        QVERIFY(kit::Alert::visibleAlerts().first()->message().contains("notes.png"));
+        QCOMPARE(rig.nav.top(), rig.camera);
+        rig.camera->libAction();
+        QTRY_VERIFY(qobject_cast<StandInEditor*>(rig.nav.top()));
+        QCOMPARE(qobject_cast<StandInEditor*>(rig.nav.top())->received.size(), QSize(30, 20));
+        QVERIFY(picker->requests.first().nameFilters.first().startsWith("Images"));
+    }
+
+    // No camera: a page over the preview, the shutter does nothing; a
+    // camera plugged in meanwhile starts the preview without Retry.
+    void noCameraPageThenACameraArrives() {
+        Rig rig({});
+        QTRY_VERIFY(rig.camera->errorPage()->isVisible());
+        QVERIFY(!rig.camera->errorMessageLabel()->text().isEmpty());
+        QSignalSpy done(rig.camera, &CameraViewController::shotFinished);
+        rig.camera->captureClick();
+        QTest::qWait(100);
+        QCOMPARE(done.size(), 0);
+        QVERIFY(!rig.camera->isCapturing());
+        // The rest of the screen works.
+        rig.camera->toolClicked(kSubToolFilters);
+        QCOMPARE(rig.camera->openPanelTag(), int(kSubToolFilters));
+        rig.camera->toolBackAction();
+
+        rig.devices.set({testDevice(Qt::green)});
+        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->errorPage()->isHidden(), 8000);
+        QVERIFY(rig.waitForFrames());
+    }
+
+    void failedCameraShowsItsMessageAndRetries() {
+        CameraDevice broken;
+        broken.id = broken.name = QStringLiteral("/dev/video-glint-missing");
+        broken.source = CaptureSource::device(broken.id);
+        Rig rig({broken});
+        QTRY_VERIFY(rig.camera->errorPage()->isVisible());
+        QCOMPARE(rig.camera->errorMessageLabel()->text(), media::captureStateMessage(CaptureState::NoDevice));
+        rig.devices.set({testDevice(Qt::green)});
+        rig.camera->retryCamera();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->errorPage()->isHidden(), 8000);
+    }
+
+    void panels_data() {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<double>("offset");
+        QTest::newRow("frames") << int(kSubToolFrames) << 42.0;
+        QTest::newRow("glitter") << int(kSubToolGlitter) << 42.0;
+        QTest::newRow("filters") << int(kSubToolFilters) << 48.0;
+    }
+    void panels() {
+        QFETCH(int, tag);
+        QFETCH(double, offset);
+        Rig rig({testDevice(Qt::gray)});
+        rig.camera->toolClicked(tag);
+        QCOMPARE(rig.camera->panelForTag(tag)->bottomConstant(), 0.0);
+        for (int other : {21, 22, 23})
+            if (other != tag) QCOMPARE(rig.camera->panelForTag(other)->bottomConstant(), kPanelClosedConstant);
+        QCOMPARE(rig.camera->shutterOffset(), offset);
+        QCOMPARE(rig.camera->shutterScale(), 0.8);
+        QCOMPARE(rig.camera->subToolOffset(), 42.0);
+        QVERIFY(rig.camera->subToolsHidden());
+        QVERIFY(rig.camera->panelBackButton()->isVisible());
+        QTRY_COMPARE(rig.camera->shutterButton()->drawScale(), 0.8);
+        rig.camera->toolBackAction();
+        for (int t : {21, 22, 23}) QCOMPARE(rig.camera->panelForTag(t)->bottomConstant(), kPanelClosedConstant);
+        QCOMPARE(rig.camera->shutterOffset(), 0.0);
+        QCOMPARE(rig.camera->shutterScale(), 1.0);
+        QVERIFY(!rig.camera->subToolsHidden());
+        QVERIFY(rig.camera->subToolButton(tag)->isVisible());
+        QTRY_COMPARE(rig.camera->shutterButton()->drawScale(), 1.0);
+    }
+
+    // The torch button shows what the device reports, never a guess.
+    void torch_data() {
+        QTest::addColumn<int>("torch");  // 0 none, 1 working, 2 refusing
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<QString>("console");
+        QTest::newRow("no torch") << 0 << "flash-off" << "Torch is not available";
+        QTest::newRow("working torch") << 1 << "torch" << "";
+        QTest::newRow("refusing torch") << 2 << "torch-off" << "Torch could not be used";
+    }
+    void torch() {
+        QFETCH(int, torch);
+        QFETCH(QString, image);
+        QFETCH(QString, console);
+        std::shared_ptr<TorchControl> control;
+        if (torch) control = std::make_shared<FakeTorch>(torch == 1);
+        Rig rig({testDevice(Qt::gray, control)});
+        QTRY_COMPARE(rig.camera->runner()->currentDevice().id, QStringLiteral("test"));
+        if (!console.isEmpty()) QTest::ignoreMessage(QtInfoMsg, qPrintable(console));
+        rig.camera->flashClick();
+        QCOMPARE(rig.camera->torchButton()->property("imageName").toString(), image);
+        if (control) QCOMPARE(control->isOn(), torch == 1);
+    }
+
+    void switchButtonNeedsTwoCameras() {
+        CameraDevice a = testDevice(Qt::red), b = testDevice(Qt::blue);
+        a.id = "a";
+        b.id = "b";
+        Rig rig({a});
+        QTRY_COMPARE(rig.camera->runner()->state(), CaptureState::Running);
+        QVERIFY(rig.camera->switchCameraButton()->isHidden());
+        rig.devices.set({a, b});
+        rig.camera->retryCamera();
+        QTRY_VERIFY(rig.camera->switchCameraButton()->isVisible());
+        rig.camera->toggleCamera();
+        QTRY_COMPARE(rig.camera->runner()->currentDevice().id, QStringLiteral("b"));
+        QTRY_COMPARE(rig.camera->runner()->state(), CaptureState::Running);
+        QTRY_VERIFY(rig.camera->switchCameraButton()->isEnabled());
+    }
+
+    void homeButtonAlwaysReturnsHome_data() {
+        QTest::addColumn<bool>("pushed");
+        QTest::newRow("pushed") << true;
+        QTest::newRow("presented") << false;
+    }
+    void homeButtonAlwaysReturnsHome() {
+        QFETCH(bool, pushed);
+        Rig rig({testDevice(Qt::gray)}, pushed);
+        QCOMPARE(rig.nav.top(), rig.camera);
+        rig.camera->homeButton()->click();
+        QCOMPARE(rig.nav.top(), rig.home);
+    }
+
+    void spaceKeyTakesAPhoto() {
+        Rig rig({testDevice(Qt::gray)});
+        QVERIFY(rig.waitForFrames());
+        QSignalSpy done(rig.camera, &CameraViewController::shotFinished);
+        QTest::keyClick(rig.camera, Qt::Key_Space);
+        QVERIFY(done.wait(10000));
+        QVERIFY(done.first().first().toBool());
+        QTest::keyClick(rig.camera, Qt::Key_Escape);
+        QTRY_VERIFY(rig.camera->resultContainer()->isHidden());
+    }
+
+    // The screen covered and uncovered a hundred times in a hurry: no crash,
+    // no session left over, and the camera runs again at the end.
+    void coverUncoverStorm() {
+        Rig rig({testDevice(Qt::gray)});
+        QVERIFY(rig.waitForFrames());
+        for (int i = 0; i < 100; ++i) {
+            auto* over = new kit::ViewController;
+            rig.camera->present(over, false);
+            if (i % 10 == 0) QCoreApplication::processEvents();
+            over->dismiss(false);
+        }
+        QVERIFY(rig.camera->runner()->waitUntilSettled(20000));
+        QTRY_COMPARE(rig.camera->runner()->state(), CaptureState::Running);
+        QCOMPARE(CameraRunner::liveSessionCount(), 1);
+        const auto before = rig.camera->pipeline()->processedCount();
+        QTRY_VERIFY(rig.camera->pipeline()->processedCount() > before + 2);
+    }
+
+private:
+    QTemporaryDir album_;
+    QTemporaryDir settingsDir_;
+};
+
+QTEST_MAIN(CameraViewTest)
+#include "test_cameraview.moc"

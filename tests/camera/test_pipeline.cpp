@@ -1,0 +1,185 @@
+// The live frame pipeline: grade on and off, a name change reaching the next
+// frame, "none" and unknown names going on ungraded (never a frozen
+// preview), only the visible part processed, and a slow consumer getting
+// the newest frame instead of a backlog. Runs under ThreadSanitizer too.
+#include "camera/FramePipeline.h"
+#include "imaging/ModuleState.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace glint::camera;
+
+namespace {
+// A frame that says which one it is: its red channel holds the number.
+QImage numbered(int n, QSize size = QSize(160, 120)) {
+    QImage f(size, QImage::Format_ARGB32_Premultiplied);
+    f.fill(QColor(n % 256, 128, 128));
+    return f;
+}
+
+struct Collector {
+    std::mutex lock;
+    std::vector<ProcessedFrame> frames;
+    void add(const ProcessedFrame& f) {
+        std::lock_guard g(lock);
+        frames.push_back(f);
+    }
+    size_t count() {
+        std::lock_guard g(lock);
+        return frames.size();
+    }
+    ProcessedFrame last() {
+        std::lock_guard g(lock);
+        return frames.empty() ? ProcessedFrame{} : frames.back();
+    }
+};
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return done();
+}
+}  // namespace
+
+class PipelineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { glint::imaging::setCurrentFilterName(QStringLiteral("Analog")); }
+
+    void gradeFollowsSwitchAndName_data() {
+        QTest::addColumn<bool>("grade");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("graded");
+        QTest::newRow("off") << false << "Analog" << false;
+        QTest::newRow("on, a lookup") << true << "Analog" << true;
+        QTest::newRow("on, another lookup") << true << "OLD 01" << true;
+        QTest::newRow("on, none") << true << "none" << false;
+        QTest::newRow("on, unknown name") << true << "no such lookup" << false;
+    }
+    void gradeFollowsSwitchAndName() {
+        QFETCH(bool, grade);
+        QFETCH(QString, name);
+        QFETCH(bool, graded);
+        const QImage frame = glint::test::naturalImage(200, 150);
+        QString used;
+        const QImage out = processFrame(frame, {}, grade, name, 1, &used);
+        const QImage plain = processFrame(frame, {}, false, name, 1);
+        // Every frame comes out, graded or not: the preview never freezes.
+        QVERIFY(!out.isNull());
+        QCOMPARE(out.size(), frame.size());
+        QCOMPARE(used.isEmpty(), !graded);
+        QCOMPARE(glint::test::maxChannelDifference(out, plain) > 8, graded);
+    }
+
+    void onlyTheVisiblePartIsProcessed() {
+        FramePipeline pipe(1);
+        Collector got;
+        pipe.setOutput([&](const ProcessedFrame& f) { got.add(f); });
+        pipe.setViewport(QSizeF(390, 520), FrameOrientation{Rotation::R0, true});
+        pipe.submit(numbered(1, QSize(1280, 720)));
+        QVERIFY(waitFor([&] { return got.count() == 1; }));
+        const ProcessedFrame f = got.last();
+        QCOMPARE(f.region, QRect(370, 0, 540, 720));
+        QCOMPARE(f.image.size(), QSize(540, 720));
+        QCOMPARE(f.frameSize, QSize(1280, 720));
+        QVERIFY(f.orientation.mirrored);
+        QCOMPARE(pipe.latest().serial, f.serial);
+    }
+
+    // The switch and the name are read for every frame: a change made
+    // between two frames reaches the second.
+    void changesReachTheNextFrame() {
+        FramePipeline pipe(1);
+        Collector got;
+        pipe.setOutput([&](const ProcessedFrame& f) { got.add(f); });
+        const QImage frame = glint::test::naturalImage(120, 90);
+        pipe.submit(frame);
+        QVERIFY(waitFor([&] { return got.count() == 1; }));
+        QVERIFY(got.last().lookupName.isEmpty());
+        pipe.setLutEnabled(true);
+        pipe.submit(frame);
+        QVERIFY(waitFor([&] { return got.count() == 2; }));
+        QCOMPARE(got.last().lookupName, QStringLiteral("Analog"));
+        glint::imaging::setCurrentFilterName(QStringLiteral("OLD 02"));
+        pipe.submit(frame);
+        QVERIFY(waitFor([&] { return got.count() == 3; }));
+        QCOMPARE(got.last().lookupName, QStringLiteral("OLD 02"));
+        glint::imaging::setCurrentFilterName(QStringLiteral("none"));
+        pipe.submit(frame);
+        QVERIFY(waitFor([&] { return got.count() == 4; }));
+        QVERIFY(got.last().lookupName.isEmpty());
+        QVERIFY(!got.last().image.isNull());
+    }
+
+    // A consumer slower than the camera: frames that arrive meanwhile
+    // replace the waiting one, so nothing queues and the newest is shown.
+    void slowConsumerGetsTheNewestFrame() {
+        FramePipeline pipe(1);
+        Collector got;
+        std::atomic<bool> slow{true};
+        pipe.setOutput([&](const ProcessedFrame& f) {
+            got.add(f);
+            if (slow.load()) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        });
+        constexpr int kFrames = 60;
+        for (int n = 1; n <= kFrames; ++n) {
+            // The frame's width tells which one it was.
+            pipe.submit(numbered(n, QSize(100 + n, 60)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        QVERIFY(waitFor([&] { return got.last().frameSize.width() == 100 + kFrames; }));
+        slow = false;
+        pipe.stop();
+        QVERIFY(got.count() < size_t(kFrames / 2));
+        QVERIFY(pipe.droppedCount() > 0);
+        QCOMPARE(got.count() + pipe.droppedCount(), size_t(kFrames));
+    }
+
+    // Frames from several threads while the settings change and the
+    // pipeline stops and starts: no race, no lost wake-up, no frame after stop.
+    void concurrentSubmitStopStart() {
+        FramePipeline pipe(2);
+        std::atomic<int> afterStop{0};
+        std::atomic<bool> stopped{false};
+        pipe.setOutput([&](const ProcessedFrame&) {
+            if (stopped.load()) ++afterStop;
+        });
+        std::atomic<bool> run{true};
+        std::vector<std::thread> producers;
+        for (int t = 0; t < 3; ++t)
+            producers.emplace_back([&, t] {
+                int n = 0;
+                while (run.load()) {
+                    pipe.submit(numbered(t * 50 + (n++ % 50), QSize(96, 64)));
+                    std::this_thread::sleep_for(std::chrono::microseconds(300));
+                }
+            });
+        for (int i = 0; i < 30; ++i) {
+            pipe.setLutEnabled(i % 2 == 0);
+            pipe.setViewport(QSizeF(40 + i, 60), FrameOrientation{Rotation::R0, i % 3 == 0});
+            glint::imaging::setCurrentFilterName(i % 2 ? QStringLiteral("Analog") : QStringLiteral("none"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            pipe.stop();
+            stopped = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            stopped = false;
+            pipe.start();
+        }
+        run = false;
+        for (auto& t : producers) t.join();
+        pipe.stop();
+        QCOMPARE(afterStop.load(), 0);
+        QVERIFY(pipe.processedCount() > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(PipelineTest)
+#include "test_pipeline.moc"
