@@ -2,16 +2,23 @@
 
 namespace glint::camera {
 
-CameraLayoutState defaultLayoutState(double W, double H) {
+CameraLayoutState layoutStateFrom(const LayoutGeometry& g) {
     CameraLayoutState s;
-    s.layout = 2;
-    s.previewSize = QSizeF(W, W * 4 / 3);
-    s.previewCentre = QPointF(W / 2, H / 2 - 40);
-    s.cropRect = QRectF(QPointF(), s.previewSize);
-    s.ratio = 4.0 / 3;
-    s.shotCount = 1;
-    s.isCollage = false;
+    s.layout = g.layout;
+    s.previewSize = g.preview;
+    s.previewCentre = g.previewCentre;
+    s.cropRect = g.crop;
+    s.ratio = g.ratio;
+    s.shotCount = g.shots;
+    s.isCollage = g.isCollage;
+    s.cover = g.cover;
+    s.trackSize = g.trackSize;
+    s.filterTitleY = g.filterTitle.isNull() ? 40 : g.filterTitle.y();
     return s;
+}
+
+CameraLayoutState defaultLayoutState(double W, double H) {
+    return layoutStateFrom(layoutGeometry(kDefaultLayout, W, H));
 }
 
 }  // namespace glint::camera

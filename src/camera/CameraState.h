@@ -3,14 +3,14 @@
 // applied layout (preview size and place, crop rectangle, shots, cover) and
 // the chosen overlay. The layout table fills CameraLayoutState; the screen
 // applies it as given.
+#include "camera/CameraLayouts.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 
 namespace glint::camera {
-
-enum class CoverKind { None, Hole, Circle };
 
 struct CameraLayoutState {
     int layout = 2;
@@ -24,6 +24,9 @@ struct CameraLayoutState {
     QSizeF trackSize;        // the collage track's size; empty: no track
     double filterTitleY = 40;
 };
+
+// The state of a row of the layout table.
+CameraLayoutState layoutStateFrom(const LayoutGeometry& geometry);
 
 // Layout 2, the default: a 3:4 preview the screen's width wide, 40 points
 // above the screen's centre, cropped to the whole preview.

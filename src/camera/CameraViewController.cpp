@@ -126,7 +126,7 @@ CameraViewController::CameraViewController(DeviceLister lister, QWidget* parent)
     setStyleSheet(QStringLiteral("#CameraScreen { background: #000; }"));
     setFocusPolicy(Qt::StrongFocus);
     channel_->target = this;
-    layoutTable_ = [](int, double W, double H) { return defaultLayoutState(W, H); };
+    layoutTable_ = [](int layout, double W, double H) { return layoutStateFrom(layoutGeometry(layout, W, H)); };
     layout_ = defaultLayoutState(imaging::screenWidth(), imaging::screenHeight());
 }
 
@@ -203,7 +203,7 @@ void CameraViewController::viewDidLoad() {
     pipeline_->setLutEnabled(false);
     setFlashButtonImage(QStringLiteral("flash-off"));
     updateSwitchButton();
-    applyLayout(layout_.layout);
+    applyLayout(storedLayout());
 }
 
 void CameraViewController::buildTopBar() {
@@ -429,8 +429,8 @@ void CameraViewController::placeToolArea(double offset, double scale) {
 }
 
 void CameraViewController::setLayoutTable(LayoutTable table) {
-    layoutTable_ = table ? std::move(table) : LayoutTable([](int, double W, double H) {
-        return defaultLayoutState(W, H);
+    layoutTable_ = table ? std::move(table) : LayoutTable([](int layout, double W, double H) {
+        return layoutStateFrom(layoutGeometry(layout, W, H));
     });
 }
 

@@ -66,7 +66,7 @@ public:
     // a collage in progress are dropped).
     void applyLayoutState(const CameraLayoutState& state);
     // The table that turns a layout number into its state for a screen of
-    // W x H points (the default knows layout 2 only); applyLayout uses it.
+    // W x H points (by default the layout table's rows); applyLayout uses it.
     using LayoutTable = std::function<CameraLayoutState(int layout, double W, double H)>;
     void setLayoutTable(LayoutTable table);
     void applyLayout(int layout);
