@@ -5,15 +5,21 @@
 //                               applied to the working image (scale s)
 //   BM_EditorLookupCellTap/s    a lookup cell tap: the picture snapshot graded
 //                               with one lookup image (scale s)
+//   BM_EditorQueuedTap/e/s      a filter tile tap as the editor makes it: sent
+//                               through the render queue and waited for;
+//                               "ui_ms" is the time the UI thread spent in the
+//                               tap itself (the work runs on the pool)
 // Counters: ms per tap and Mpx/s of the picture processed.
 #include "editor/EditorGeometry.h"
 #include "fx/filters/FilterKinds.h"
 #include "imaging/Categories.h"
 #include "imaging/FilterCatalog.h"
 #include "imaging/LookupFilter.h"
+#include "kit/RenderQueue.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -94,5 +100,31 @@ void BM_EditorLookupCellTap(benchmark::State& state) {
     state.SetLabel(name.toStdString());
 }
 BENCHMARK(BM_EditorLookupCellTap)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EditorQueuedTap(benchmark::State& state) {
+    OneCore one;
+    const QImage sample = workingImage(double(state.range(1)));
+    auto filters = imaging::makeFilterList();
+    std::shared_ptr<imaging::PhotoProcessable> entry = filters[size_t(state.range(0))];
+    kit::RenderQueue queue;
+    QImage shown;
+    double uiMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer ui;
+        ui.start();
+        queue.submit<QImage>(
+            [entry, sample] {
+                entry->resetSliders();
+                return entry->process(sample);
+            },
+            [&shown](QImage out) { shown = std::move(out); });
+        uiMs = std::max(uiMs, ui.nsecsElapsed() / 1e6);
+        queue.waitUntilIdle();
+    }
+    report(state, sample);
+    state.counters["ui_ms"] = uiMs;
+    state.SetLabel(entry->name().toStdString());
+}
+BENCHMARK(BM_EditorQueuedTap)->ArgsProduct({{7, 34}, {2, 3}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "imaging/ColorHex.h"
 #include "kit/Contract.h"
 #include "kit/ImageView.h"
+#include "kit/RenderQueue.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -237,6 +238,7 @@ AdjustTool* EditViewController::adjustTool() {
 
 void EditViewController::willOpenTool(int index) {
     // Opening a tool replaces the preview: renders under way are stale.
+    renderQueue_->cancel();
     AdjustTool* tool = adjustTool();
     tool->dropPending();
     // Until an adjustment is picked the slider drives nothing: keep it out of sight.

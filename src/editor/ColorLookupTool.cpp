@@ -6,6 +6,7 @@
 #include "imaging/ModuleState.h"
 #include "kit/AssetCatalog.h"
 #include "kit/ImageView.h"
+#include "kit/RenderQueue.h"
 
 #include <QDebug>
 
@@ -23,6 +24,7 @@ void EditViewController::openLookupTool() {
 void EditViewController::applyLookup(int section, int item) {
     if (section == 0 && item == 0) {
         // "none": the snapshot again, at once.
+        renderQueue_->cancel();
         frontImageView_->setImage(filtercopiedImage_);
         backUpimageView_->setImage(filtercopiedImage_);
         return;
@@ -35,12 +37,16 @@ void EditViewController::applyLookup(int section, int item) {
     if (filtercopiedImage_.isNull()) return;
     if (!imaging::lookupCubeNamed(name))
         qWarning().noquote() << "Lookup image" << name << "is missing or not a lookup image";
-    const QImage graded = imaging::applyLookupFilter(filtercopiedImage_, name, 1.0f);
-    frontImageView_->transitionToImage(graded, 0.5);
-    backUpimageView_->transitionToImage(graded, 0.5);
+    const QImage snapshot = filtercopiedImage_;
+    renderQueue_->submit<QImage>([snapshot, name] { return imaging::applyLookupFilter(snapshot, name, 1.0f); },
+                                 [this](QImage graded) {
+                                     frontImageView_->transitionToImage(graded, 0.5);
+                                     backUpimageView_->transitionToImage(graded, 0.5);
+                                 });
 }
 
 void EditViewController::colorfilterDoneAction() {
+    renderQueue_->waitUntilIdle();  // the newest grade is what is kept
     // The kept grade is a commit like any other: it gets its own history
     // entry, so a later undo or redo cannot lose it.
     if (frontImageView_->hasImage()) {
@@ -52,6 +58,7 @@ void EditViewController::colorfilterDoneAction() {
 }
 
 void EditViewController::colorFilterCrossAction() {
+    renderQueue_->cancel();
     if (!filtercopiedImage_.isNull()) {
         frontImageView_->setImage(filtercopiedImage_);
         backUpimageView_->setImage(filtercopiedImage_);

@@ -9,6 +9,7 @@
 #include "kit/AssetCatalog.h"
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
+#include "kit/RenderQueue.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Screens.h"
 #include "kit/Screen.h"
@@ -28,7 +29,12 @@ EditViewController::EditViewController(QWidget* parent) : kit::ViewController(pa
     filters_ = makeEditorFilterList();
     thumbnailFilters_ = makeEditorFilterList();
     faceDetector_ = makeFaceDetector();
+    renderQueue_ = new kit::RenderQueue(this);
     buildViews();
+    // The busy indicator shows while a preview renders.
+    connect(renderQueue_, &kit::RenderQueue::idle, this, [this] {
+        if (activityView_) activityView_->stopAnimating();
+    });
     installShortcuts();
     const auto& m = kit::screenMetrics();
     resize(int(m.width), int(m.height));
@@ -155,6 +161,8 @@ void EditViewController::showWorkingImage() {
 }
 
 void EditViewController::resetFilterPreviews() {
+    // Previews of the picture that was committed before are stale.
+    renderQueue_->cancel();
     setEditorFilterSampleImage(backUpImage());
     setEditorFilterThumbnailSource(kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel3")));
     frontImageView_->setImage(editorFilterSampleImage());
@@ -203,6 +211,7 @@ void EditViewController::closeNonAnimatedPanelBeforeHistoryStep() {
 
 void EditViewController::runHistoryStep(bool undo) {
     if (refused_) return;
+    renderQueue_->cancel();
     closeNonAnimatedPanelBeforeHistoryStep();
     animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, 0); });
     if (undo ? document_.undo() : document_.redo()) {
@@ -226,6 +235,7 @@ void EditViewController::cancelBtn() {
 void EditViewController::saveBtn() { presentShareScreen(); }
 
 void EditViewController::presentShareScreen() {
+    renderQueue_->waitUntilIdle();  // what was last tapped is what is shared
     const QImage picture = containerSnapshot();
     if (picture.isNull()) return;
     kit::ViewController* share = kit::screens::shareScreen(picture);

@@ -27,6 +27,7 @@ class QToolButton;
 
 namespace glint::kit {
 class AnimatedImageView;
+class RenderQueue;
 class ImageView;
 }
 
@@ -167,6 +168,9 @@ public:
 
     // Which tool's panel is up, if any (the tool strip alone: -1).
     int openTool() const;
+
+    // The newest-wins queue the filter and lookup previews render through.
+    kit::RenderQueue* renderQueue() const { return renderQueue_; }
 
     // ---- Shared operations -------------------------------------------------
     // Shows the committed working image in the preview again.
@@ -383,6 +387,7 @@ private:
     kit::ImageView* frontbrushImageView_ = nullptr;
     std::vector<std::unique_ptr<EditorStripSource>> sources_;
     std::vector<EditorTool*> tools_;
+    kit::RenderQueue* renderQueue_ = nullptr;
     kit::Panel* panelSlots_[int(PanelSlot::None)] = {};
 
     // Tool state.

@@ -5,6 +5,7 @@
 #include "editor/EditorStrips.h"
 #include "imaging/EditorTables.h"
 #include "kit/ImageView.h"
+#include "kit/RenderQueue.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ void EditViewController::applyFilterTile(int section, int item) {
         activityView_->startAnimating();
     }
     const auto stop = [this] {
-        if (activityView_) activityView_->stopAnimating();
+        if (activityView_ && renderQueue_->isIdle()) activityView_->stopAnimating();
     };
     sectionIndex_ = section;
     if (section < 0 || section >= imaging::kFilterSectionCount || item < 0 || item >= filterTileCount(section)) {
@@ -34,14 +35,21 @@ void EditViewController::applyFilterTile(int section, int item) {
         return;
     }
     selectedFilter_ = filter;
-    resetFilterSliders(*filter);
-    // Every tap starts from the sample (the committed picture), so filters
-    // never stack on one another.
-    updateImage_ = processFilter(*filter, editorFilterSampleImage());
-    backUpimageView_->setImage(updateImage_);
-    frontImageView_->setImage(updateImage_);
     filterCollection_->viewport()->update();
-    stop();
+    // Every tap starts from the sample (the committed picture), so filters
+    // never stack on one another. The entry is only processed by this
+    // queue's jobs, one at a time.
+    const QImage sample = editorFilterSampleImage();
+    renderQueue_->submit<QImage>(
+        [filter, sample] {
+            resetFilterSliders(*filter);
+            return processFilter(*filter, sample);
+        },
+        [this](QImage preview) {
+            updateImage_ = preview;
+            backUpimageView_->setImage(preview);
+            frontImageView_->setImage(preview);
+        });
 }
 
 void EditViewController::jumpToFilterSection(int section) {
@@ -61,10 +69,12 @@ void EditViewController::syncFilterCategoryBar() {
 }
 
 void EditViewController::doneBtn() {
+    renderQueue_->waitUntilIdle();  // the newest tap is what is kept
     commitContainerView(containerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
 }
 
 void EditViewController::crossBtn() {
+    renderQueue_->cancel();
     frontImageView_->setImage(backUpImage());
     backUpimageView_->setImage(backUpImage());
     // The same tile applies again after a cancel.

@@ -267,6 +267,7 @@ private slots:
         // An uncommitted preview is what the user sees, so it is what is shared.
         e->selectEditTool(EditViewController::Color);
         e->applyLookup(1, 2);
+        test::waitForPreviews(e);
         const QImage expected = e->containerSnapshot();
         e->saveBtn();
         auto* share = qobject_cast<StubShare*>(host.window->navigator()->top());

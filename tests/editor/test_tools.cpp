@@ -5,6 +5,7 @@
 #include "imaging/LookupFilter.h"
 #include "imaging/ModuleState.h"
 #include "kit/ImageView.h"
+#include "kit/RenderQueue.h"
 #include "kit/Snapshot.h"
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
@@ -24,9 +25,11 @@ private slots:
         QCOMPARE(sample.cacheKey(), e->backUpImage().cacheKey());
         e->selectEditTool(EditViewController::Dreamy);
         e->applyFilterTile(1, 3);  // FilterGroup7
+        test::waitForPreviews(e);
         const QImage first = e->UpdateImage();
         QVERIFY(test::maxChannelDifference(first, sample) > 0);
         e->applyFilterTile(3, 0);  // FilterGroup18
+        test::waitForPreviews(e);
         auto entry = imaging::makeFilterList()[18];
         const QImage fromSample = entry->process(sample);
         QCOMPARE(test::maxChannelDifference(e->UpdateImage(), fromSample), 0);
@@ -42,6 +45,7 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         e->applyFilterTile(2, 2);
+        test::waitForPreviews(e);
         const qint64 shown = e->UpdateImage().cacheKey();
         e->applyFilterTile(2, 2);
         QCOMPARE(e->UpdateImage().cacheKey(), shown);
@@ -49,6 +53,7 @@ private slots:
         // Another tile, then the first again, applies it anew.
         e->applyFilterTile(2, 3);
         e->applyFilterTile(2, 2);
+        test::waitForPreviews(e);
         QVERIFY(e->UpdateImage().cacheKey() != shown);
     }
 
@@ -58,6 +63,8 @@ private slots:
         e->selectEditTool(EditViewController::Dreamy);
         e->applyFilterTile(4, 1);
         e->crossBtn();
+        // The tap's render, still under way, never lands after the cancel.
+        test::waitForPreviews(e);
         QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
         QVERIFY(!e->selectedFilter());
         QCOMPARE(e->filterViewBottomConst(), -1000.0);
@@ -65,6 +72,7 @@ private slots:
         // The same tile works again right away.
         e->selectEditTool(EditViewController::Dreamy);
         e->applyFilterTile(4, 1);
+        test::waitForPreviews(e);
         QVERIFY(e->selectedFilter());
         QVERIFY(e->frontImageView()->image().cacheKey() != e->backUpImage().cacheKey());
     }
@@ -74,6 +82,7 @@ private slots:
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Dreamy);
         e->applyFilterTile(0, 2);
+        test::waitForPreviews(e);
         const QImage preview = e->containerSnapshot();
         e->doneBtn();
         QCOMPARE(e->document()->undoImages().size(), 2);
@@ -82,6 +91,13 @@ private slots:
         QCOMPARE(imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
         QVERIFY(!e->selectedFilter());
         QCOMPARE(e->filterViewBottomConst(), -1000.0);
+        // Done right after a tap waits for its render and keeps it.
+        e->selectEditTool(EditViewController::Dreamy);
+        e->applyFilterTile(1, 3);
+        e->doneBtn();
+        QCOMPARE(e->document()->undoImages().size(), 3);
+        QVERIFY(test::maxChannelDifference(e->backUpImage(), preview) > 0);
+        QVERIFY(e->renderQueue()->isIdle());
     }
 
     void lookupsDoNotStack() {
@@ -93,6 +109,7 @@ private slots:
         QVERIFY(!snapshot.isNull());
         e->applyLookup(1, 2);
         e->applyLookup(3, 1);
+        test::waitForPreviews(e);
         const QString second = cats[3].items[1];
         QCOMPARE(imaging::currentFilterName(), second);
         const QImage expected = imaging::applyLookupFilter(snapshot, second, 1.0f);
@@ -122,6 +139,7 @@ private slots:
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Color);
         e->applyLookup(4, 2);
+        test::waitForPreviews(e);
         QVERIFY(e->frontImageView()->isTransitioning());
         const QImage during = e->containerSnapshot();
         QTRY_VERIFY_WITH_TIMEOUT(!e->frontImageView()->isTransitioning(), 2000);

@@ -1,5 +1,6 @@
 #include "editor/support/EditorFixture.h"
 #include "imaging/Categories.h"
+#include "kit/RenderQueue.h"
 #include "kit/ViewController.h"
 
 #include <QCoreApplication>
@@ -50,5 +51,7 @@ EditorHost::EditorHost(const QImage& received) {
 }
 
 EditorHost::~EditorHost() = default;
+
+void waitForPreviews(editor::EditViewController* editor) { QVERIFY(editor->renderQueue()->waitUntilIdle(10000)); }
 
 }  // namespace glint::test

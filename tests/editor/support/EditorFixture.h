@@ -18,6 +18,9 @@ void settle();
 // The colour most common in the image (ignoring transparent pixels).
 QRgb dominantColor(const QImage& image);
 
+// Waits until the editor's newest preview render has landed.
+void waitForPreviews(editor::EditViewController* editor);
+
 struct EditorHost {
     explicit EditorHost(const QImage& received);
     ~EditorHost();
