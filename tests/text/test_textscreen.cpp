@@ -344,6 +344,29 @@ private slots:
         }
     }
 
+    // The mouse on the stage: a click on the photo hides the handles, a
+    // double click on a text re-edits it.
+    void mouseOnTheStage() {
+        Host h(greyPhoto());
+        h.add("Hello");
+        h.add("World");
+        TextStage* stage = h.screen->stage();
+        StickerView* first = h.sticker(1);
+        first->setCenter(QPointF(100, 100));
+        QTest::mouseClick(stage->viewport(), Qt::LeftButton, {}, stage->mapFromScene(QPointF(5, 300)));
+        QCOMPARE(h.handlesShown(), QList<int>{});
+        // A double click: the first click is a click of its own.
+        const QPoint onText = stage->mapFromScene(first->center());
+        QTest::mouseClick(stage->viewport(), Qt::LeftButton, {}, onText);
+        QTest::mouseDClick(stage->viewport(), Qt::LeftButton, {}, onText);
+        QVERIFY(h.screen->isTextBoxOpen());
+        QVERIFY(h.screen->isReediting());
+        QCOMPARE(h.screen->reeditedTag(), 1);
+        QCOMPARE(h.screen->textBox()->toPlainText(), QString("Hello"));
+        QCOMPARE(h.screen->tagValue(), 1);
+        QCOMPARE(h.handlesShown(), QList<int>{1});
+    }
+
     void keys() {
         Host h(greyPhoto());
         // In the text box: Escape cancels, Ctrl+Enter commits.
