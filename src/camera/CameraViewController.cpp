@@ -89,10 +89,10 @@ QPushButton* resultButton(QWidget* parent, const QString& icon, const QString& t
     auto* b = new QPushButton(cameraIcon(icon), title, parent);
     b->setObjectName(QStringLiteral("Result") + title);
     b->setCursor(Qt::PointingHandCursor);
-    b->setIconSize(QSize(20, 20));
+    b->setIconSize(QSize(18, 18));
     b->setFocusPolicy(Qt::NoFocus);
     b->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #1c2328; border: none; border-radius: 21px;"
-                                    " font-size: 11pt; font-weight: 600; padding: 0 14px; }"
+                                    " font-size: 10pt; font-weight: 600; padding: 0 6px; }"
                                     "QPushButton:hover { background: #26313a; }"
                                     "QPushButton:pressed { background: #303d47; }"));
     b->setFixedHeight(42);
@@ -488,6 +488,7 @@ void CameraViewController::showCover() {
 void CameraViewController::showCameraState(media::CaptureState state, const QString& message) {
     if (state == media::CaptureState::Running) {
         errorPage_->hide();
+        shutter_->setEnabled(!capturing_);
         switchBtn_->setEnabled(true);
         updateSwitchButton();
         return;
@@ -497,6 +498,8 @@ void CameraViewController::showCameraState(media::CaptureState state, const QStr
         errorPage_->setGeometry(preview_->geometry());
         errorPage_->show();
         errorPage_->raise();
+        // Nothing to take a picture of.
+        if (!capturing_) shutter_->setEnabled(false);
         toolArea_->raise();
         topBar_->raise();
         if (!result_->isHidden()) result_->raise();
@@ -601,7 +604,7 @@ void CameraViewController::finishShot(quint64 token, bool ok, const QImage& imag
     capturing_ = false;
     spinner_->stop();
     shutter_->setChecked(false);
-    shutter_->setEnabled(true);
+    shutter_->setEnabled(!media::isCaptureFailure(runner_->state()));
     if (!ok) {
         qInfo().noquote() << "Photo not taken:" << reason;
         emit shotFinished(false, reason);
