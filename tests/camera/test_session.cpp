@@ -5,7 +5,6 @@
 #include "camera/CameraRunner.h"
 #include "media/CaptureSession.h"
 
-#include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -61,7 +60,11 @@ private slots:
             runner.setFrameSink([&](const QImage& f) {
                 if (f.size() == QSize(160, 120)) ++frames;
             });
-            QSignalSpy states(&runner, &CameraRunner::stateChanged);
+            // Heard on this (the UI) thread through the queued signal.
+            QObject receiver;
+            QList<CaptureState> states;
+            connect(&runner, &CameraRunner::stateChanged, &receiver,
+                    [&](CaptureState s, const QString&) { states.append(s); });
             runner.appear();
             QVERIFY(waitForState(runner, CaptureState::Running));
             QTRY_VERIFY(frames.load() > 3);
@@ -71,8 +74,8 @@ private slots:
             QVERIFY(runner.waitUntilSettled());
             QCOMPARE(runner.state(), CaptureState::Stopped);
             QCOMPARE(CameraRunner::liveSessionCount(), 0);
-            // The UI thread hears of each state through the queued signal.
-            QTRY_VERIFY(!states.isEmpty() && states.last().first().value<CaptureState>() == CaptureState::Stopped);
+            QTRY_VERIFY(!states.isEmpty() && states.last() == CaptureState::Stopped);
+            QVERIFY(states.contains(CaptureState::Running));
             const int seen = frames.load();
             QTest::qWait(100);
             QCOMPARE(frames.load(), seen);
@@ -128,7 +131,9 @@ private slots:
         std::atomic<QRgb> lastPixel{0};
         CameraRunner runner(devices.lister());
         runner.setFrameSink([&](const QImage& f) { lastPixel = f.pixel(5, 5); });
-        QSignalSpy changed(&runner, &CameraRunner::cameraChanged);
+        QObject receiver;
+        QStringList changed;
+        connect(&runner, &CameraRunner::cameraChanged, &receiver, [&](const QString& id) { changed.append(id); });
         runner.appear(QStringLiteral("two"));
         QVERIFY(waitForState(runner, CaptureState::Running));
         QCOMPARE(runner.currentDevice().id, QStringLiteral("two"));
@@ -137,7 +142,7 @@ private slots:
         QVERIFY(runner.waitUntilSettled());
         QCOMPARE(runner.state(), CaptureState::Running);
         QTRY_VERIFY(qRed(lastPixel.load()) > 200);
-        QTRY_COMPARE(changed.size(), 2);
+        QTRY_COMPARE(changed, QStringList({"two", "one"}));
         QCOMPARE(CameraRunner::liveSessionCount(), 1);
     }
 

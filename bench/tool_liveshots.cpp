@@ -1,7 +1,7 @@
 // Screenshots of the live camera screen for review: run under a real X
 // display (xvfb-run) with GLINT_CAMERA=test and an output folder; writes one
 // PNG per state: live, a panel open, the result, the no-camera page.
-//   camerashots OUT_DIR
+//   liveshots OUT_DIR
 #include "app/AppScenes.h"
 #include "camera/CameraScenes.h"
 #include "camera/CameraViewController.h"
@@ -33,10 +33,10 @@ void shoot(QWidget* w, const QString& path, int ms = 900) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("XDG_PICTURES_DIR", QByteArray("/tmp/camerashots-pictures"));
+    qputenv("XDG_PICTURES_DIR", QByteArray("/tmp/liveshots-pictures"));
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: camerashots OUT_DIR\n");
+        std::fprintf(stderr, "usage: liveshots OUT_DIR\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
