@@ -3,6 +3,7 @@
 #include "imaging/ModuleState.h"
 #include "kit/UserDefaults.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace glint::camera {
@@ -110,6 +111,19 @@ LayoutGeometry layoutGeometry(int layout, double W, double H) {
     if (layout == 3) cy += 20;
     g.previewCentre = QPointF(W / 2, cy);
     g.filterTitle = QRectF(20, layout == 0 ? 120 : 40, W - 40, 40);
+    return g;
+}
+
+LayoutGeometry fittedLayoutGeometry(int layout, double W, double H) {
+    LayoutGeometry g = layoutGeometry(layout, W, H);
+    if (!(W > 0) || !(H > 0)) return g;
+    const double k = std::min({1.0, W / g.preview.width(), H / g.preview.height()});
+    if (k < 1) {
+        g.preview *= k;
+        g.crop = QRectF(g.crop.topLeft() * k, g.crop.size() * k);
+    }
+    const double half = g.preview.height() / 2;
+    g.previewCentre.setY(std::clamp(g.previewCentre.y(), half, std::max(half, H - half)));
     return g;
 }
 

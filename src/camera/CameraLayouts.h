@@ -65,6 +65,10 @@ struct LayoutGeometry {
 LayoutGeometry layoutGeometry(int layout, double W, double H);
 // ... in the main screen's metrics.
 LayoutGeometry layoutGeometry(int layout);
+// The row for a window of any size: a preview that would not fit the
+// window (a wide desktop window) is scaled down whole, crop included, so
+// its ratio stays, and moved inside the window.
+LayoutGeometry fittedLayoutGeometry(int layout, double W, double H);
 
 // The cover while `shotsTaken` shots of the current collage are in: layout
 // 23 shoots its second, inset shot through the circle.

@@ -27,9 +27,9 @@ QImage lightBlur(const QImage& shot) {
 
 }  // namespace
 
-LayoutStage::LayoutStage(QWidget* root, QWidget* preview, QObject* parent)
-    : QObject(parent), root_(root), preview_(preview) {
-    cover_ = new LayoutCover(preview);
+LayoutStage::LayoutStage(QWidget* root, QWidget* preview, QObject* parent, QWidget* coverHost)
+    : QObject(parent), root_(root), preview_(preview), coverHost_(coverHost) {
+    cover_ = new LayoutCover(coverHost ? coverHost : preview);
     cover_->hide();
     track_ = new CollageTrack(root);
     track_->hide();
@@ -47,6 +47,7 @@ LayoutStage::LayoutStage(QWidget* root, QWidget* preview, QObject* parent)
     session_.begin(kDefaultLayout);
     geometry_ = geometryFor(kDefaultLayout);
     root->installEventFilter(this);
+    if (coverHost) coverHost->installEventFilter(this);
 }
 
 LayoutStage::~LayoutStage() = default;
@@ -70,8 +71,13 @@ void LayoutStage::apply(int layout) {
     geometry_ = geometryFor(layout);
     placeViews();
     storeLayout(layout, geometry_.preview.height());
-    showBlur();
+    if (blurs_) showBlur();
     emit layoutApplied(layout);
+}
+
+void LayoutStage::setPlacesPreview(bool places) {
+    placesPreview_ = places;
+    if (!places) blurs_ = false;
 }
 
 void LayoutStage::relayout() {
@@ -80,22 +86,14 @@ void LayoutStage::relayout() {
 }
 
 LayoutGeometry LayoutStage::geometryFor(int layout) const {
-    // The table is in points of the window. A window wider than a phone's
-    // keeps the preview inside it: a preview taller than the window is
-    // scaled down whole, crop and all, so its ratio stays.
     const QSizeF win = root_ && !root_->size().isEmpty() ? QSizeF(root_->size())
                                                           : QSizeF(imaging::screenWidth(), imaging::screenHeight());
-    LayoutGeometry g = layoutGeometry(layout, win.width(), win.height());
-    const double k = std::min({1.0, win.width() / g.preview.width(), win.height() / g.preview.height()});
-    if (k < 1) {
-        g.preview *= k;
-        g.crop = QRectF(g.crop.topLeft() * k, g.crop.size() * k);
-    }
-    return g;
+    return fittedLayoutGeometry(layout, win.width(), win.height());
 }
 
 bool LayoutStage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == root_ && event->type() == QEvent::Resize) relayout();
+    if (event->type() == QEvent::Resize && (watched == root_ || (watched == coverHost_ && coverHost_)))
+        relayout();
     return QObject::eventFilter(watched, event);
 }
 
@@ -104,14 +102,14 @@ void LayoutStage::placeViews() {
     const LayoutGeometry& g = geometry_;
     QRectF frame(QPointF(0, 0), g.preview);
     frame.moveCenter(g.previewCentre);
-    // A preview as tall as the window stays inside it, shift or not.
-    if (frame.bottom() > root_->height()) frame.moveBottom(root_->height());
-    if (frame.top() < 0) frame.moveTop(0);
-    QWidget* previewParent = preview_->parentWidget();
-    const QPoint origin = previewParent && previewParent != root_ ? previewParent->mapTo(root_.data(), QPoint(0, 0)) : QPoint();
-    preview_->setGeometry(frame.toRect().translated(-origin));
+    if (placesPreview_) {
+        QWidget* previewParent = preview_->parentWidget();
+        const QPoint origin =
+            previewParent && previewParent != root_ ? previewParent->mapTo(root_.data(), QPoint(0, 0)) : QPoint();
+        preview_->setGeometry(frame.toRect().translated(-origin));
+    }
 
-    cover_->setGeometry(QRect(QPoint(0, 0), preview_->size()));
+    cover_->setGeometry(QRect(QPoint(0, 0), cover_->parentWidget()->size()));
     cover_->setCover(coverFor(g.layout, session_.shotsTaken()), g.crop);
     cover_->raise();
 
@@ -124,12 +122,12 @@ void LayoutStage::placeViews() {
         track_->show();
         track_->raise();
     }
-    if (overlay_) {
+    if (overlay_ && placesPreview_) {
         QWidget* op = overlay_->parentWidget();
         const QPoint o = op == preview_ ? QPoint() : (op && op != root_ ? op->mapTo(root_.data(), QPoint()) : QPoint());
         overlay_->setGeometry(op == preview_ ? preview_->rect() : frame.toRect().translated(-o));
     }
-    if (title_) title_->setGeometry(g.filterTitle.toRect());
+    if (title_ && placesPreview_) title_->setGeometry(g.filterTitle.toRect());
     if (button_) {
         const QString name = imaging::ratioShapeImageNames().value(g.layout);
         const QImage icon = kit::AssetCatalog::image(name);

@@ -22,8 +22,15 @@ class LayoutStage : public QObject {
     Q_OBJECT
 public:
     // `root` is the screen's view; `preview` the live preview, a child of
-    // root (or of a child of root placed at root's origin).
-    LayoutStage(QWidget* root, QWidget* preview, QObject* parent = nullptr);
+    // root (or of a child of root placed at root's origin). The cover goes
+    // into `coverHost` when given (a view over the preview), else into the
+    // preview.
+    LayoutStage(QWidget* root, QWidget* preview, QObject* parent = nullptr, QWidget* coverHost = nullptr);
+
+    // When the screen places the preview, the overlay and the title itself
+    // (and blurs its own changes), the stage keeps to the cover, the track,
+    // the layout button and the stored choice.
+    void setPlacesPreview(bool places);
     ~LayoutStage() override;
 
     // Optional views the layout moves along.
@@ -75,6 +82,9 @@ private:
 
     QPointer<QWidget> root_;
     QPointer<QWidget> preview_;
+    QPointer<QWidget> coverHost_;
+    bool placesPreview_ = true;
+    bool blurs_ = true;
     QPointer<QWidget> overlay_;
     QPointer<QLabel> title_;
     QPointer<QAbstractButton> button_;
