@@ -186,7 +186,7 @@ CameraFilterStrips::~CameraFilterStrips() {
 
 void CameraFilterStrips::resizeEvent(QResizeEvent*) {
     const int w = width();
-    const int top = std::max(0, (height() - kCategoryHeight - kFilterHeight) / 2);
+    const int top = 0;
     categoryStrip_->setGeometry(0, top, w, kCategoryHeight);
     filterStrip_->setGeometry(0, top + kCategoryHeight, w, kFilterHeight);
 }

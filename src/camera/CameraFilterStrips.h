@@ -68,8 +68,8 @@ public:
     QString titleText() const { return title_; }
 
     // Strip heights inside the panel.
-    static constexpr int kCategoryHeight = 36;
-    static constexpr int kFilterHeight = 96;
+    static constexpr int kCategoryHeight = 32;
+    static constexpr int kFilterHeight = 86;
 
 signals:
     void lutFilterChanged(bool on);

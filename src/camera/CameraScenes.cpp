@@ -1,4 +1,5 @@
 #include "camera/CameraScenes.h"
+#include "camera/CameraExtras.h"
 #include "camera/CameraViewController.h"
 #include "kit/SceneRegistry.h"
 
@@ -6,7 +7,11 @@ namespace glint::camera {
 
 void registerScenes() {
     kit::SceneRegistry::registerScene(QStringLiteral("CameraViewController"),
-                                      [] { return new CameraViewController(); });
+                                      [] {
+                                          auto* screen = new CameraViewController();
+                                          CameraExtras::attach(screen);
+                                          return screen;
+                                      });
 }
 
 }  // namespace glint::camera

@@ -86,7 +86,7 @@ void LayoutStage::relayout() {
 }
 
 LayoutGeometry LayoutStage::geometryFor(int layout) const {
-    const QSizeF win = root_ && !root_->size().isEmpty() ? QSizeF(root_->size())
+    const QSizeF win = root_ && root_->testAttribute(Qt::WA_Resized) && !root_->size().isEmpty() ? QSizeF(root_->size())
                                                           : QSizeF(imaging::screenWidth(), imaging::screenHeight());
     return fittedLayoutGeometry(layout, win.width(), win.height());
 }
@@ -165,6 +165,15 @@ QList<QImage> LayoutStage::addShot(const ShotTicket& ticket, const QImage& shot,
     cover_->setCover(coverFor(geometry_.layout, session_.shotsTaken()), geometry_.crop);
     cover_->raise();
     return {};
+}
+
+void LayoutStage::showShotsTaken(int taken) {
+    if (track_ && track_->isVisible()) track_->highlight(taken);
+    // Layout 23 takes its inset through the circle; a full collage is back
+    // to the plain cover for the next one.
+    const int pending = taken >= geometry_.shots ? 0 : taken;
+    cover_->setCover(coverFor(geometry_.layout, pending), geometry_.crop);
+    cover_->raise();
 }
 
 void LayoutStage::resetShots() {

@@ -62,6 +62,9 @@ public:
     // a fresh collage of the same layout starts), else nothing. Stale shots
     // are dropped and change nothing.
     QList<QImage> addShot(const ShotTicket& ticket, const QImage& shot, bool* stale = nullptr);
+    // The screen keeps the shots: the track and layout 23's cover follow
+    // its count.
+    void showShotsTaken(int taken);
     // Starts the current collage again (result dismissed).
     void resetShots();
 

@@ -132,6 +132,17 @@ private slots:
         QVERIFY(!c.contains(QPointF(195, 195)));
         QVERIFY(!c.contains(QPointF(195, 5)));  // inside the circle near its top
         QVERIFY(coverPath(CoverKind::None, {390, 520}, {}).isEmpty());
+        // Drawn, the cover dims the sides of a hole as tall as the preview.
+        for (int layout : {17, 19, 21, 16}) {
+            const LayoutGeometry g = layoutGeometry(layout, W, H);
+            QImage img(g.preview.toSize(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.fillPath(coverPath(g.cover, g.preview, g.crop), QColor(0, 0, 0, 128));
+            p.end();
+            QVERIFY2(qGray(img.pixel(5, 5)) < 140, qPrintable(QString("layout %1 corner").arg(layout)));
+            QCOMPARE(img.pixel(g.crop.center().toPoint()), qRgb(255, 255, 255));
+        }
     }
 
     void trackCellFrames_data() {

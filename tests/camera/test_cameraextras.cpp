@@ -1,0 +1,247 @@
+// The layouts, the layout picker, the strips and the swipes on the live
+// camera screen, driven by the test source: a layout shapes the preview,
+// crop, cover and track; the picker opens under the layout button and
+// applies a click; collages come out of the stills; swipes and strip
+// choices reach the live filter; an overlay chosen in its strip lands in
+// the still.
+#include "camera/CameraExtras.h"
+#include "camera/CameraRunner.h"
+#include "camera/CameraViewController.h"
+#include "camera/CollageView.h"
+#include "camera/PreviewView.h"
+#include "imaging/Categories.h"
+#include "imaging/ModuleState.h"
+#include "kit/AssetCatalog.h"
+#include "kit/UserDefaults.h"
+#include "kit/ViewController.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace glint;
+using namespace glint::camera;
+
+namespace {
+
+CameraDevice testDevice(QColor colour) {
+    CameraDevice d;
+    d.id = QStringLiteral("test");
+    d.name = QStringLiteral("Test pattern");
+    d.source = media::CaptureSource::testPattern(640, 480, 30, colour);
+    return d;
+}
+
+// The camera with its extras pushed over a home screen in a 390 x 844 window.
+struct Rig {
+    kit::Navigator nav;
+    CameraViewController* camera = nullptr;
+    CameraExtras* extras = nullptr;
+
+    explicit Rig(QColor colour = QColor(150, 150, 150)) {
+        nav.resize(390, 844);
+        auto* home = new kit::ViewController;
+        nav.setRoot(home, true);
+        const QList<CameraDevice> devices = {testDevice(colour)};
+        camera = new CameraViewController([devices] { return devices; });
+        extras = CameraExtras::attach(camera);
+        home->pushViewController(camera, false);
+        nav.show();
+    }
+    bool waitForFrames() {
+        return QTest::qWaitFor(
+            [this] { return camera->pipeline()->latest().serial > 0 && camera->previewView()->paintedFrames() > 0; },
+            8000);
+    }
+    bool shoot() {
+        QSignalSpy done(camera, &CameraViewController::shotFinished);
+        camera->captureClick();
+        if (!done.wait(10000)) return false;
+        return done.first().first().toBool();
+    }
+    CollageView* collage() const { return camera->resultContainer()->findChild<CollageView*>(); }
+};
+
+}  // namespace
+
+class TestCameraExtras : public QObject {
+    Q_OBJECT
+    QTemporaryDir config_;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+        imaging::setFilterCategories(imaging::makeFilterCategories());
+        imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
+    }
+    void cleanup() { QTRY_COMPARE(CameraRunner::liveSessionCount(), 0); }
+
+    void theStoredLayoutOpensTheScreen() {
+        kit::UserDefaults::setValue("popselect", 0);
+        Rig rig;
+        QCOMPARE(rig.camera->layoutState().layout, 0);  // full screen kept, not read as "nothing stored"
+        QCOMPARE(rig.camera->previewView()->geometry(), QRect(0, 0, 390, 844));
+        QCOMPARE(rig.camera->filterTitleLabel()->y(), 120);
+    }
+
+    void layoutsShapeTheLiveScreen_data() {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QRectF>("crop");
+        QTest::addColumn<CoverKind>("cover");
+        QTest::addColumn<bool>("track");
+        QTest::newRow("3:4") << 2 << QRectF(0, 0, 390, 520) << CoverKind::None << false;
+        QTest::newRow("hole") << 16 << QRectF(0, 162.5, 390, 195) << CoverKind::Hole << true;
+        QTest::newRow("circle") << 5 << QRectF(0, 0, 390, 390) << CoverKind::Circle << false;
+        QTest::newRow("3 x 3") << 14 << QRectF(0, 0, 390, 390) << CoverKind::None << true;
+    }
+    void layoutsShapeTheLiveScreen() {
+        QFETCH(int, layout);
+        Rig rig;
+        QVERIFY(rig.waitForFrames());
+        rig.extras->selectLayout(layout);
+        const CameraLayoutState& s = rig.camera->layoutState();
+        QCOMPARE(s.layout, layout);
+        QTEST(s.cropRect, "crop");
+        QCOMPARE(rig.extras->stage()->currentCover(), s.cover);
+        QTEST(s.cover, "cover");
+        // The cover lies over the whole preview.
+        QCOMPARE(rig.extras->stage()->cover()->size(), rig.camera->previewView()->size());
+        QTEST(rig.extras->stage()->track()->isVisible(), "track");
+        QCOMPARE(kit::UserDefaults::value("popselect").toInt(), layout);
+        // The frames are cut to what the preview shows.
+        const double shown = double(rig.camera->previewView()->height()) / rig.camera->previewView()->width();
+        QTRY_VERIFY(std::abs(double(rig.camera->pipeline()->latest().region.height()) /
+                                 rig.camera->pipeline()->latest().region.width() - shown) < 0.02);
+    }
+
+    void pickerOpensUnderTheButtonAndAppliesAClick() {
+        kit::UserDefaults::setValue("popselect", 11);
+        Rig rig;
+        rig.camera->layoutButton()->click();
+        QPointer<LayoutPopover> pop = rig.extras->popover();
+        QVERIFY(pop && pop->isVisible());
+        QCOMPARE(pop->startLayout(), 11);
+        const QPoint buttonBottom = rig.camera->layoutButton()->mapToGlobal(QPoint(0, rig.camera->layoutButton()->height()));
+        QVERIFY(pop->geometry().top() >= buttonBottom.y());
+        pop->strip()->tapItem({0, 21});
+        QTRY_VERIFY(pop.isNull());
+        QCOMPARE(rig.camera->layoutState().layout, 21);
+        QCOMPARE(rig.camera->layoutState().shotCount, 4);
+        // Escape leaves the layout alone.
+        rig.camera->layoutButton()->click();
+        pop = rig.extras->popover();
+        QTest::keyClick(pop.data(), Qt::Key_Escape);
+        QTRY_VERIFY(pop.isNull());
+        QCOMPARE(rig.camera->layoutState().layout, 21);
+    }
+
+    void fourStillsMakeTheCollage() {
+        Rig rig(QColor(60, 140, 200));
+        rig.extras->selectLayout(8);
+        QVERIFY(rig.waitForFrames());
+        CollageTrack* track = rig.extras->stage()->track();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(rig.shoot());
+            QCOMPARE(track->marks()[i], CellMark::Taken);
+            QCOMPARE(track->marks()[i + 1], CellMark::Next);
+            QVERIFY(rig.camera->resultContainer()->isHidden());
+        }
+        QVERIFY(rig.shoot());
+        QVERIFY(rig.camera->resultContainer()->isVisible());
+        QVERIFY(rig.collage());
+        QCOMPARE(rig.collage()->layoutNumber(), 8);
+        QCOMPARE(rig.collage()->shots().size(), 4);
+        // The result the actions use is the collage, 2 x 2 shots of 3:4.
+        const QImage result = rig.camera->resultImage();
+        QVERIFY(!result.isNull());
+        const double aspect = double(result.height()) / result.width();
+        QVERIFY2(std::abs(aspect - 4.0 / 3) < 0.02, qPrintable(QString::number(aspect)));
+        const QColor mid = result.pixelColor(result.width() / 4, result.height() / 4);
+        QVERIFY2(std::abs(mid.blue() - 200) < 40 && std::abs(mid.red() - 60) < 40, qPrintable(mid.name()));
+        // Back: a new collage starts with its first cell next.
+        rig.camera->captureBack();
+        QCOMPARE(track->marks()[0], CellMark::Next);
+    }
+
+    void pictureInPictureShootsItsInsetThroughTheCircle() {
+        Rig rig;
+        rig.extras->selectLayout(23);
+        QVERIFY(rig.waitForFrames());
+        QCOMPARE(rig.extras->stage()->currentCover(), CoverKind::None);
+        QVERIFY(rig.shoot());
+        QCOMPARE(rig.extras->stage()->currentCover(), CoverKind::Circle);
+        QVERIFY(rig.extras->stage()->cover()->isVisible());
+        QVERIFY(rig.shoot());
+        QVERIFY(rig.collage());
+        QCOMPARE(rig.collage()->layoutNumber(), 23);
+        QCOMPARE(rig.extras->stage()->currentCover(), CoverKind::None);
+    }
+
+    void swipesAndKeysWalkTheFilters() {
+        Rig rig;
+        QVERIFY(rig.waitForFrames());
+        QVERIFY(!rig.camera->isLutFilter());
+        // A drag to the left over the preview: the first lookup, live.
+        QWidget* preview = rig.camera->previewView();
+        QTest::mousePress(preview, Qt::LeftButton, {}, QPoint(300, 200));
+        QTest::mouseMove(preview, QPoint(200, 205));
+        QTest::mouseRelease(preview, Qt::LeftButton, {}, QPoint(100, 210));
+        QCOMPARE(imaging::currentFilterName(), QString("none"));
+        QVERIFY(rig.camera->isLutFilter());
+        for (int i = 0; i < 7; ++i) QTest::keyClick(rig.camera, Qt::Key_Left);
+        QCOMPARE(imaging::currentFilterName(), QString("OLD 01"));
+        QCOMPARE(rig.camera->filterTitleLabel()->text(), QString("OLD 01"));
+        QTest::keyClick(rig.camera, Qt::Key_Right);
+        QVERIFY(!rig.camera->isLutFilter());
+        QCOMPARE(rig.camera->filterTitleLabel()->text(), QString("Original"));
+        QTest::keyClick(rig.camera, Qt::Key_Left);
+        QCOMPARE(rig.camera->filterTitleLabel()->text(), QString("OLD 02"));
+        QVERIFY(rig.camera->isLutFilter());
+    }
+
+    void stripsSitInTheirPanels() {
+        Rig rig;
+        QVERIFY(rig.camera->panelContent(kSubToolFilters)->isAncestorOf(rig.extras->filterStrips()));
+        QVERIFY(rig.camera->panelContent(kSubToolGlitter)->isAncestorOf(rig.extras->overlayStrips()->glitterStrip()));
+        QVERIFY(rig.camera->panelContent(kSubToolFrames)->isAncestorOf(rig.extras->overlayStrips()->frameStrip()));
+        // A category tap turns the live lookup on with its first lookup.
+        rig.extras->filterStrips()->categoryStrip()->tapItem({1, 0});
+        QVERIFY(rig.camera->isLutFilter());
+        QCOMPARE(imaging::currentFilterName(), QString("OLD 01"));
+        rig.extras->filterStrips()->filterStrip()->tapItem({0, 0});
+        QVERIFY(!rig.camera->isLutFilter());
+    }
+
+    void anOverlayFromItsStripLandsInTheStill() {
+        if (kit::AssetCatalog::image("bframe12").isNull()) QSKIP("bundle without overlays");
+        Rig rig(QColor(128, 128, 128));
+        rig.extras->selectLayout(1);
+        QVERIFY(rig.waitForFrames());
+        rig.extras->overlayStrips()->glitterStrip()->tapItem({0, 3});
+        rig.extras->overlayStrips()->frameStrip()->tapItem({0, 12});
+        QVERIFY(rig.camera->isOverlay());
+        QCOMPARE(rig.camera->currentFrameName(), QString("bframe12"));
+        QVERIFY(rig.camera->overlayView()->isVisible());
+        QCOMPARE(rig.camera->overlayView()->geometry(), QRect(QPoint(), rig.camera->previewView()->size()));
+        QVERIFY(rig.shoot());
+        // The still of a plain grey source now carries the frame.
+        const QImage framed = rig.camera->resultImage();
+        int marked = 0;
+        for (int y = 0; y < framed.height(); y += 6)
+            for (int x = 0; x < framed.width(); x += 6) {
+                const QColor c = framed.pixelColor(x, y);
+                if (std::abs(c.red() - 128) + std::abs(c.green() - 128) + std::abs(c.blue() - 128) > 45) ++marked;
+            }
+        QVERIFY2(marked > 100, qPrintable(QString::number(marked)));
+        // "None" takes it off the preview and the next stills.
+        rig.extras->overlayStrips()->frameStrip()->tapItem({0, 0});
+        QVERIFY(!rig.camera->isOverlay());
+        QVERIFY(rig.camera->overlayView()->isHidden());
+    }
+};
+
+QTEST_MAIN(TestCameraExtras)
+#include "test_cameraextras.moc"
