@@ -156,7 +156,8 @@ void EditViewController::updateBrushCursor() {
 void EditViewController::installBrushInput() {
     frontbrushImageView_->setCursor(Qt::CrossCursor);
     // The indicator watches first and passes everything on to the strokes.
-    frontbrushImageView_->installEventFilter(new BrushInput(this));
+    brushInput_ = new BrushInput(this);
+    frontbrushImageView_->installEventFilter(brushInput_);
     touchIndicator_ = new TouchIndicatorGestureRecognizer(frontbrushImageView_, [this] { return isBrushActive_; }, this);
 }
 

@@ -54,16 +54,23 @@ void EditViewController::applyCropResult(Cropper* cropper, std::optional<CropSta
     const QImage source = cropper ? cropper->sourceImage() : QImage();
     if (cropper) cropper->dismiss(true);
     cropper_ = nullptr;
+    // Every ending closes the same way, with the filter panel out of sight,
+    // whether a crop was kept or not.
+    const auto closeLayout = [this] {
+        animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
+    };
     animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, 0); });
-    if (!state) return;
-    const QImage cropped = cropImage(source, *state);
-    if (cropped.isNull()) return;
+    const QImage cropped = state ? cropImage(source, *state) : QImage();
+    if (cropped.isNull()) {
+        closeLayout();
+        return;
+    }
     cropperState_ = state;
     frontImageView_->setImage(cropped);
     backUpimageView_->setImage(cropped);
     commitImage(cropped);
     resetFilterPreviews();
-    animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
+    closeLayout();
 }
 
 }  // namespace glint::editor

@@ -41,6 +41,11 @@ EditViewController::EditViewController(QWidget* parent) : kit::ViewController(pa
 }
 
 EditViewController::~EditViewController() {
+    // The canvas's watchers call back into this editor: they go before the
+    // panels (and the canvas) are destroyed with the rest of the screen.
+    delete touchIndicator_.data();
+    delete brushInput_.data();
+    renderQueue_->cancel();
     // The strips hold raw pointers to the sources: let them go first.
     for (kit::Strip* s : allStrips()) s->setSource(nullptr);
     if (cropper_) cropper_->setDelegate(nullptr);
@@ -321,13 +326,20 @@ void EditViewController::installShortcuts() {
     auto add = [this](const QKeySequence& keys, std::function<void()> action) {
         auto* s = new QShortcut(keys, this);
         s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, std::move(action));
+        // Keys belong to the screen on top: none while another screen (the
+        // cropper, the share screen) is presented over the editor.
+        connect(s, &QShortcut::activated, this, [this, action = std::move(action)] {
+            if (!presentedViewController()) action();
+        });
     };
     // With the brush open, undo and redo step through its strokes.
     add(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { isBrushActive_ ? brushViewUndoBtn() : undoBtn(); });
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { isBrushActive_ ? brushViewRedoBtn() : redoBtn(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { isBrushActive_ ? brushViewRedoBtn() : redoBtn(); });
     add(QKeySequence(Qt::Key_Escape), [this] { cancelOpenTool(); });
+    add(QKeySequence::Save, [this] {
+        if (!refused_) saveBtn();
+    });
 }
 
 // ---------------------------------------------------------------------------

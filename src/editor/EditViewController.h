@@ -7,6 +7,7 @@
 #include "editor/BusyIndicator.h"
 #include "editor/EditorTool.h"
 #include "editor/PhotoDocument.h"
+#include "editor/TouchIndicator.h"
 #include "editor/FaceDetection.h"
 #include "editor/FilterAccess.h"
 #include "editor/Cropper.h"
@@ -411,7 +412,8 @@ private:
     int brushWidth_ = 30;
     bool isBrushActive_ = false;
     QPointF lastPoint_, currentPoint_;
-    TouchIndicatorGestureRecognizer* touchIndicator_ = nullptr;
+    QPointer<TouchIndicatorGestureRecognizer> touchIndicator_;
+    QPointer<QObject> brushInput_;
     QPointer<Cropper> cropper_;
     std::optional<CropState> cropperState_;
     QImage patternimagesSize_;
@@ -419,6 +421,10 @@ private:
     QImage effectsCopiedImage_;
     QImage faceCopiedImage_;
     QImage faceSliderCopyImage_;
+    // What the effects and face tools showed when they opened: Done with
+    // the picture still like this records nothing.
+    QImage effectsOpeningImage_;
+    QImage faceOpeningImage_;
     QImage backupbrushImage_;
     QRectF imageFrame_;
     double scaleValue_ = -0.2;

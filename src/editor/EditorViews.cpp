@@ -403,8 +403,9 @@ void EditViewController::buildPanels() {
         auto* caption = new QLabel(tr("Size"), p);
         caption->setObjectName("sliderCaption");
         auto* scale = makeSlider(p, "borderScaleSlider");
-        scale->setMinimumValue(0.2);
-        scale->setMaximumValue(1.0);
+        // One range for the slider, the wheel and the pinch.
+        scale->setMinimumValue(BorderPhotoView::kMinimumScale);
+        scale->setMaximumValue(BorderPhotoView::kMaximumScale);
         scale->setFloatValue(0.8);
         connect(scale, &FloatSlider::floatValueChanged, this, [this](double v) { colorviewSliderAction(v); });
         row->addWidget(caption);

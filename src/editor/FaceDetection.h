@@ -25,6 +25,8 @@ public:
     virtual ~FaceDetector();
     // Runs to its end before returning; no face gives empty landmarks.
     virtual FaceLandmarks detectFaceLandmarks(const QImage& image) = 0;
+    // Why this detector cannot search at all (empty when it can).
+    virtual QString unavailableReason() { return {}; }
 };
 
 // A detector that never finds a face (used until a real one is installed).

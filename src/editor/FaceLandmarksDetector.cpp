@@ -187,12 +187,15 @@ FaceLandmarks FaceLandmarksDetector::detectFaceLandmarks(const QImage& image) {
             for (const QPointF& q : region) flipped.append(QPointF(q.x(), size.height() - q.y()));
             fields_[ri] = flipped;
         }
-        result.faceContour += regions[int(FaceRegion::FaceContour)];
-        result.leftPupil += regions[int(FaceRegion::LeftPupil)];
-        result.rightPupil += regions[int(FaceRegion::RightPupil)];
-        result.nose += regions[int(FaceRegion::Nose)];
-        result.outerLips += regions[int(FaceRegion::OuterLips)];
-        result.medianLine += regions[int(FaceRegion::MedianLine)];
+        // The tools work on one face, the largest (the first found), for
+        // every item.
+        if (result.hasFace()) continue;
+        result.faceContour = regions[int(FaceRegion::FaceContour)];
+        result.leftPupil = regions[int(FaceRegion::LeftPupil)];
+        result.rightPupil = regions[int(FaceRegion::RightPupil)];
+        result.nose = regions[int(FaceRegion::Nose)];
+        result.outerLips = regions[int(FaceRegion::OuterLips)];
+        result.medianLine = regions[int(FaceRegion::MedianLine)];
     }
     painter.end();
     if (boxes_.isEmpty()) return result;
@@ -207,6 +210,13 @@ FaceLandmarks FaceLandmarksDetector::detectFaceLandmarks(const QImage& image) {
     slot.outerLips += result.outerLips;
     slot.medianLine += result.medianLine;
     return result;
+}
+
+QString FaceLandmarksDetector::unavailableReason() {
+    media::FaceLandmarkFinder& finder = finder_ ? *finder_ : media::FaceLandmarkFinder::shared();
+    if (finder.load()) return {};
+    const QString why = finder.loadError();
+    return why.isEmpty() ? QStringLiteral("The face landmark model could not be read.") : why.section(QLatin1Char('\n'), 0, 0);
 }
 
 void installFaceLandmarksDetector() {

@@ -50,10 +50,13 @@ public:
     // `finder` null: the shared finder that reads the installed model.
     explicit FaceLandmarksDetector(media::FaceLandmarkFinder* finder = nullptr);
 
-    // Finds every face (largest first) and returns their points one face
-    // after another, in image points (pixels over the device pixel ratio),
-    // top-left origin. Runs to its end before returning.
+    // Finds every face (largest first) and returns the points of the
+    // largest, in image points (pixels over the device pixel ratio),
+    // top-left origin; every face is drawn on the annotated copy. Runs to
+    // its end before returning.
     FaceLandmarks detectFaceLandmarks(const QImage& image) override;
+    // The landmark model could not be read: says so, with the reason.
+    QString unavailableReason() override;
 
     // The picture of the last detection with every face annotated, one
     // pixel per image point; the picture itself when no face was found.

@@ -20,6 +20,16 @@
 
 namespace glint::editor {
 
+namespace {
+// True when the two images hold the same picture.
+bool samePicture(const QImage& a, const QImage& b) {
+    if (a.cacheKey() == b.cacheKey()) return true;
+    if (a.size() != b.size()) return false;
+    return a.convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+           b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+}  // namespace
+
 // ---- Crop: CropTool.cpp ------------------------------------------------------
 
 // ---- Brush: BrushTool.cpp -----------------------------------------------------
@@ -51,6 +61,7 @@ void EditViewController::openEffectsTool() {
     previewCollectionView_->reloadData();
     effectsCopiedImage_ = snapshot;
     frontImageView_->setImage(aspectFitImage(effectsCopiedImage_, QSizeF(frontImageView_->size())));
+    effectsOpeningImage_ = frontImageView_->image();
 }
 
 void EditViewController::chooseEffectCategory(int index) {
@@ -73,7 +84,10 @@ void EditViewController::effectsCrossAction() {
 }
 
 void EditViewController::effectsDoneaction() {
-    if (frontImageView_->hasImage()) {
+    const QImage shown = frontImageView_->image();
+    // Nothing chosen (or the effect removed): no history step.
+    const bool changed = !samePicture(shown, effectsOpeningImage_) && !samePicture(shown, effectsCopiedImage_);
+    if (changed && frontImageView_->hasImage()) {
         commitImage(frontImageView_->image());
         showWorkingImage();
         resetFilterPreviews();
@@ -103,6 +117,12 @@ void EditViewController::openFaceTool() {
     faceCopiedImage_ = snapshot;
     frontImageView_->setImage(aspectFitImage(faceCopiedImage_, QSizeF(frontImageView_->size())));
     faceSliderCopyImage_ = frontImageView_->image();
+    faceOpeningImage_ = faceSliderCopyImage_;
+    if (const QString why = faceDetector_->unavailableReason(); !why.isEmpty()) {
+        kit::showAlert(this, tr("Alert"), tr("Face detection is unavailable: %1").arg(why));
+        frontImageView_->setImage(backUpImage());
+        return;
+    }
     const FaceLandmarks found = faceDetector_->detectFaceLandmarks(faceSliderCopyImage_);
     if (!found.hasFace()) {
         kit::showAlert(this, tr("Alert"), tr("No Face Found"),
@@ -130,7 +150,8 @@ void EditViewController::faceCrossAction() {
 void EditViewController::facedoneAction() {
     btnView_->show();
     slimView_->setBottomConstant(-900);
-    if (frontImageView_->hasImage()) {
+    // Nothing moved: no history step.
+    if (frontImageView_->hasImage() && !samePicture(frontImageView_->image(), faceOpeningImage_)) {
         commitImage(frontImageView_->image());
         showWorkingImage();
         resetFilterPreviews();

@@ -73,6 +73,8 @@ private slots:
         QTest::newRow("slider then pinch") << "slider0.5 pinch2" << 1.0 << 0.0;
         QTest::newRow("pinch to nothing stops at the smallest size") << "pinch0.001" << BorderPhotoView::kMinimumScale << 0.0;
         QTest::newRow("a pinch of zero is ignored") << "pinch0" << 0.8 << 0.0;
+        QTest::newRow("pinch past the natural size") << "pinch3" << 2.4 << 0.0;
+        QTest::newRow("pinch to the largest size") << "pinch100" << BorderPhotoView::kMaximumScale << 0.0;
     }
     void gesturesCombine() {
         QFETCH(QString, steps);
@@ -89,8 +91,11 @@ private slots:
         }
         QVERIFY(qAbs(photo->scale() - scale) < 1e-9);
         QVERIFY(qAbs(photo->rotationDegrees() - rotation) < 1e-9);
-        // The size slider follows pinches.
-        QVERIFY(qAbs(sizeSlider(e)->floatValue() - std::clamp(scale, 0.2, 1.0)) < 2e-3);
+        // The size slider follows pinches over the whole range, and touching
+        // it where it stands keeps the size.
+        QVERIFY(qAbs(sizeSlider(e)->floatValue() - scale) < 4e-3);
+        e->colorviewSliderAction(sizeSlider(e)->floatValue());
+        QVERIFY(qAbs(photo->scale() - scale) < 4e-3);
     }
 
     void mouseDragAndWheelMoveAndScaleThePhoto() {

@@ -383,6 +383,18 @@ private slots:
         QCOMPARE(e->brushStrokes()->undoImages().size(), 1);
     }
 
+    // The canvas's watchers call back into the editor, so they must be gone
+    // before the canvas goes with the rest of a closing editor.
+    void closingEditorDetachesTheCanvasWatchersFirst() {
+        auto host = std::make_unique<BrushHost>();
+        QPointer<TouchIndicatorGestureRecognizer> indicator = host->editor->touchIndicator();
+        QVERIFY(indicator);
+        bool indicatorGoneFirst = false;
+        connect(host->canvas(), &QObject::destroyed, this, [&] { indicatorGoneFirst = indicator.isNull(); });
+        host->window.reset();  // the editor closes with its window
+        QVERIFY(indicatorGoneFirst);
+    }
+
     void quickSecondPressEndsAfterBothCircles() {
         BrushHost host;
         auto* indicator = host.editor->touchIndicator();

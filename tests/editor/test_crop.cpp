@@ -107,17 +107,16 @@ private slots:
         QCOMPARE(test::maxChannelDifference(e->backUpImage(), before), 0);
     }
 
-    // Ends of a crop that leave the picture and history as they were.
+    // Ends of a crop that leave the picture and history as they were, and
+    // close with the filter panel out of sight over the tool strip.
     void cropEndingWithoutAPicture_data() {
         QTest::addColumn<QString>("how");
-        QTest::addColumn<double>("filterConstant");
-        QTest::newRow("done with the frame untouched") << "untouched" << 0.0;
-        QTest::newRow("cancel") << "cancel" << -300.0;
-        QTest::newRow("a state off the picture") << "offPicture" << 0.0;
+        QTest::newRow("done with the frame untouched") << "untouched";
+        QTest::newRow("cancel") << "cancel";
+        QTest::newRow("a state off the picture") << "offPicture";
     }
     void cropEndingWithoutAPicture() {
         QFETCH(QString, how);
-        QFETCH(double, filterConstant);
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         const qint64 key = e->backUpImage().cacheKey();
@@ -136,7 +135,7 @@ private slots:
         QCOMPARE(e->document()->undoImages().size(), entries);
         QVERIFY(!e->cropperState());
         QCOMPARE(e->btnviewBottomConst(), 0.0);
-        QCOMPARE(e->filterViewBottomConst(), filterConstant);
+        QCOMPARE(e->filterViewBottomConst(), -300.0);
         QCOMPARE(host.window->navigator()->top(), e);
         QVERIFY(!e->cropper());
     }

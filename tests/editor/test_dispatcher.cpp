@@ -7,6 +7,9 @@
 #include "kit/Alert.h"
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
+#include "kit/MainWindow.h"
+#include "kit/Screens.h"
+#include "kit/ViewController.h"
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
 
@@ -230,6 +233,21 @@ private slots:
         QTest::keyClick(host.window.get(), Qt::Key_Escape);
         QCOMPARE(e->colorFilterBottomConst(), -900.0);
         QCOMPARE(e->frontImageView()->image().cacheKey(), e->filtercopiedImage().cacheKey());
+
+        // Ctrl+S saves: the share screen comes up with the picture. The
+        // editor's keys then rest until it is back on top.
+        QImage shared;
+        kit::screens::registerShareScreen([&shared](const QImage& image) {
+            shared = image;
+            return new kit::ViewController;
+        });
+        QTest::keyClick(host.window.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!shared.isNull());
+        QVERIFY(e->presentedViewController());
+        QCOMPARE(host.window->navigator()->top(), e->presentedViewController());
+        QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(e->document()->undoImages().size(), 1);
+        kit::screens::clearRegistrations();
     }
 };
 

@@ -90,9 +90,10 @@ private slots:
         QCOMPARE(test::maxChannelDifference(twice, overlayBlend(e, 0, 5, imaging::blendModeForEffect(0, 5))), 0);
     }
 
-    void removeThenDoneKeepsTheSnapshot() {
+    void removeThenDoneKeepsThePictureAsItWas() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
+        const qint64 committed = e->backUpImage().cacheKey();
         openEffects(e, 2);
         e->previewCollectionView()->tapItem({0, 1});
         e->effectsRemoveAction();
@@ -100,7 +101,8 @@ private slots:
         QCOMPARE(e->effectsViewBottomConst(), 0.0);  // the panel stays up
         QCOMPARE(e->selectedIndex(), std::optional<int>(1));
         e->effectsDoneaction();
-        QCOMPARE(e->backUpImage().cacheKey(), e->effectsCopiedImage().cacheKey());
+        QCOMPARE(e->backUpImage().cacheKey(), committed);
+        QCOMPARE(e->document()->undoImages().size(), 1);
         QCOMPARE(e->effectsViewBottomConst(), -900.0);
     }
 
@@ -135,6 +137,29 @@ private slots:
         QCOMPARE(e->backUpImage().cacheKey(), before.cacheKey());
         e->redoBtn();
         QCOMPARE(e->backUpImage().cacheKey(), blended.cacheKey());
+    }
+
+    // Done with nothing chosen, or with the effect removed again, leaves the
+    // history as it was: an undo afterwards steps over real work.
+    void doneWithoutAnEffectRecordsNothing_data() {
+        QTest::addColumn<bool>("chooseThenRemove");
+        QTest::newRow("nothing chosen") << false;
+        QTest::newRow("chosen, then removed") << true;
+    }
+    void doneWithoutAnEffectRecordsNothing() {
+        QFETCH(bool, chooseThenRemove);
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        const qint64 committed = e->backUpImage().cacheKey();
+        openEffects(e, 0);
+        if (chooseThenRemove) {
+            e->previewCollectionView()->tapItem({0, 0});
+            e->effectsRemoveAction();
+        }
+        e->effectsDoneaction();
+        QCOMPARE(e->document()->undoImages().size(), 1);
+        QCOMPARE(e->backUpImage().cacheKey(), committed);
+        QCOMPARE(e->effectsViewBottomConst(), -900.0);
     }
 
     void missingOverlayIsAContractBreach() {

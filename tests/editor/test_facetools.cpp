@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineF>
+#include <QPainter>
 #include <QtTest>
 
 using namespace glint;
@@ -236,6 +237,21 @@ private slots:
         QTest::newRow("done") << true;
         QTest::newRow("cancel") << false;
     }
+    // Done without moving a slider records nothing.
+    void doneWithNothingMovedRecordsNothing() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->setFaceDetector(std::make_unique<FixedDetector>(100));
+        const qint64 committed = e->backUpImage().cacheKey();
+        e->selectEditTool(EditViewController::Slim);
+        QCOMPARE(e->slimViewBottomConst(), 0.0);
+        e->didSelectItem(e->faceCollectionView(), {0, 2});
+        e->facedoneAction();
+        QCOMPARE(e->document()->undoImages().size(), 1);
+        QCOMPARE(e->backUpImage().cacheKey(), committed);
+        QCOMPARE(e->slimViewBottomConst(), -900.0);
+    }
+
     void doneKeepsOneEntryCancelNone() {
         QFETCH(bool, done);
         test::EditorHost host(test::naturalImage(600, 800));
@@ -267,7 +283,32 @@ private slots:
         }
     }
 
-    void withoutTheModelTheToolFindsNoFace() {
+    // Two faces in the photo: the tools get the largest face only, never the
+    // two outlines strung together.
+    void twoFacesGiveTheLargestOne() {
+        if (!media::FaceLandmarkFinder::shared().load()) QSKIP("the 68-point landmark model is not installed");
+        const QImage photo = portrait();
+        if (photo.isNull()) QSKIP("the bundle holds a drawn stand-in, not the sample portrait");
+        QImage pair(photo.width() + photo.width() * 2 / 3, photo.height(), QImage::Format_ARGB32_Premultiplied);
+        pair.fill(Qt::white);
+        {
+            QPainter p(&pair);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(photo.width(), 0, photo.width() * 2 / 3, photo.height() * 2 / 3), photo);
+            p.drawImage(QPointF(0, 0), photo);
+        }
+        FaceLandmarksDetector detector;
+        const FaceLandmarks found = detector.detectFaceLandmarks(pair);
+        if (detector.faceBoxes().size() < 2) QSKIP("the smaller copy was not found as a face");
+        QCOMPARE(found.faceContour.size(), 17);
+        QCOMPARE(found.leftPupil.size(), 1);
+        QCOMPARE(found.outerLips.size(), 14);
+        const QRectF largest = detector.faceBoxes().first().adjusted(-60, -60, 60, 60);
+        QVERIFY(largest.right() < photo.width() + 60);
+        for (const QPointF& q : found.faceContour + found.outerLips + found.nose) QVERIFY(largest.contains(q));
+    }
+
+    void withoutTheModelTheToolSaysFaceDetectionIsUnavailable() {
         const QImage photo = portrait();
         media::FaceLandmarkFinder noModel(QDir::temp().filePath("no-such-dir/landmarks.dat"));
         test::EditorHost host(photo.isNull() ? test::naturalImage(600, 800) : photo);
@@ -276,7 +317,9 @@ private slots:
         e->selectEditTool(EditViewController::Slim);
         const auto alerts = kit::Alert::visibleAlerts();
         QCOMPARE(alerts.size(), 1);
-        QCOMPARE(alerts.first()->message(), QString("No Face Found"));
+        QVERIFY2(alerts.first()->message().startsWith("Face detection is unavailable: "),
+                 qPrintable(alerts.first()->message()));
+        QVERIFY(alerts.first()->message().size() > QString("Face detection is unavailable: ").size());
         QCOMPARE(e->slimViewBottomConst(), -900.0);
         QVERIFY(alerts.first()->trigger("OK"));
     }
