@@ -294,6 +294,7 @@ void TextViewController::buildViews() {
     // The three sliding panels.
     multiColorView_ = new kit::Panel(this, kColorSliderPanelHeight, -210);
     multiColorView_->setObjectName("multiColorView");
+    multiColorView_->setSurface(QColor(255, 255, 255, 240), 18);
     fontView_ = new kit::Panel(this, kFontPanelHeight, -250);
     fontView_->setObjectName("fontView");
     fontView_->setSurface(Qt::white, 18);
