@@ -7,10 +7,7 @@
 #include "kit/AssetCatalog.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
-#include <QPropertyAnimation>
-#include <QVBoxLayout>
 
 namespace glint::camera {
 namespace {
@@ -32,37 +29,6 @@ QImage withMarker(const QImage& thumb, const QImage& marker) {
 }
 
 }  // namespace
-
-// ---- title ------------------------------------------------------------------
-
-FilterTitleFader::FilterTitleFader(QLabel* label)
-    : QObject(label), label_(label), effect_(new QGraphicsOpacityEffect(label)),
-      fade_(new QPropertyAnimation(effect_, "opacity", this)), hold_(new QTimer(this)) {
-    effect_->setOpacity(0);
-    label->setGraphicsEffect(effect_);
-    fade_->setStartValue(1.0);
-    fade_->setEndValue(0.0);
-    fade_->setDuration(1000);
-    hold_->setSingleShot(true);
-    hold_->setInterval(1000);
-    connect(hold_, &QTimer::timeout, fade_, [this] { fade_->start(); });
-}
-
-void FilterTitleFader::showFading(const QString& text) {
-    showSteady(text);
-    // Held for a second, then faded over the next.
-    hold_->start();
-}
-
-void FilterTitleFader::showSteady(const QString& text) {
-    if (!label_) return;
-    hold_->stop();
-    fade_->stop();
-    label_->setText(text);
-    effect_->setOpacity(1);
-}
-
-double FilterTitleFader::opacity() const { return effect_->opacity(); }
 
 // ---- sources ----------------------------------------------------------------
 

@@ -8,33 +8,11 @@
 // scrolls one of them.
 #include "kit/Strip.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
-class QPropertyAnimation;
-
 namespace glint::camera {
-
-// Shows a text on a label and fades it out: fully visible at once, then a
-// 1 s wait and a 1 s fade. A new text during a fade starts over.
-class FilterTitleFader : public QObject {
-    Q_OBJECT
-public:
-    explicit FilterTitleFader(QLabel* label);
-    void showFading(const QString& text);
-    // Shows the text and keeps it (no fade).
-    void showSteady(const QString& text);
-    double opacity() const;
-
-private:
-    QPointer<QLabel> label_;
-    QGraphicsOpacityEffect* effect_;
-    QPropertyAnimation* fade_;
-    QTimer* hold_;
-};
 
 class CameraFilterStrips : public QWidget {
     Q_OBJECT

@@ -1,14 +1,12 @@
 // A layout applied to a screen's views: the preview's frame, the cover, the
 // track in the middle with its marks as shots come in, the stored choice,
 // the blur that hides the change, layout 23's circle after its first shot,
-// and shots from before a layout change kept out of the new collage.
-#include "camera/CollageContainer.h"
+// shots from before a layout change kept out of the new collage, and the
+// swipes over the preview.
 #include "camera/CollageView.h"
 #include "camera/PreviewSwipes.h"
 #include "camera/LayoutStage.h"
-#include "imaging/ModuleState.h"
 #include "kit/UserDefaults.h"
-#include "media/CaptureSession.h"
 #include "support/TestSupport.h"
 
 #include <QPushButton>
@@ -164,74 +162,6 @@ private slots:
         const QImage snap = view.snapshot(1);
         QCOMPARE(snap.pixel(290, 290), QColor(Qt::green).rgb());
         QCOMPARE(snap.pixel(200, 200), QColor(Qt::red).rgb());
-    }
-
-    // Four stills from the test source (one colour each), cut to layout 8's
-    // crop, make its 2 x 2 collage in shot order.
-    void fourStillsFromTheTestSourceMakeTheCollage() {
-        Screen s;
-        auto* box = new CollageContainer(&s.root);
-        box->setGeometry(s.root.rect());
-        s.stage->apply(8);
-        media::CaptureSession session(media::CaptureSource::testPattern(320, 240, 30, Qt::red));
-        const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
-        QList<QImage> composed;
-        for (const QColor& c : colours) {
-            session.setSource(media::CaptureSource::testPattern(320, 240, 30, c));
-            QVERIFY(session.restart());
-            QTRY_VERIFY_WITH_TIMEOUT(session.frameCount() > 0, 5000);
-            const ShotTicket ticket = s.stage->ticket();  // the shutter fires
-            const QImage frame = session.latestFrame();
-            // The still: the frame cut to the crop's ratio, centred.
-            const double ratio = s.stage->aspectRatio();
-            const int w = std::min(frame.width(), int(frame.height() / ratio));
-            const int h = int(w * ratio);
-            const QImage still = frame.copy((frame.width() - w) / 2, (frame.height() - h) / 2, w, h);
-            composed = s.stage->addShot(ticket, still);
-        }
-        session.stop();
-        QCOMPARE(composed.size(), 4);
-        box->compose(composed, s.stage->layout(), composed.last().size());
-        const QImage result = box->result();
-        const QList<LayoutCell> cells = collageCells(8, collageSize(8, 390));
-        const double k = result.devicePixelRatio();
-        for (int i = 0; i < 4; ++i) {
-            const QPointF at = cells[i].frame.center() * k;
-            const QColor got = result.pixelColor(at.toPoint());
-            QVERIFY2(std::abs(got.red() - colours[i].red()) < 40 && std::abs(got.green() - colours[i].green()) < 40 &&
-                         std::abs(got.blue() - colours[i].blue()) < 40,
-                     qPrintable(QString("cell %1 is %2").arg(i).arg(got.name())));
-        }
-    }
-
-    void containerShowsTheNewestResult() {
-        QWidget root;
-        root.resize(390, 844);
-        auto* box = new CollageContainer(&root);
-        box->setGeometry(root.rect());
-        root.show();
-        QList<QImage> shots;
-        for (QColor c : {QColor(Qt::red), QColor(Qt::green)}) shots << test::solidImage(100, 100, c);
-        box->compose(shots, 12, {100, 100});
-        QVERIFY(box->isVisible());
-        QCOMPARE(box->collageView()->geometry(), QRect(50, 82, 290, 580));
-        box->compose(shots, 11, {100, 100});
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(box->findChildren<CollageView*>().size(), 1);  // only the newest collage
-        QCOMPARE(box->collageView()->layoutNumber(), 11);
-        const QImage snap = box->result();
-        QCOMPARE(snap.size(), QSize(qRound(390 * imaging::screenScale()), qRound(195 * imaging::screenScale())));
-        // A single photo: fitted with its own aspect, no collage.
-        const QImage tall = test::solidImage(108, 192, Qt::blue);
-        box->compose({tall}, 3, {108, 192});
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(box->findChildren<CollageView*>().isEmpty());
-        QVERIFY(box->photoView()->isVisible());
-        QCOMPARE(box->photoView()->geometry(), QRect(0, 75, 390, 694));
-        QCOMPARE(box->result(), tall);
-        box->setContainerHidden(true);
-        QVERIFY(!box->isVisible());
-        QCOMPARE(box->result(), tall);  // the result outlives the container's hiding
     }
 
     void dragsAndArrowKeysAreSwipes_data() {

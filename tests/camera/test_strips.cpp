@@ -11,7 +11,6 @@
 #include "imaging/ModuleState.h"
 #include "kit/UserDefaults.h"
 
-#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -203,20 +202,6 @@ private slots:
         strips.swipeLeft();
         QCOMPARE(strips.titleText(), QString("none"));
         QCOMPARE(strips.swipedIndex(), (StripIndex{0, 0}));
-    }
-
-    void titleHoldsThenFades() {
-        QLabel label;
-        FilterTitleFader fader(&label);
-        fader.showFading("OLD 01");
-        QCOMPARE(label.text(), QString("OLD 01"));
-        QCOMPARE(fader.opacity(), 1.0);
-        QTest::qWait(700);
-        QCOMPARE(fader.opacity(), 1.0);  // held for the first second
-        QTRY_COMPARE_WITH_TIMEOUT(fader.opacity(), 0.0, 3000);
-        fader.showSteady("Original");
-        QTest::qWait(2200);
-        QCOMPARE(fader.opacity(), 1.0);
     }
 
     void thumbnailsAreGradedOnceOffTheUiThread() {
