@@ -100,6 +100,14 @@ private slots:
         QTest::keyClick(pop.data(), Qt::Key_Escape);
         QTRY_VERIFY(pop.isNull());
         QCOMPARE(none.size(), 0);
+
+        // A click outside closes it without a choice.
+        pop = new LayoutPopover(&window);
+        QSignalSpy outside(pop.data(), &LayoutPopover::layoutChosen);
+        pop->popUp(&window);
+        QTest::mouseClick(pop.data(), Qt::LeftButton, {}, QPoint(pop->width() / 2, pop->height() + 200));
+        QTRY_VERIFY(pop.isNull());
+        QCOMPARE(outside.size(), 0);
     }
 
     void popoverIconsArriveOffTheUiThreadOnTheirOwnItems() {
