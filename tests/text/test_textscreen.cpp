@@ -198,6 +198,24 @@ private slots:
         QCOMPARE(h.sticker(2)->boundsSize().height(), 30.0);
     }
 
+    void stageFollowsTheWindow() {
+        Host h(greyPhoto());
+        h.add("Hi");
+        const QSizeF stage = h.screen->stage()->stageSize();
+        const QPointF centre = h.sticker(1)->center();
+        const int before = h.screen->stage()->width();
+        h.win->resize(780, 1688);
+        QCoreApplication::processEvents();
+        // The picture is fitted again and drawn larger; its points, the
+        // texts' places and Save's size stay.
+        QVERIFY(h.screen->stage()->width() > before * 1.8);
+        QCOMPARE(h.screen->stage()->stageSize(), stage);
+        QCOMPARE(h.sticker(1)->center(), centre);
+        const QPoint shown = h.screen->stage()->mapFromScene(centre);
+        QVERIFY(std::abs(shown.x() - h.screen->stage()->width() / 2) <= 1);
+        QVERIFY(std::abs(shown.y() - h.screen->stage()->height() / 2) <= 1);
+    }
+
     void narrowStageStillGetsALabel() {
         // A 1 x 100 photo gives a stage about 6 points wide.
         Host h(test::solidImage(1, 100, Qt::gray));
