@@ -281,15 +281,30 @@ ColorSlider::~ColorSlider() {
 }
 
 void ColorSlider::adoptParent() {
-    if (watchedParent_) watchedParent_->removeEventFilter(this);
-    watchedParent_ = parentWidget();
-    if (watchedParent_) watchedParent_->installEventFilter(this);
+    // The bubble lives in the top-level window so that, raised above the
+    // pointer, it is not cut off by the panels around the slider. It follows
+    // the slider as the slider or any of its ancestors moves.
+    for (const QPointer<QWidget>& w : watched_)
+        if (w) w->removeEventFilter(this);
+    watched_.clear();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        watched_.push_back(w);
+        if (w->isWindow()) break;
+    }
     if (!preview_) return;
-    QWidget* host = watchedParent_ ? watchedParent_.data() : this;
+    QWidget* host = isWindow() ? this : window();
     if (preview_->parentWidget() != host) preview_->setParent(host);
-    preview_->setAnchor(host == this ? QPointF() : QPointF(pos()));
-    preview_->setVisible(host == this || isVisibleTo(host));
-    preview_->raise();
+    syncPreview();
+}
+
+void ColorSlider::syncPreview() {
+    if (!preview_) return;
+    QWidget* host = preview_->parentWidget();
+    preview_->setAnchor(host == this || !host ? QPointF() : QPointF(mapTo(host, QPoint(0, 0))));
+    const bool shown = host == this || (host && isVisibleTo(host) && (!host->isVisible() || isVisible()));
+    preview_->setVisible(shown);
+    if (shown) preview_->raise();
 }
 
 void ColorSlider::setColor(const QColor& colour) {
@@ -401,21 +416,18 @@ void ColorSlider::resizeEvent(QResizeEvent* event) {
 
 void ColorSlider::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (preview_ && preview_->parentWidget() != this) preview_->setAnchor(pos());
+    syncPreview();
 }
 
 void ColorSlider::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (preview_) {
-        preview_->show();
-        preview_->raise();
-    }
+    syncPreview();
 }
 
 void ColorSlider::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     cancelTracking();
-    if (preview_ && preview_->parentWidget() != this && !isVisibleTo(parentWidget())) preview_->hide();
+    if (preview_ && preview_->parentWidget() != this) preview_->hide();
 }
 
 void ColorSlider::changeEvent(QEvent* event) {
@@ -449,9 +461,18 @@ void ColorSlider::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool ColorSlider::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != watchedParent_ || watched == this) return false;
-    // Presses in the margin around the track arrive at the parent.
     const QEvent::Type type = event->type();
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) {
+        syncPreview();
+        return false;
+    }
+    if (type == QEvent::ParentChange) {
+        // An ancestor moved to another parent: the window may be another one.
+        QMetaObject::invokeMethod(this, [this] { adoptParent(); }, Qt::QueuedConnection);
+        return false;
+    }
+    if (watched != parentWidget()) return false;
+    // Presses in the margin around the track arrive at the parent.
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
     auto* me = static_cast<QMouseEvent*>(event);

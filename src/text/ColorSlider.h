@@ -3,7 +3,8 @@
 // on the track picks the colour under the pointer; dragging off the track
 // picks saturation and brightness from the pointer's place in the slider's
 // parent. While the button is down a round preview bubble shows the colour,
-// raised beside the pointer on the track and held still off it.
+// raised beside the pointer on the track and held still off it. The bubble
+// is drawn in the slider's window, above everything, and follows the slider.
 //
 // The slider accepts presses in an area larger than its track (at least 44
 // points, and at least 20 more than the track, in each direction), so a
@@ -227,6 +228,7 @@ private:
     void layoutPreview();
     void placePreview(QPointF point);
     void adoptParent();
+    void syncPreview();
     class AppWatcher;
     void watchApp(bool on);
     std::optional<GradientView::OffTrack> offTrack(QPointF point) const;
@@ -235,7 +237,7 @@ private:
     GradientView* gradientView_;
     QPointer<ColorSliderPreview> preview_;
     HSBColor internalColor_;
-    QPointer<QWidget> watchedParent_;
+    QList<QPointer<QWidget>> watched_;
     bool tracking_ = false;
     bool trackingFromParent_ = false;
     AppWatcher* appWatcher_ = nullptr;

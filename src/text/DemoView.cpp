@@ -1,34 +1,20 @@
 #include "text/DemoView.h"
-#include "imaging/ModuleState.h"
-
-#include <QPalette>
+#include "text/SelectedLabel.h"
+#include "text/TextLabel.h"
 
 namespace glint::text {
 
 DemoView::DemoView(QWidget* parent)
     : QWidget(parent),
-      slider_(new ColorSlider(Orientation::Horizontal, new DefaultPreviewView(Side::Top), this)),
-      setter_(&DemoView::setLabelPaletteColor) {
+      slider_(new ColorSlider(Orientation::Horizontal, new DefaultPreviewView(Side::Top), this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     connect(slider_, &ColorSlider::valueChanged, this, &DemoView::changedColor);
     slider_->resize(kSliderWidth, kSliderHeight);
 }
 
-void DemoView::setLabelColorSetter(LabelColorSetter setter) {
-    setter_ = setter ? std::move(setter) : LabelColorSetter(&DemoView::setLabelPaletteColor);
-}
-
-void DemoView::setLabelPaletteColor(QLabel* label, const QColor& colour) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-}
-
 void DemoView::changedColor() {
-    QLabel* label = imaging::selectedTextLabel();
-    if (!label) return;
-    setter_(label, slider_->color());
+    if (TextLabel* label = selectedTextLabel()) label->setTextColor(slider_->color());
 }
 
 void DemoView::resizeEvent(QResizeEvent* event) {

@@ -16,6 +16,7 @@ namespace {
 constexpr double kCellWidth = 110;
 constexpr double kCellHeight = 80;
 constexpr double kBarHeight = 44;
+constexpr double kListHeight = 96;
 
 enum class Glyph { Cross, Check };
 
@@ -156,16 +157,15 @@ void FontPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     cross_->move(8, 2);
     done_->move(width() - 8 - done_->width(), 2);
-    list_->setGeometry(0, int(kBarHeight), width(), std::max(0, height() - int(kBarHeight)));
+    // One row of cells under the bar, with a line of help below when there
+    // is room for it.
+    list_->setGeometry(0, int(kBarHeight) + 8, width(), int(kListHeight));
 }
 
 void FontPanel::paintEvent(QPaintEvent*) {
+    // The panel it sits in draws the white surface.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    const QRectF r = rect();
-    shape.addRoundedRect(r.adjusted(0, 0, 0, 20), 16, 16);
-    p.fillPath(shape, Qt::white);
     QFont title = font();
     title.setPixelSize(15);
     title.setBold(true);
@@ -174,6 +174,15 @@ void FontPanel::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(0, 0, width(), kBarHeight), Qt::AlignCenter, tr("Font"));
     p.setPen(QPen(QColor(0, 0, 0, 20), 1));
     p.drawLine(QPointF(16, kBarHeight - 0.5), QPointF(width() - 16, kBarHeight - 0.5));
+    const double helpTop = kBarHeight + 8 + kListHeight + 6;
+    if (height() - helpTop >= 20) {
+        QFont help = font();
+        help.setPixelSize(13);
+        p.setFont(help);
+        p.setPen(QColor(120, 120, 128));
+        p.drawText(QRectF(16, helpTop, width() - 32, 22), Qt::AlignCenter,
+                   tr("Tap a font to try it on the text"));
+    }
 }
 
 }  // namespace glint::text

@@ -49,7 +49,7 @@ public:
     FontList* list() const { return list_; }
     QToolButton* doneButton() const { return done_; }
     QToolButton* crossButton() const { return cross_; }
-    QSize sizeHint() const override { return QSize(390, 150); }
+    QSize sizeHint() const override { return QSize(390, 250); }
 
 signals:
     void doneClicked();

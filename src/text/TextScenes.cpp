@@ -1,4 +1,5 @@
 #include "text/TextScenes.h"
+#include "text/TextToolsScreen.h"
 #include "text/TextViewController.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Screens.h"
@@ -6,6 +7,7 @@
 namespace glint::text {
 
 void registerScenes() {
+    TextViewController::setToolsInstaller(&installTextTools);
     kit::SceneRegistry::registerScene(QStringLiteral("TextViewController"),
                                       [] { return new TextViewController; });
     kit::screens::registerTextScreen([](const QImage& picked) {

@@ -1,11 +1,11 @@
 // The colour slider: its hit area, the colours a press gives on and off the
 // track, the bubble's states and the events it sends; and its host, which
 // recolours the chosen label.
-#include "imaging/ModuleState.h"
 #include "text/ColorSlider.h"
 #include "text/DemoView.h"
+#include "text/SelectedLabel.h"
+#include "text/TextLabel.h"
 
-#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
@@ -343,6 +343,34 @@ private slots:
         QCOMPARE(slider->previewView()->center().x(), 7.5);
     }
 
+    // The bubble is drawn in the window, so a raised bubble is not cut off by
+    // a short panel, and it follows the slider when a panel around it moves
+    // or hides.
+    void bubbleLivesInTheWindow() {
+        QWidget window;
+        window.resize(400, 400);
+        auto* panel = new QWidget(&window);
+        panel->setGeometry(0, 300, 400, 90);
+        auto* host = new DemoView(panel);
+        host->setGeometry(0, 0, 400, 90);
+        window.show();
+        ColorSliderPreview* bubble = host->colorSlider()->previewView();
+        QCOMPARE(bubble->parentWidget(), &window);
+        const QPoint before = bubble->geometry().center();
+        // On the track's start, mid-height (whole pixels: within one).
+        QVERIFY((before - QPoint(200 - 140, 300 + 45 - 15 + 7)).manhattanLength() <= 1);
+        panel->move(0, 250);
+        QCOMPARE(bubble->geometry().center(), before - QPoint(0, 50));
+        host->colorSlider()->beginTracking(QPointF(140, 7));
+        static_cast<DefaultPreviewView*>(bubble)->finishAnimation();
+        QVERIFY(bubble->geometry().top() < panel->geometry().top());  // raised above the panel
+        host->colorSlider()->endTracking(QPointF(140, 7));
+        panel->hide();
+        QVERIFY(!bubble->isVisible());
+        panel->show();
+        QVERIFY(bubble->isVisible());
+    }
+
     // --- the host ---
 
     void hostPlacesTheSlider_data() {
@@ -367,38 +395,35 @@ private slots:
         host.resize(390, 210);
         host.show();
         ColorSlider* slider = host.colorSlider();
-        QLabel bystander("other"), chosen("text");
-        const QColor untouched = bystander.palette().color(QPalette::WindowText);
+        TextLabel bystander, chosen;
+        bystander.setTextColor(Qt::black);
+        chosen.setTextColor(Qt::black);
 
-        glint::imaging::setSelectedTextLabel(nullptr);
+        setSelectedTextLabel(nullptr);
         slider->beginTracking(QPointF(140, 7));
         slider->endTracking(QPointF(140, 7));
-        QCOMPARE(bystander.palette().color(QPalette::WindowText), untouched);
+        QCOMPARE(bystander.textColor(), QColor(Qt::black));
 
-        glint::imaging::setSelectedTextLabel(&chosen);
+        setSelectedTextLabel(&chosen);
         slider->beginTracking(QPointF(0, 7));
-        QCOMPARE(chosen.palette().color(QPalette::WindowText).rgb(), QColor(Qt::white).rgb());
+        QCOMPARE(chosen.textColor().rgb(), QColor(Qt::white).rgb());
         slider->continueTracking(QPointF(140, 7));
-        QCOMPARE(chosen.palette().color(QPalette::WindowText).rgb(), QColor(0, 255, 255).rgb());
+        QCOMPARE(chosen.textColor().rgb(), QColor(0, 255, 255).rgb());
         slider->endTracking(QPointF(280, 7));  // the release colour is not applied
-        QCOMPARE(chosen.palette().color(QPalette::WindowText).rgb(), QColor(0, 255, 255).rgb());
-        QCOMPARE(bystander.palette().color(QPalette::WindowText), untouched);
-
-        // A screen with its own colour store installs a setter.
-        QColor stored;
-        host.setLabelColorSetter([&](QLabel*, const QColor& c) { stored = c; });
-        slider->setColor(QColor(10, 20, 30));
-        QCOMPARE(stored.rgb(), QColor(10, 20, 30).rgb());
-        glint::imaging::setSelectedTextLabel(nullptr);
+        QCOMPARE(chosen.textColor().rgb(), QColor(0, 255, 255).rgb());
+        QCOMPARE(bystander.textColor(), QColor(Qt::black));
+        slider->setColor(QColor(10, 20, 30));  // a colour set in code is sent too
+        QCOMPARE(chosen.textColor().rgb(), QColor(10, 20, 30).rgb());
+        setSelectedTextLabel(nullptr);
     }
 
     void labelGoneMeansNoChange() {
         DemoView host;
         host.resize(390, 210);
-        auto label = std::make_unique<QLabel>("text");
-        glint::imaging::setSelectedTextLabel(label.get());
+        auto label = std::make_unique<TextLabel>();
+        setSelectedTextLabel(label.get());
         label.reset();
-        QVERIFY(!glint::imaging::selectedTextLabel());
+        QVERIFY(!selectedTextLabel());
         host.colorSlider()->beginTracking(QPointF(100, 7));  // must not touch freed memory
         host.colorSlider()->endTracking(QPointF(100, 7));
     }

@@ -1,0 +1,251 @@
+// The styling tools on the text screen: where they sit, the tool table's
+// panel arrangements with and without a text, and their effect on real
+// labels and stickers (size with a turn, opacity without the handles, the
+// font panel's cross, the colour wheel and the colour slider).
+#include "kit/MainWindow.h"
+#include "kit/Panel.h"
+#include "kit/Screens.h"
+#include "kit/UnavailableScreen.h"
+#include "support/TestSupport.h"
+#include "text/ColorStrip.h"
+#include "text/DemoView.h"
+#include "text/FontPanel.h"
+#include "text/SelectedLabel.h"
+#include "text/StickerView.h"
+#include "text/TextLabel.h"
+#include "text/TextScenes.h"
+#include "text/TextToolStrip.h"
+#include "text/TextTools.h"
+#include "text/TextToolsScreen.h"
+#include "text/TextViewController.h"
+#include "text/ToolSlider.h"
+#include "imaging/TextTables.h"
+
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+using namespace glint;
+using namespace glint::text;
+using GS = StickerView::GestureState;
+
+namespace {
+
+// A phone-sized window whose home screen presents the text screen on a grey
+// photo.
+struct Host {
+    Host() {
+        kit::screens::registerShareScreen([](const QImage&) { return new kit::UnavailableScreen("Share", ""); });
+        registerScenes();
+        win = std::make_unique<kit::MainWindow>();
+        win->resize(390, 844);
+        home = new kit::ViewController;
+        win->navigator()->setRoot(home, false);
+        win->show();
+        screen = qobject_cast<TextViewController*>(
+            kit::screens::textScreen(test::solidImage(600, 800, QColor(128, 128, 128))));
+        home->present(screen, false);
+        QCoreApplication::processEvents();
+        tools = textToolsOf(*screen);
+    }
+    ~Host() { setSelectedTextLabel(nullptr); }
+
+    void add(const QString& text) {
+        if (!screen->isTextBoxOpen()) screen->showTextBox();
+        screen->textBox()->setPlainText(text);
+        screen->textviewdoneBtn();
+    }
+    void tapTool(int tool) { tools->toolStrip()->tapItem({0, tool}); }
+    void pressSlider(TextSlider which, double fraction) {
+        ToolSlider* s = tools->slider(which);
+        const double x = 12 + ToolSlider::kThumbSize / 2 + (s->width() - 24 - ToolSlider::kThumbSize) * fraction;
+        QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(int(std::lround(x)), s->height() / 2));
+    }
+    int shownSlider() const {
+        int found = -1;
+        for (int i = 0; i < 5; ++i)
+            if (tools->slider(TextSlider(i))->isVisible()) found = found == -1 ? i : -2;
+        return found;
+    }
+
+    std::unique_ptr<kit::MainWindow> win;
+    kit::ViewController* home = nullptr;
+    TextViewController* screen = nullptr;
+    TextTools* tools = nullptr;
+};
+
+}  // namespace
+
+class ToolsOnScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void toolsSitInTheirAreas() {
+        Host h;
+        QVERIFY(h.tools);
+        QCOMPARE(h.tools->toolStrip()->parentWidget(), h.screen->toolStripArea());
+        QCOMPARE(h.tools->colorStrip()->parentWidget(), h.screen->controlsArea());
+        QCOMPARE(h.tools->slider(TextSlider::Size)->parentWidget(), h.screen->controlsArea());
+        QCOMPARE(h.tools->fontPanel()->parentWidget(), h.screen->fontView());
+        QCOMPARE(h.tools->demoView()->parentWidget(), h.screen->multiColorView());
+        QVERIFY(h.tools->toolStrip()->isVisible());
+        QCOMPARE(h.shownSlider(), -1);
+        QVERIFY(!h.tools->colorStrip()->isVisible());
+        // The colour slider keeps its 280 x 15 size in its panel.
+        QCOMPARE(h.tools->demoView()->colorSlider()->size(), QSize(280, 15));
+        // Entering the first text shows the size slider.
+        h.add("Hello");
+        QCOMPARE(h.shownSlider(), int(TextSlider::Size));
+    }
+
+    // The panels each tool leaves, without a text and with one.
+    void toolArrangements_data() {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<bool>("texts");
+        QTest::addColumn<double>("fontBottom");
+        QTest::addColumn<double>("colorBottom");
+        QTest::addColumn<bool>("textBox");
+        for (bool texts : {false, true}) {
+            const QByteArray tail = texts ? ", with a text" : ", no text";
+            QTest::newRow("add" + tail) << 0 << texts << -250.0 << -210.0 << true;
+            QTest::newRow("font" + tail) << 1 << texts << (texts ? 0.0 : -250.0) << -210.0 << false;
+            QTest::newRow("color" + tail) << 2 << texts << -250.0 << -210.0 << false;
+            QTest::newRow("size" + tail) << 3 << texts << -250.0 << -210.0 << false;
+            QTest::newRow("opacity" + tail) << 9 << texts << -250.0 << -210.0 << false;
+        }
+    }
+    void toolArrangements() {
+        QFETCH(int, tool);
+        QFETCH(bool, texts);
+        QFETCH(double, fontBottom);
+        QFETCH(double, colorBottom);
+        QFETCH(bool, textBox);
+        Host h;
+        if (texts) h.add("Hello");
+        else h.screen->textviewcrossBtn();
+        h.tapTool(tool);
+        QCOMPARE(h.screen->fontView()->bottomConstant(), fontBottom);
+        QCOMPARE(h.screen->multiColorView()->bottomConstant(), colorBottom);
+        QCOMPARE(h.screen->isTextBoxOpen(), textBox);
+        QCOMPARE(h.tools->toolStrip()->highlighted(), tool);
+    }
+
+    // The size slider scales the sticker and keeps its turn; a turn of the
+    // handle afterwards keeps the scale.
+    void sizeComposesWithTheTurn() {
+        Host h;
+        h.add("Hello");
+        StickerView* s = h.screen->stickerForTag(1);
+        s->handleRotateGesture(GS::Began, s->center() + QPointF(100, 0));
+        s->handleRotateGesture(GS::Changed, s->center() + QPointF(0, 100));
+        s->handleRotateGesture(GS::Ended, s->center() + QPointF(0, 100));
+        const double turn = s->rotationAngle();
+        QVERIFY(std::fabs(turn) > 0.5);
+
+        h.tapTool(3);
+        h.pressSlider(TextSlider::Size, 1.0);
+        QCOMPARE(s->scale(), 2.5);
+        QVERIFY(std::fabs(s->rotationAngle() - turn) < 1e-9);
+
+        s->handleRotateGesture(GS::Began, s->center() + QPointF(0, 100));
+        s->handleRotateGesture(GS::Changed, s->center() + QPointF(-100, 0));
+        s->handleRotateGesture(GS::Ended, s->center() + QPointF(-100, 0));
+        QCOMPARE(s->scale(), 2.5);
+        QVERIFY(std::fabs(s->rotationAngle() - turn) > 0.5);
+    }
+
+    // Opacity fades the letters, not the sticker's handles and outline.
+    void opacityFadesOnlyTheLetters() {
+        Host h;
+        h.add("Hello");
+        h.tapTool(9);
+        h.pressSlider(TextSlider::Opacity, 0.0);
+        TextLabel* label = h.screen->labelForTag(1);
+        StickerView* s = h.screen->stickerForTag(1);
+        QCOMPARE(label->opacity(), 0.2);
+        QCOMPARE(s->opacity(), 1.0);
+        QCOMPARE(s->handleItem(StickerView::Handle::Close)->effectiveOpacity(), 1.0);
+    }
+
+    void shadowAndSpacingsOnTheLabel() {
+        Host h;
+        h.add("Hello there");
+        TextLabel* label = h.screen->labelForTag(1);
+        h.tapTool(4);
+        h.pressSlider(TextSlider::Shadow, 1.0);
+        QVERIFY(label->hasShadow());
+        QCOMPARE(label->shadowOffset(), QPointF(5, 5));
+        QCOMPARE(label->shadowRadius(), 2.0);
+        QCOMPARE(label->shadowColor(), QColor(Qt::black));
+        h.tapTool(5);
+        h.pressSlider(TextSlider::LetterSpacing, 1.0);
+        QCOMPARE(label->kern(), 10.0);
+        h.tapTool(8);  // left aligned
+        h.tapTool(6);
+        h.pressSlider(TextSlider::LineSpacing, 0.5);
+        QCOMPARE(label->kern(), 0.0);
+        QCOMPARE(label->lineSpacing(), 5.0);
+        QCOMPARE(label->alignment(), Qt::AlignHCenter);
+    }
+
+    // The cross puts back the font the text had when the panel opened (the
+    // turn handle may have changed its size), not a fixed one.
+    void fontCrossRestoresTheTextsFont() {
+        Host h;
+        h.add("Hello");
+        TextLabel* label = h.screen->labelForTag(1);
+        label->setFont("Sunshine", 44);
+        h.tapTool(1);
+        QCOMPARE(h.screen->fontView()->bottomConstant(), 0.0);
+        h.tools->fontPanel()->list()->tapItem({0, 10});
+        QCOMPARE(label->fontName(), imaging::textFontNames()[10]);
+        QCOMPARE(label->pointSize(), 30.0);
+        h.tools->fontPanel()->crossButton()->click();
+        QCOMPARE(label->fontName(), QString("Sunshine"));
+        QCOMPARE(label->pointSize(), 44.0);
+        QCOMPARE(h.screen->fontView()->bottomConstant(), -250.0);
+    }
+
+    // The colour wheel opens the colour slider on the target, which then
+    // recolours that label, even after another text becomes the target.
+    void colourWheelAndSlider() {
+        Host h;
+        h.add("First");
+        h.tapTool(2);
+        QVERIFY(h.tools->colorStrip()->isVisible());
+        h.tools->colorStrip()->tapButton(29);
+        TextLabel* first = h.screen->labelForTag(1);
+        QCOMPARE(first->textColor().rgb(), QColor(0xff, 0x0a, 0x54).rgb());
+        QCOMPARE(h.screen->alertView()->bottomConstant(), -1000.0);
+
+        h.tools->colorStrip()->tapButton(0);
+        QCOMPARE(h.screen->multiColorView()->bottomConstant(), 210.0);
+        QCOMPARE(selectedTextLabel(), first);
+        h.add("Second");
+        const QColor secondBefore = h.screen->labelForTag(2)->textColor();
+        ColorSlider* slider = h.tools->demoView()->colorSlider();
+        slider->beginTracking(QPointF(0, 7));
+        slider->continueTracking(QPointF(140, 7));
+        slider->endTracking(QPointF(140, 7));
+        QCOMPARE(first->textColor().rgb(), QColor(0, 255, 255).rgb());
+        QCOMPARE(h.screen->labelForTag(2)->textColor(), secondBefore);
+    }
+
+    // Once the only text is closed there is no text: the tools open nothing.
+    void closedTextCountsAsNone() {
+        Host h;
+        h.add("Bye");
+        h.screen->stickerForTag(1)->handleCloseGesture();
+        QCoreApplication::processEvents();
+        h.tapTool(1);
+        QCOMPARE(h.screen->fontView()->bottomConstant(), -250.0);
+        h.tapTool(4);
+        QCOMPARE(h.shownSlider(), -1);
+        h.tapTool(2);
+        QVERIFY(!h.tools->colorStrip()->isVisible());
+    }
+};
+
+QTEST_MAIN(ToolsOnScreenTest)
+#include "test_toolsonscreen.moc"
