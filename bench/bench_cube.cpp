@@ -105,10 +105,16 @@ void BM_ColorCubeApply(benchmark::State& state) {
 }
 BENCHMARK(BM_ColorCubeApply)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// One thread through a narrower loop: range 1 is 1 for the AVX2 loop, 2 for
-// the portable one.
-void BM_ColorCubeApplyNarrower(benchmark::State& state) {
-    const auto kernel = state.range(1) == 1 ? glint::fx::CubeKernel::Avx2 : glint::fx::CubeKernel::Portable;
+// One thread through each loop: range 1 is 0 portable, 1 AVX2, 2 AVX-512.
+// A loop the processor lacks is skipped.
+void BM_ColorCubeLoop(benchmark::State& state) {
+    const glint::fx::CubeKernel loops[] = {glint::fx::CubeKernel::Portable, glint::fx::CubeKernel::Avx2,
+                                           glint::fx::CubeKernel::Avx512};
+    const auto kernel = loops[state.range(1)];
+    if (!glint::fx::cubeKernelAvailable(kernel)) {
+        state.SkipWithError("this processor lacks the loop");
+        return;
+    }
     const QImage& src = frame1080p();
     const auto& cube = benchCube();
     QImage work = src.copy();
@@ -123,8 +129,9 @@ void BM_ColorCubeApplyNarrower(benchmark::State& state) {
         benchmark::DoNotOptimize(work.constBits());
     }
     addCounters(state, double(src.width()) * src.height(), seconds);
+    state.SetLabel(glint::fx::cubeKernelName(kernel));
 }
-BENCHMARK(BM_ColorCubeApplyNarrower)->Args({1, 1})->Args({1, 2})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColorCubeLoop)->Args({1, 0})->Args({1, 1})->Args({1, 2})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SkinSmoothing(benchmark::State& state) {
     const QImage& src = frame1080p();
@@ -179,15 +186,17 @@ void BM_CubeBuildCached(benchmark::State& state) {
 }
 BENCHMARK(BM_CubeBuildCached)->Unit(benchmark::kMicrosecond);
 
+// Range 1: 0 the fastest loop, 1 the portable one.
 void BM_BeautyFilter(benchmark::State& state) {
     static const QImage src = syntheticFrame(1080, 1440);
+    const auto loop = state.range(1) ? glint::fx::VectorLoop::Portable : glint::fx::VectorLoop::Auto;
     const auto start = Clock::now();
     for (auto _ : state) {
-        QImage out = glint::fx::beautyFilter(src, {}, threadsArg(state));
+        QImage out = glint::fx::beautyFilter(src, {}, threadsArg(state), loop);
         benchmark::DoNotOptimize(out.constBits());
     }
     addCounters(state, double(src.width()) * src.height(), since(start));
 }
-BENCHMARK(BM_BeautyFilter)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BeautyFilter)->Args({1, 0})->Args({1, 1})->Args({0, 0})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,26 @@
+#include "fx/ColorCube.h"
+#include "fx/Parallel.h"
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <QApplication>
+#include <QFile>
+
+#include <string>
+#include <thread>
+
+namespace {
+
+// The processor's model name, so figures from different machines compare.
+std::string cpuModel() {
+    QFile info("/proc/cpuinfo");
+    if (info.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("model name")) return line.mid(line.indexOf(':') + 1).trimmed().toStdString();
+    return "unknown";
+}
+
+}  // namespace
 
 // Some cases need a Qt application (fonts, image plugins, the camera screen's
 // widgets); none needs a screen.
@@ -12,6 +32,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("cpu_model", cpuModel());
+    benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
+    benchmark::AddCustomContext("cube_loop", glint::fx::colorCubeKernelName());
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

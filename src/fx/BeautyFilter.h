@@ -7,6 +7,8 @@
 // 1 / distanceNormalizationFactor (colour distance on 0..1 channels). The
 // luminance gradient, scaled by edgeStrength, marks edges where the original
 // is kept; elsewhere the smoothed colour is mixed in by smoothDegree.
+#include "fx/Cpu.h"
+
 #include <QImage>
 
 namespace glint::fx {
@@ -22,5 +24,9 @@ struct BeautyParams {
 // kept). threads: 0 uses every core; the output does not depend on it.
 // A null image is returned as is.
 QImage beautyFilter(const QImage& image, const BeautyParams& params = {}, int threads = 0);
+
+// The same through a chosen loop (fx/Cpu.h): the AVX2 loop sums eight
+// pixels a step, the portable one four; both give the same output.
+QImage beautyFilter(const QImage& image, const BeautyParams& params, int threads, VectorLoop loop);
 
 }  // namespace glint::fx

@@ -1,8 +1,10 @@
 #include "fx/ColorCube.h"
 
+#include "fx/Cpu.h"
 #include "fx/Parallel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -305,26 +307,44 @@ GLINT_AVX2 inline __m256i spreadAvx2(__m256i pairs, __m256i shuf, const FieldSpr
     return _mm256_and_si256(_mm256_mullo_epi16(_mm256_shuffle_epi8(pairs, shuf), fs.scale), fs.mask);
 }
 
-// Four pixels: the two green pairs (blue corner b and b + 1) are gathered as
-// 64-bit words, interpolated along green, then blue, then mixed with the
-// source. Returns 16-bit lanes with 7 fraction bits, blue/green/red/x.
-GLINT_AVX2 inline __m256i gradeFourAvx2(const long long* base, __m128i idx, __m128i strideB2, __m256i fg, __m256i fb,
-                                        const FieldSpread& fs) {
-    const __m256i q0 = _mm256_i32gather_epi64(base, idx, 4);
-    const __m256i q1 = _mm256_i32gather_epi64(base, _mm_add_epi32(idx, strideB2), 4);
+// Two red-table words for each of eight pixels, fetched with plain 64-bit
+// loads (no gather: on many cores gathers are microcoded and slower than
+// the loads they stand for). idx holds the pixels' word offsets; the result
+// has pixels 0-3 in `lo` and 4-7 in `hi`, one 64-bit lane each, in order.
+struct Pairs {
+    __m256i lo, hi;
+};
+
+GLINT_AVX2 inline __m128i loadTwo(const uint32_t* table, uint32_t a, uint32_t b) {
+    const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + a));
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(first), reinterpret_cast<const double*>(table + b)));
+}
+
+GLINT_AVX2 inline Pairs loadPairs(const uint32_t* table, const uint32_t* idx) {
+    const __m256i lo = _mm256_inserti128_si256(_mm256_castsi128_si256(loadTwo(table, idx[0], idx[1])),
+                                               loadTwo(table, idx[2], idx[3]), 1);
+    const __m256i hi = _mm256_inserti128_si256(_mm256_castsi128_si256(loadTwo(table, idx[4], idx[5])),
+                                               loadTwo(table, idx[6], idx[7]), 1);
+    return {lo, hi};
+}
+
+// Four pixels from their green pairs at blue corners b (q0) and b + 1 (q1):
+// interpolated along green, then blue. Returns 16-bit lanes with 7 fraction
+// bits, blue/green/red/x.
+GLINT_AVX2 inline __m256i gradeFourAvx2(__m256i q0, __m256i q1, __m256i fg, __m256i fb, const FieldSpread& fs) {
     const __m256i x0 = lerpAvx2(spreadAvx2(q0, fs.shufLo, fs), spreadAvx2(q0, fs.shufHi, fs), fg);
     const __m256i x1 = lerpAvx2(spreadAvx2(q1, fs.shufLo, fs), spreadAvx2(q1, fs.shufHi, fs), fg);
     return lerpAvx2(x0, x1, fb);
 }
 
-// Eight pixels per step. Blocks holding a translucent pixel go through the
-// portable loop, which unpremultiplies.
+// Eight pixels per step: positions and weights are worked out in vector
+// registers, the table words are fetched by scalar loads. Blocks holding a
+// translucent pixel go through the portable loop, which unpremultiplies.
 GLINT_AVX2 void gradeRowAvx2(uint32_t* row, int width, const uint32_t* table, const Axes& ax, int intensityQ15) {
     const int n = ax.n;
     const __m256i nm1 = _mm256_set1_epi32(n - 1), nm2 = _mm256_set1_epi32(n - 2);
     const __m256i top = _mm256_set1_epi32(32767);
     const __m256i nVec = _mm256_set1_epi32(n), strideB = _mm256_set1_epi32(256 * n);
-    const __m128i strideB2 = _mm_set1_epi32(256 * n);
     const __m256i byteMask = _mm256_set1_epi32(255);
     const __m256i alphaMask = _mm256_set1_epi32(int(0xff000000u));
     const __m256i half = _mm256_set1_epi16(64);
@@ -332,7 +352,8 @@ GLINT_AVX2 void gradeRowAvx2(uint32_t* row, int width, const uint32_t* table, co
     const __m256i spread1 = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
     const __m256i intensity = _mm256_set1_epi16(int16_t(std::max(intensityQ15, 0)));
     const FieldSpread fs = fieldSpreadAvx2();
-    const long long* base = reinterpret_cast<const long long*>(table);
+    const uint32_t* table1 = table + size_t(256) * n;  // the same words one blue step on
+    alignas(32) uint32_t idx[8];
 
     int x = 0;
     for (; x + 8 <= width; x += 8) {
@@ -345,16 +366,18 @@ GLINT_AVX2 void gradeRowAvx2(uint32_t* row, int width, const uint32_t* table, co
         const AxisVec ag = axisAvx2(_mm256_and_si256(_mm256_srli_epi32(px, 8), byteMask), nm1, nm2, top);
         const __m256i r = _mm256_and_si256(_mm256_srli_epi32(px, 16), byteMask);
         // ((b * 256 + r) * n + g)
-        const __m256i idx = _mm256_add_epi32(
-            _mm256_add_epi32(_mm256_mullo_epi32(ab.index, strideB), _mm256_mullo_epi32(r, nVec)), ag.index);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(idx),
+                           _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(ab.index, strideB),
+                                                             _mm256_mullo_epi32(r, nVec)),
+                                            ag.index));
+        const Pairs q0 = loadPairs(table, idx);
+        const Pairs q1 = loadPairs(table1, idx);
         // Weights repeated in both halves of each 32-bit lane.
         const __m256i fgw = _mm256_or_si256(ag.weight, _mm256_slli_epi32(ag.weight, 16));
         const __m256i fbw = _mm256_or_si256(ab.weight, _mm256_slli_epi32(ab.weight, 16));
-        __m256i lo = gradeFourAvx2(base, _mm256_castsi256_si128(idx), strideB2,
-                                   _mm256_permutevar8x32_epi32(fgw, spread0),
+        __m256i lo = gradeFourAvx2(q0.lo, q1.lo, _mm256_permutevar8x32_epi32(fgw, spread0),
                                    _mm256_permutevar8x32_epi32(fbw, spread0), fs);
-        __m256i hi = gradeFourAvx2(base, _mm256_extracti128_si256(idx, 1), strideB2,
-                                   _mm256_permutevar8x32_epi32(fgw, spread1),
+        __m256i hi = gradeFourAvx2(q0.hi, q1.hi, _mm256_permutevar8x32_epi32(fgw, spread1),
                                    _mm256_permutevar8x32_epi32(fbw, spread1), fs);
         if (intensityQ15 >= 0) {
             const __m256i slo = _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(px)), 7);
@@ -481,42 +504,110 @@ GLINT_AVX512 void gradeRowAvx512(uint32_t* row, int width, const uint32_t* table
             "xmm24", "xmm25", "xmm26", "xmm27", "xmm28", "xmm29", "xmm30", "xmm31");
 }
 
-bool haveAvx2() {
-    static const bool have = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return have;
-}
-
-bool haveAvx512() {
-    static const bool have = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
-    }();
-    return have;
-}
-#else
-bool haveAvx2() { return false; }
-bool haveAvx512() { return false; }
 #endif
+
+bool haveAvx2() { return cpuHasAvx2(); }
+bool haveAvx512() { return cpuHasAvx512(); }
 
 using RowKernel = void (*)(uint32_t*, int, const uint32_t*, const Axes&, int);
 
-RowKernel pickKernel(CubeKernel kernel, int dimension) {
+RowKernel rowKernelOf(CubeKernel kernel) {
+    switch (kernel) {
 #ifdef GLINT_CUBE_X86
-    // The vector axis split needs v * (n - 1) to fit 16 bits.
-    if (kernel == CubeKernel::Auto && dimension <= 256 && haveAvx512()) return gradeRowAvx512;
-    if (kernel != CubeKernel::Portable && dimension <= 256 && haveAvx2()) return gradeRowAvx2;
+    case CubeKernel::Avx512: return gradeRowAvx512;
+    case CubeKernel::Avx2: return gradeRowAvx2;
 #endif
-    (void)kernel;
-    (void)dimension;
-    return gradeRowPortable;
+    default: return gradeRowPortable;
+    }
+}
+
+// GLINT_CUBE_LOOP=portable|avx2|avx512 pins the loop Auto uses (one the
+// processor lacks falls back to a narrower one); Auto when unset or unknown.
+CubeKernel kernelFromEnvironment() {
+    const QByteArray name = forcedLoop();
+    if (name == "portable") return CubeKernel::Portable;
+    if (name == "avx2") return CubeKernel::Avx2;
+    if (name == "avx512") return CubeKernel::Avx512;
+    return CubeKernel::Auto;
+}
+
+// Where the processor has both vector loops, the faster one on this core is
+// measured once: the AVX-512 loop gathers its table words, which some cores
+// run far slower than plain loads. Both loops give the same output, so the
+// choice changes only the speed. The sample is natural-looking (smooth
+// ramps with noise) so that its table reads hit the caches as a photo's do.
+CubeKernel measureFastestLoop() {
+    constexpr int kWidth = 1024, kRows = 12;
+    const ColorCube cube = ColorCube::fromFunction(33, [](float r, float g, float b) {
+        return std::array<float, 3>{g * 0.9f + 0.05f, b * b, std::sqrt(r)};
+    });
+    const uint32_t* table = cube.redTable();
+    const Axes axes(cube.dimension());
+    std::vector<uint32_t> sample(size_t(kWidth) * kRows), work(sample.size());
+    uint32_t noise = 12345;
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const int jitter = int(noise >> 28) - 8;
+            auto c = [&](int v) { return uint32_t(std::clamp(v + jitter, 0, 255)); };
+            sample[size_t(y) * kWidth + x] = 0xff000000u | c(x / 4) << 16 | c(y * 20 + x / 8) << 8 | c(255 - x / 4);
+        }
+    auto timeLoop = [&](RowKernel loop) {
+        double best = 1e30;
+        for (int round = 0; round < 3; ++round) {
+            work = sample;
+            const auto start = std::chrono::steady_clock::now();
+            for (int y = 0; y < kRows; ++y) loop(work.data() + size_t(y) * kWidth, kWidth, table, axes, -1);
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    timeLoop(rowKernelOf(CubeKernel::Avx2));  // warm the table and the caches
+    const double avx512 = timeLoop(rowKernelOf(CubeKernel::Avx512));
+    const double avx2 = timeLoop(rowKernelOf(CubeKernel::Avx2));
+    return avx512 <= avx2 ? CubeKernel::Avx512 : CubeKernel::Avx2;
+}
+
+CubeKernel autoKernel() {
+    static const CubeKernel chosen = [] {
+        const CubeKernel forced = kernelFromEnvironment();
+        if (forced != CubeKernel::Auto) return forced;
+        if (haveAvx512()) return measureFastestLoop();
+        return haveAvx2() ? CubeKernel::Avx2 : CubeKernel::Portable;
+    }();
+    return chosen;
+}
+
+// The loop that runs for a request: Auto as chosen above, and a loop the
+// processor (or the dimension: the vector axis split needs v * (n - 1) to
+// fit 16 bits) cannot run falls back to a narrower one.
+CubeKernel resolveKernel(CubeKernel kernel, int dimension) {
+    if (kernel == CubeKernel::Auto) kernel = autoKernel();
+    if (dimension > 256) return CubeKernel::Portable;
+    if (kernel == CubeKernel::Avx512 && !haveAvx512()) kernel = CubeKernel::Avx2;
+    if (kernel == CubeKernel::Avx2 && !haveAvx2()) kernel = CubeKernel::Portable;
+    return kernel;
 }
 
 }  // namespace
 
-const char* colorCubeKernelName() { return haveAvx512() ? "avx512" : haveAvx2() ? "avx2" : "portable"; }
+bool cubeKernelAvailable(CubeKernel kernel) {
+    switch (kernel) {
+    case CubeKernel::Avx512: return haveAvx512();
+    case CubeKernel::Avx2: return haveAvx2();
+    default: return true;
+    }
+}
+
+const char* cubeKernelName(CubeKernel kernel) {
+    switch (resolveKernel(kernel, 64)) {
+    case CubeKernel::Avx512: return "avx512";
+    case CubeKernel::Avx2: return "avx2";
+    default: return "portable";
+    }
+}
+
+const char* colorCubeKernelName() { return cubeKernelName(CubeKernel::Auto); }
 
 void applyColorCubeInPlace(QImage& image, const ColorCube& cube, float intensity, int threads, CubeKernel kernel) {
     if (image.isNull() || !cube.isValid()) return;
@@ -541,7 +632,7 @@ void applyColorCubeInPlace(QImage& image, const ColorCube& cube, float intensity
         return;
     }
     const uint32_t* table = cube.redTable();
-    const RowKernel rowKernel = pickKernel(kernel, n);
+    const RowKernel rowKernel = rowKernelOf(resolveKernel(kernel, n));
     parallelRows(image.height(), threads, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y)
             rowKernel(reinterpret_cast<uint32_t*>(bits + y * stride), width, table, axes, intensityQ15);

@@ -65,12 +65,23 @@ private:
 QImage applyColorCube(const QImage& src, const ColorCube& cube, float intensity = 1.0f, int threads = 0);
 void applyColorCubeInPlace(QImage& image, const ColorCube& cube, float intensity = 1.0f, int threads = 0);
 
-// Which loop grades the pixels: Auto picks the widest the processor runs
-// (AVX-512, else AVX2); Avx2 stops at AVX2; Portable is plain C++ with the
-// same arithmetic. A loop the processor lacks falls back to a narrower one.
-enum class CubeKernel { Auto, Avx2, Portable };
+// Which loop grades the pixels. Auto takes the loop pinned by the
+// environment variable GLINT_CUBE_LOOP (portable, avx2 or avx512), else the
+// faster of the processor's vector loops, measured once on first use (and
+// grades small images straight from the float cube). The others force a
+// loop; one the processor lacks falls back to a narrower one. Every loop
+// does the same fixed-point arithmetic, so they all give the same output.
+//   Portable: plain C++.
+//   Avx2: eight pixels a step, table words fetched by plain loads (no
+//         gathers, which many cores run microcoded).
+//   Avx512: sixteen pixels a step, table words gathered.
+enum class CubeKernel { Auto, Portable, Avx2, Avx512 };
 void applyColorCubeInPlace(QImage& image, const ColorCube& cube, float intensity, int threads, CubeKernel kernel);
-// Name of the loop Auto picks on this machine ("avx512", "avx2" or "portable").
+// Whether this processor runs the loop itself (not a fallback).
+bool cubeKernelAvailable(CubeKernel kernel);
+// Name of the loop a request runs on this machine ("avx512", "avx2" or
+// "portable"); colorCubeKernelName() is the one Auto runs.
+const char* cubeKernelName(CubeKernel kernel);
 const char* colorCubeKernelName();
 
 // Double-precision trilinear interpolation of the float cube, rounded once at

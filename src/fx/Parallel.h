@@ -1,7 +1,10 @@
 #pragma once
-// Row bands over a small shared thread pool. The image kernels split a
-// picture into horizontal bands and grade them on every core; the caller's
-// thread always takes part, so a busy pool never stalls a call.
+// The program's one worker pool, one thread per core but the caller's. The
+// image kernels split a picture into horizontal row bands and grade them on
+// every core; the caller's thread always takes part, so a busy pool never
+// stalls a call. OpenCV's parallel loops run on the same threads (it starts
+// none of its own), and once the pool starts, Qt's global pool is held to
+// two threads for blocking work, so the machine is never oversubscribed.
 #include <functional>
 
 namespace glint::fx {
@@ -12,6 +15,9 @@ int resolveThreadCount(int threads);
 // Threads of the shared pool (every core but the caller's).
 int workerCount();
 
+// True on one of the pool's threads.
+bool isPoolThread();
+
 // Runs `task` on a pool thread, never on the caller's (with no pool threads,
 // on a thread of its own). The pool is the one worker pool of the program:
 // background renders run here, and row bands started from inside a task use
@@ -19,8 +25,10 @@ int workerCount();
 void runOnPool(std::function<void()> task);
 
 // Calls fn(firstRow, endRow) over [0, height) split into row bands, using up
-// to `threads` threads (0: every core). Bands hold at least minRows rows, so
-// small images are not split finely. Returns when every band is done; an
+// to `threads` threads (0: every core). There are a few bands per thread,
+// handed out as threads come free, so one slow thread does not hold up the
+// rest; bands hold at least minRows rows, so small images are not split
+// finely. Returns when every band is done; an
 // exception thrown by fn is rethrown here after the other bands finish.
 // Calls made from inside a band run serially on that thread.
 void parallelRows(int height, int threads, const std::function<void(int, int)>& fn, int minRows = 1);

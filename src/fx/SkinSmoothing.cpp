@@ -1,5 +1,6 @@
 #include "fx/SkinSmoothing.h"
 
+#include "fx/Cpu.h"
 #include "fx/Parallel.h"
 
 #include <opencv2/core.hpp>
@@ -11,6 +12,10 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace glint::fx {
 
@@ -167,9 +172,95 @@ void sharpenRow(const uint8_t* __restrict m, const uint8_t* __restrict u, const 
         o[i] = sharpened(m[i], 4 * m[i] - m[i - 4] - m[i] - u[i] - d[i], strengthQ8);
 }
 
+// One row of the mask-and-mix: each pixel lifted by the tone curve,
+// weighted by how much darker its green is than the blurred green around
+// it. The lift toneCurve(c) - c in 8-bit steps is (2c(255 - c) + 637) / 1275
+// (the same as the table, for every c), which the vector loop computes.
+void mixRowPortable(const uint32_t* in, const uint16_t* blur, int width, const int16_t* weight, const int16_t* lift,
+                    uint32_t* out) {
+    for (int x = 0; x < width; ++x) {
+        const uint32_t p = in[x];
+        const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+        const int w = weight[g * kGreenScale - int(blur[x])];
+        const int r2 = r + ((lift[r] * w + 2048) >> 12);
+        const int g2 = g + ((lift[g] * w + 2048) >> 12);
+        const int b2 = b + ((lift[b] * w + 2048) >> 12);
+        out[x] = (p & 0xff000000u) | uint32_t(r2) << 16 | uint32_t(g2) << 8 | uint32_t(b2);
+    }
+}
+
+#if defined(__x86_64__)
+#define GLINT_AVX2 __attribute__((target("avx2")))
+
+// Colour lanes c (16-bit) lifted by the tone curve times the weights w4.
+GLINT_AVX2 inline __m256i mixLanes(__m256i c, __m256i w4) {
+    // floor(y / 1275) as floor(floor(y / 5) / 255), exact for y < 33150.
+    const __m256i y = _mm256_add_epi16(
+        _mm256_slli_epi16(_mm256_mullo_epi16(c, _mm256_sub_epi16(_mm256_set1_epi16(255), c)), 1), _mm256_set1_epi16(637));
+    const __m256i q = _mm256_srli_epi16(_mm256_mulhi_epu16(y, _mm256_set1_epi16(int16_t(52429))), 2);
+    const __m256i lift =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(q, _mm256_set1_epi16(1)), _mm256_srli_epi16(q, 8)), 8);
+    return _mm256_add_epi16(c, _mm256_mulhrs_epi16(_mm256_slli_epi16(lift, 1), w4));
+}
+
+GLINT_AVX2 inline __m256i widen(const uint8_t* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Eight pixels a step in 16-bit lanes. The weights are looked up first, as
+// w * 4 in the blue, green and red lanes of each pixel and 0 in alpha, so
+// (lift * w + 2048) >> 12 is one rounding multiply of lift * 2 by them.
+GLINT_AVX2 void mixRowAvx2(const uint32_t* in, const uint16_t* blur, int width, const int16_t* weight,
+                           const int16_t* lift, uint32_t* out, uint64_t* weights) {
+    for (int x = 0; x < width; ++x)
+        weights[x] = uint64_t(uint16_t(weight[int((in[x] >> 8) & 255) * kGreenScale - int(blur[x])] * 4)) *
+                     0x0000000100010001ull;
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+        const __m256i lo = mixLanes(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(px)),
+                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + x)));
+        const __m256i hi = mixLanes(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(px, 1)),
+                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + x + 4)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    mixRowPortable(in + x, blur + x, width - x, weight, lift, out + x);
+}
+
+// The sharpen sixteen bytes a step in 16-bit lanes: |lap * strength| stays
+// under 2^15, and the final pack clamps to 0..255 as the scalar code does.
+GLINT_AVX2 void sharpenRowAvx2(const uint8_t* __restrict m, const uint8_t* __restrict u, const uint8_t* __restrict d,
+                               uint8_t* __restrict o, int rowBytes, int strengthQ8) {
+    if (rowBytes < 24) {
+        sharpenRow(m, u, d, o, rowBytes, strengthQ8);
+        return;
+    }
+    // The first pixel replicates itself as its left neighbour.
+    for (int i = 0; i < 4; ++i) o[i] = sharpened(m[i], 4 * m[i] - m[i] - m[i + 4] - u[i] - d[i], strengthQ8);
+    const __m256i strength = _mm256_set1_epi16(int16_t(strengthQ8)), half = _mm256_set1_epi16(128);
+    int i = 4;
+    for (; i + 20 <= rowBytes; i += 16) {
+        const __m256i s = widen(m + i);
+        const __m256i lap = _mm256_sub_epi16(
+            _mm256_slli_epi16(s, 2),
+            _mm256_add_epi16(_mm256_add_epi16(widen(m + i - 4), widen(m + i + 4)), _mm256_add_epi16(widen(u + i), widen(d + i))));
+        const __m256i v = _mm256_add_epi16(s, _mm256_srai_epi16(_mm256_add_epi16(_mm256_mullo_epi16(lap, strength), half), 8));
+        const __m256i packed = _mm256_packus_epi16(v, _mm256_permute2x128_si256(v, v, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm256_castsi256_si128(packed));
+    }
+    for (; i < rowBytes - 4; ++i) o[i] = sharpened(m[i], 4 * m[i] - m[i - 4] - m[i + 4] - u[i] - d[i], strengthQ8);
+    for (; i < rowBytes; ++i) o[i] = sharpened(m[i], 4 * m[i] - m[i - 4] - m[i] - u[i] - d[i], strengthQ8);
+}
+#endif
+
 }  // namespace
 
 QImage skinSmooth(const QImage& image, float amount, float radius, int threads) {
+    return skinSmooth(image, amount, radius, threads, VectorLoop::Auto);
+}
+
+QImage skinSmooth(const QImage& image, float amount, float radius, int threads, VectorLoop loop) {
     if (image.isNull()) return image;
     QImage src = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32
                      ? image
@@ -211,6 +302,7 @@ QImage skinSmooth(const QImage& image, float amount, float radius, int threads) 
     const Tables tables(amount);
     const int sharpenQ8 = int(std::lround(kSharpen * amount / 4.f * 256.f));
     const cv::Mat& blurred = scratch.levels[levels == 0 ? 0 : 1];
+    const bool avx2 = useAvx2Loop(loop);
 
     // Mask and mix, then sharpen, one band at a time: each mixed row is made
     // once into a ring of three rows (a band remakes the row on either side
@@ -220,10 +312,9 @@ QImage skinSmooth(const QImage& image, float amount, float radius, int threads) 
         std::vector<uint32_t> vertical;
         std::vector<uint32_t> ring(size_t(width) * 3);
         int ringRow[3] = {-1, -1, -1};
+        std::vector<uint64_t> weights(avx2 ? size_t(width) : 0);
         const int16_t* weight = tables.weight.data() + kMaxGreen;
         const int16_t* lift = tables.lift.data();
-        // Each pixel lifted by the tone curve, weighted by how much darker its
-        // green is than the blurred green around it.
         auto mixedRow = [&](int y) -> const uint8_t* {
             uint32_t* out = ring.data() + size_t(y % 3) * width;
             if (ringRow[y % 3] == y) return reinterpret_cast<const uint8_t*>(out);
@@ -234,15 +325,13 @@ QImage skinSmooth(const QImage& image, float amount, float radius, int threads) 
                 blur = upRow.data();
             }
             const auto* in = reinterpret_cast<const uint32_t*>(bits + y * stride);
-            for (int x = 0; x < width; ++x) {
-                const uint32_t p = in[x];
-                const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-                const int w = weight[g * kGreenScale - int(blur[x])];
-                const int r2 = r + ((lift[r] * w + 2048) >> 12);
-                const int g2 = g + ((lift[g] * w + 2048) >> 12);
-                const int b2 = b + ((lift[b] * w + 2048) >> 12);
-                out[x] = (p & 0xff000000u) | uint32_t(r2) << 16 | uint32_t(g2) << 8 | uint32_t(b2);
+#if defined(__x86_64__)
+            if (avx2) {
+                mixRowAvx2(in, blur, width, weight, lift, out, weights.data());
+                return reinterpret_cast<const uint8_t*>(out);
             }
+#endif
+            mixRowPortable(in, blur, width, weight, lift, out);
             return reinterpret_cast<const uint8_t*>(out);
         };
         // Light sharpen: the mixed picture plus a share of its 4-neighbour
@@ -252,7 +341,12 @@ QImage skinSmooth(const QImage& image, float amount, float radius, int threads) 
             const uint8_t* m = mixedRow(y);
             const uint8_t* d = mixedRow(std::min(y + 1, height - 1));
             uint8_t* o = resultBits + y * resultStride;
-            sharpenRow(m, u, d, o, width * 4, sharpenQ8);
+#if defined(__x86_64__)
+            if (avx2)
+                sharpenRowAvx2(m, u, d, o, width * 4, sharpenQ8);
+            else
+#endif
+                sharpenRow(m, u, d, o, width * 4, sharpenQ8);
             if (!opaque)
                 for (int x = 0; x < width; ++x) o[x * 4 + 3] = m[x * 4 + 3];
         }

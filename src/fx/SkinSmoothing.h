@@ -9,6 +9,8 @@
 // is mixed back in through that mask by the amount: dark details are lifted
 // to the skin around them while edges and light details are left alone. A
 // light sharpen keeps the result crisp.
+#include "fx/Cpu.h"
+
 #include <QImage>
 
 namespace glint::fx {
@@ -22,5 +24,7 @@ struct SkinSmoothingParams {
 // same for any radius (box passes on a decimated copy). threads: 0 uses
 // every core; the output does not depend on it. A null image is returned as is.
 QImage skinSmooth(const QImage& image, float amount = 0.9f, float radius = 7.f, int threads = 0);
+// The same through a chosen loop (fx/Cpu.h); every loop gives the same output.
+QImage skinSmooth(const QImage& image, float amount, float radius, int threads, VectorLoop loop);
 
 }  // namespace glint::fx

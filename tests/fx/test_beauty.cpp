@@ -72,6 +72,28 @@ private slots:
         for (int x = 0; x < 90; ++x) QCOMPARE(qAlpha(one.pixel(x, 0)), x);
         QVERIFY(beautyFilter(QImage()).isNull());
     }
+
+    // The vector loop reads eight pixels a step past the row's end and
+    // regroups its means; the portable loop must give the same bytes.
+    void vectorLoopMatchesPortable_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<float>("step");
+        QTest::addColumn<bool>("translucent");
+        QTest::newRow("width 8k + 3, default step") << 67 << 4.f << false;
+        QTest::newRow("narrower than a step") << 5 << 4.f << false;
+        QTest::newRow("translucent, step 2.5") << 40 << 2.5f << true;
+        QTest::newRow("step 0: every sample is the centre") << 33 << 0.f << false;
+    }
+    void vectorLoopMatchesPortable() {
+        QFETCH(int, width);
+        QFETCH(float, step);
+        QFETCH(bool, translucent);
+        QImage src = glint::test::naturalImage(width, 29, 11).convertToFormat(QImage::Format_ARGB32);
+        if (translucent)
+            for (int x = 0; x < width; ++x) src.setPixel(x, 3, qRgba(200, 40, 90, (x * 37) % 256));
+        const BeautyParams params{4.f, step, 1.f, 0.8f};
+        QCOMPARE(beautyFilter(src, params, 2, VectorLoop::Auto), beautyFilter(src, params, 1, VectorLoop::Portable));
+    }
 };
 
 QTEST_MAIN(TestBeauty)

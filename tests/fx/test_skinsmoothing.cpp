@@ -102,6 +102,32 @@ private slots:
         QCOMPARE(qAlpha(out.pixel(5, 5)), 255);
     }
 
+    // The vector loop works eight pixels (sixteen bytes) a step with scalar
+    // ends; it must give the portable loop's bytes for every width, radius
+    // (full-size and decimated blur) and for straight colour.
+    void vectorLoopMatchesPortable_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<float>("radius");
+        QTest::addColumn<bool>("translucent");
+        QTest::newRow("odd width, decimated") << QSize(203, 61) << 7.f << false;
+        QTest::newRow("full-size blur") << QSize(64, 40) << 1.5f << false;
+        QTest::newRow("five pixels wide") << QSize(5, 30) << 3.f << false;
+        QTest::newRow("translucent") << QSize(77, 33) << 9.f << true;
+    }
+    void vectorLoopMatchesPortable() {
+        QFETCH(QSize, size);
+        QFETCH(float, radius);
+        QFETCH(bool, translucent);
+        QImage src = glint::test::naturalImage(size.width(), size.height(), 4);
+        if (translucent) {
+            src = src.convertToFormat(QImage::Format_ARGB32);
+            for (int x = 0; x < size.width(); ++x) src.setPixel(x, 2, qRgba(230, 20, 120, (x * 41) % 256));
+        }
+        for (float amount : {1.f, 0.55f})
+            QCOMPARE(skinSmooth(src, amount, radius, 3, VectorLoop::Auto),
+                     skinSmooth(src, amount, radius, 1, VectorLoop::Portable));
+    }
+
     void nothingToDo() {
         const QImage photo = glint::test::naturalImage(50, 40, 4);
         QCOMPARE(skinSmooth(photo, 0.f), photo);
