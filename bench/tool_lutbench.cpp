@@ -1,14 +1,18 @@
-// lutbench: grades a real image with a real lookup image, frame after frame,
-// and reports the throughput of the colour-cube kernel, so the grade can be
-// compared with other tools on the same inputs.
+// lutbench: grades an image with a lookup image, frame after frame, and
+// reports the throughput of the colour-cube kernel, so the grade can be
+// compared with other tools on the same inputs (bench/lut3d-side-by-side).
 //
 //   lutbench IMAGE LOOKUP.png [--threads N] [--frames N] [--dimension N]
-//            [--out OUT.png] [--cube-out OUT.cube]
+//            [--loop auto|portable|avx2|avx512] [--out OUT.png]
+//            [--source-out SRC.png] [--cube-out OUT.cube]
 //
+// IMAGE may be "synthetic" (a natural-looking 1920 x 1080 frame) and LOOKUP
+// "synthetic" (a warm, faded film grade in 8 x 8 tiles of 64).
 // The last line printed is "Mpx/s: X" (megapixels graded per second of wall
-// time, kernel only: decoding, copying and encoding are not timed).
-// --cube-out writes the cube in the common text format (LUT_3D_SIZE, then one
-// "r g b" line per entry, red fastest) for tools that read it.
+// time at the median frame, kernel only: decoding, copying and encoding are
+// not timed). --source-out writes the image graded; --cube-out writes the
+// cube in the common text format (LUT_3D_SIZE, then one "r g b" line per
+// entry, red fastest) for tools that read it.
 #include "fx/ColorCube.h"
 #include "fx/LookupCube.h"
 #include "fx/Parallel.h"
@@ -18,17 +22,22 @@
 #include <QImage>
 #include <QTextStream>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: lutbench IMAGE LOOKUP.png [--threads N] [--frames N] [--dimension N] [--out OUT.png] "
-                 "[--cube-out OUT.cube]\n");
+                 "usage: lutbench IMAGE|synthetic LOOKUP.png|synthetic [--threads N] [--frames N] [--dimension N]\n"
+                 "                [--loop auto|portable|avx2|avx512] [--out OUT.png] [--source-out SRC.png]\n"
+                 "                [--cube-out OUT.cube]\n");
     return 2;
 }
 
@@ -45,13 +54,59 @@ bool writeCubeFile(const glint::fx::ColorCube& cube, const QString& path) {
     return file.error() == QFile::NoError;
 }
 
+// Gradients, hard-edged blocks, a skin-toned ellipse and fine noise.
+QImage syntheticFrame(int width, int height) {
+    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+    std::mt19937 rng(7);
+    std::normal_distribution<float> noise(0.f, 5.f);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const float u = float(x) / float(width - 1), v = float(y) / float(height - 1);
+            float r = 200 * u + 40 * std::sin(v * 9.f), g = 160 * v + 50 * std::cos(u * 7.f),
+                  b = 120 + 90 * std::sin((u + v) * 5.f);
+            if ((x / 64 + y / 64) % 5 == 0) r *= 0.4f, g *= 0.5f;
+            const float dx = (u - 0.5f) / 0.2f, dy = (v - 0.45f) / 0.3f;
+            if (dx * dx + dy * dy < 1.f) r = 205, g = 160, b = 140;
+            const float n = noise(rng);
+            auto c = [](float f) { return std::clamp(int(std::lround(f)), 0, 255); };
+            row[x] = qRgb(c(r + n), c(g + n), c(b + 0.8f * n));
+        }
+    }
+    return img;
+}
+
+QImage syntheticLookup() {
+    QImage img(512, 512, QImage::Format_ARGB32);
+    for (int z = 0; z < 64; ++z)
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                double c[3] = {x / 63.0, y / 63.0, z / 63.0};
+                for (double& v : c) v = 0.06 + 0.9 * (0.7 * v * v * (3 - 2 * v) + 0.3 * v);
+                c[0] = std::min(1.0, c[0] * 1.05);
+                c[2] *= 0.92;
+                img.setPixel((z % 8) * 64 + x, (z / 8) * 64 + y,
+                             qRgb(int(c[0] * 255 + 0.5), int(c[1] * 255 + 0.5), int(c[2] * 255 + 0.5)));
+            }
+    return img;
+}
+
+std::string cpuModel() {
+    QFile info("/proc/cpuinfo");
+    if (info.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("model name")) return line.mid(line.indexOf(':') + 1).trimmed().toStdString();
+    return "unknown";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QString imagePath, lookupPath, outPath, cubePath;
+    QString imagePath, lookupPath, outPath, cubePath, sourcePath;
     int threads = 1, frames = 50, dimension = 64;
+    glint::fx::CubeKernel loop = glint::fx::CubeKernel::Auto;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -62,10 +117,18 @@ int main(int argc, char** argv) {
             const int number = QString(v).toInt(&ok);
             if (!ok || number < 0) return usage();
             (arg == "--threads" ? threads : arg == "--frames" ? frames : dimension) = number;
-        } else if (arg == "--out" || arg == "--cube-out") {
+        } else if (arg == "--loop") {
+            const char* v = value();
+            const std::string name = v ? v : "";
+            if (name == "auto") loop = glint::fx::CubeKernel::Auto;
+            else if (name == "portable") loop = glint::fx::CubeKernel::Portable;
+            else if (name == "avx2") loop = glint::fx::CubeKernel::Avx2;
+            else if (name == "avx512") loop = glint::fx::CubeKernel::Avx512;
+            else return usage();
+        } else if (arg == "--out" || arg == "--cube-out" || arg == "--source-out") {
             const char* v = value();
             if (!v) return usage();
-            (arg == "--out" ? outPath : cubePath) = QString::fromLocal8Bit(v);
+            (arg == "--out" ? outPath : arg == "--cube-out" ? cubePath : sourcePath) = QString::fromLocal8Bit(v);
         } else if (!arg.empty() && arg[0] == '-') {
             return usage();
         } else if (imagePath.isEmpty()) {
@@ -78,12 +141,12 @@ int main(int argc, char** argv) {
     }
     if (imagePath.isEmpty() || lookupPath.isEmpty() || frames < 1) return usage();
 
-    const QImage image(imagePath);
+    const QImage image = imagePath == "synthetic" ? syntheticFrame(1920, 1080) : QImage(imagePath);
     if (image.isNull()) {
         std::fprintf(stderr, "lutbench: cannot read image %s\n", qPrintable(imagePath));
         return 1;
     }
-    const QImage lookup(lookupPath);
+    const QImage lookup = lookupPath == "synthetic" ? syntheticLookup() : QImage(lookupPath);
     if (lookup.isNull()) {
         std::fprintf(stderr, "lutbench: cannot read lookup image %s\n", qPrintable(lookupPath));
         return 1;
@@ -97,27 +160,33 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lutbench: cannot write %s\n", qPrintable(cubePath));
         return 1;
     }
-
     const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!sourcePath.isEmpty() && !source.save(sourcePath)) {
+        std::fprintf(stderr, "lutbench: cannot write %s\n", qPrintable(sourcePath));
+        return 1;
+    }
+
     QImage work = source.copy();
     const size_t bytes = size_t(source.sizeInBytes());
     using Clock = std::chrono::steady_clock;
-    Clock::duration total{};
+    glint::fx::applyColorCubeInPlace(work, *cube, 1.0f, threads, loop);  // builds the table
+    std::vector<double> seconds;
     for (int f = 0; f < frames; ++f) {
         std::memcpy(work.bits(), source.constBits(), bytes);
         const auto start = Clock::now();
-        glint::fx::applyColorCubeInPlace(work, *cube, 1.0f, threads);
-        total += Clock::now() - start;
+        glint::fx::applyColorCubeInPlace(work, *cube, 1.0f, threads, loop);
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
     if (!outPath.isEmpty() && !work.save(outPath)) {
         std::fprintf(stderr, "lutbench: cannot write %s\n", qPrintable(outPath));
         return 1;
     }
-    const double seconds = std::chrono::duration<double>(total).count();
-    const double megapixels = double(source.width()) * source.height() * frames / 1e6;
-    std::printf("image: %dx%d, cube: %d, kernel: %s, threads: %d, frames: %d\n", source.width(), source.height(),
-                cube->dimension(), glint::fx::colorCubeKernelName(), glint::fx::resolveThreadCount(threads), frames);
-    std::printf("ms/frame: %.3f\n", seconds * 1000.0 / frames);
-    std::printf("Mpx/s: %.1f\n", megapixels / seconds);
+    std::nth_element(seconds.begin(), seconds.begin() + frames / 2, seconds.end());
+    const double median = seconds[size_t(frames / 2)];
+    std::printf("cpu: %s\n", cpuModel().c_str());
+    std::printf("image: %dx%d, cube: %d, loop: %s, threads: %d, frames: %d\n", source.width(), source.height(),
+                cube->dimension(), glint::fx::cubeKernelName(loop), glint::fx::resolveThreadCount(threads), frames);
+    std::printf("ms/frame: %.3f\n", median * 1000.0);
+    std::printf("Mpx/s: %.1f\n", double(source.width()) * source.height() / 1e6 / median);
     return 0;
 }

@@ -424,22 +424,28 @@ GLINT_AVX512 inline __m512i spreadAvx512(__m512i pairs, __m512i shuf, const Fiel
     return _mm512_and_si512(_mm512_mullo_epi16(_mm512_shuffle_epi8(pairs, shuf), fs.scale), fs.mask);
 }
 
-GLINT_AVX512 inline __m512i gradeEightAvx512(const long long* base, __m256i idx, __m256i strideB2, __m512i fg,
-                                             __m512i fb, const FieldSpread512& fs) {
-    const __m512i q0 = _mm512_i32gather_epi64(idx, base, 4);
-    const __m512i q1 = _mm512_i32gather_epi64(_mm256_add_epi32(idx, strideB2), base, 4);
+// The green pairs of eight pixels, one 64-bit lane each, by plain loads.
+GLINT_AVX512 inline __m512i loadEight(const uint32_t* table, const uint32_t* idx) {
+    const Pairs p = loadPairs(table, idx);
+    return _mm512_inserti64x4(_mm512_castsi256_si512(p.lo), p.hi, 1);
+}
+
+GLINT_AVX512 inline __m512i gradeEightAvx512(const uint32_t* table, const uint32_t* table1, const uint32_t* idx,
+                                             __m512i fg, __m512i fb, const FieldSpread512& fs) {
+    const __m512i q0 = loadEight(table, idx);
+    const __m512i q1 = loadEight(table1, idx);
     const __m512i x0 = lerpAvx512(spreadAvx512(q0, fs.shufLo, fs), spreadAvx512(q0, fs.shufHi, fs), fg);
     const __m512i x1 = lerpAvx512(spreadAvx512(q1, fs.shufLo, fs), spreadAvx512(q1, fs.shufHi, fs), fg);
     return lerpAvx512(x0, x1, fb);
 }
 
-// The AVX2 loop widened to sixteen pixels per step: same arithmetic.
+// The AVX2 loop widened to sixteen pixels per step: same arithmetic, and
+// the table words again fetched by plain loads.
 GLINT_AVX512 void gradeRowAvx512(uint32_t* row, int width, const uint32_t* table, const Axes& ax, int intensityQ15) {
     const int n = ax.n;
     const __m512i nm1 = _mm512_set1_epi32(n - 1), nm2 = _mm512_set1_epi32(n - 2);
     const __m512i top = _mm512_set1_epi32(32767);
     const __m512i nVec = _mm512_set1_epi32(n), strideB = _mm512_set1_epi32(256 * n);
-    const __m256i strideB2 = _mm256_set1_epi32(256 * n);
     const __m512i byteMask = _mm512_set1_epi32(255);
     const __m512i alphaMask = _mm512_set1_epi32(int(0xff000000u));
     const __m512i half = _mm512_set1_epi16(64);
@@ -450,7 +456,8 @@ GLINT_AVX512 void gradeRowAvx512(uint32_t* row, int width, const uint32_t* table
     const FieldSpread fs2 = fieldSpreadAvx2();
     const FieldSpread512 fs{_mm512_broadcast_i64x4(fs2.shufLo), _mm512_broadcast_i64x4(fs2.shufHi),
                             _mm512_broadcast_i64x4(fs2.scale), _mm512_broadcast_i64x4(fs2.mask)};
-    const long long* base = reinterpret_cast<const long long*>(table);
+    const uint32_t* table1 = table + size_t(256) * n;
+    alignas(64) uint32_t ix[16];
 
     int x = 0;
     for (; x + 16 <= width; x += 16) {
@@ -462,15 +469,14 @@ GLINT_AVX512 void gradeRowAvx512(uint32_t* row, int width, const uint32_t* table
         const AxisVec512 ab = axisAvx512(_mm512_and_si512(px, byteMask), nm1, nm2, top);
         const AxisVec512 ag = axisAvx512(_mm512_and_si512(_mm512_srli_epi32(px, 8), byteMask), nm1, nm2, top);
         const __m512i r = _mm512_and_si512(_mm512_srli_epi32(px, 16), byteMask);
-        const __m512i idx = _mm512_add_epi32(
-            _mm512_add_epi32(_mm512_mullo_epi32(ab.index, strideB), _mm512_mullo_epi32(r, nVec)), ag.index);
+        _mm512_store_si512(ix, _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(ab.index, strideB),
+                                                                 _mm512_mullo_epi32(r, nVec)),
+                                                ag.index));
         const __m512i fgw = _mm512_or_si512(ag.weight, _mm512_slli_epi32(ag.weight, 16));
         const __m512i fbw = _mm512_or_si512(ab.weight, _mm512_slli_epi32(ab.weight, 16));
-        __m512i lo = gradeEightAvx512(base, _mm512_castsi512_si256(idx), strideB2,
-                                      _mm512_permutexvar_epi32(spread0, fgw),
+        __m512i lo = gradeEightAvx512(table, table1, ix, _mm512_permutexvar_epi32(spread0, fgw),
                                       _mm512_permutexvar_epi32(spread0, fbw), fs);
-        __m512i hi = gradeEightAvx512(base, _mm512_extracti64x4_epi64(idx, 1), strideB2,
-                                      _mm512_permutexvar_epi32(spread1, fgw),
+        __m512i hi = gradeEightAvx512(table, table1, ix + 8, _mm512_permutexvar_epi32(spread1, fgw),
                                       _mm512_permutexvar_epi32(spread1, fbw), fs);
         if (intensityQ15 >= 0) {
             const __m512i slo = _mm512_slli_epi16(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(px)), 7);
@@ -532,8 +538,9 @@ CubeKernel kernelFromEnvironment() {
 }
 
 // Where the processor has both vector loops, the faster one on this core is
-// measured once: the AVX-512 loop gathers its table words, which some cores
-// run far slower than plain loads. Both loops give the same output, so the
+// measured once: on some cores 512-bit work lowers the clock or is split in
+// two halves, so the wider loop is not always the faster. Both loops give
+// the same output, so the
 // choice changes only the speed. The sample is natural-looking (smooth
 // ramps with noise) so that its table reads hit the caches as a photo's do.
 CubeKernel measureFastestLoop() {

@@ -31,8 +31,7 @@ public:
     // The 8-bit table the kernel reads (built once, on construction).
     const std::vector<uint8_t>& table8() const { return table8_; }
     // The same table packed one entry per 32-bit word in the byte order of a
-    // QRgb (blue in the low byte), with a zero alpha byte; the kernel gathers
-    // whole entries from it.
+    // QRgb (blue in the low byte), with a zero alpha byte.
     const std::vector<uint32_t>& packedTable() const { return packed_; }
 
     // The table the grading kernel reads: the cube already interpolated along
@@ -72,9 +71,10 @@ void applyColorCubeInPlace(QImage& image, const ColorCube& cube, float intensity
 // loop; one the processor lacks falls back to a narrower one. Every loop
 // does the same fixed-point arithmetic, so they all give the same output.
 //   Portable: plain C++.
-//   Avx2: eight pixels a step, table words fetched by plain loads (no
-//         gathers, which many cores run microcoded).
-//   Avx512: sixteen pixels a step, table words gathered.
+//   Avx2: eight pixels a step.
+//   Avx512: sixteen pixels a step.
+// The vector loops fetch the table words with plain loads, not gathers,
+// which many cores run as slow microcode.
 enum class CubeKernel { Auto, Portable, Avx2, Avx512 };
 void applyColorCubeInPlace(QImage& image, const ColorCube& cube, float intensity, int threads, CubeKernel kernel);
 // Whether this processor runs the loop itself (not a fallback).

@@ -5,7 +5,12 @@
 // stalls a call. OpenCV's parallel loops run on the same threads (it starts
 // none of its own), and once the pool starts, Qt's global pool is held to
 // two threads for blocking work, so the machine is never oversubscribed.
+#include <QFuture>
+#include <QPromise>
+
 #include <functional>
+#include <memory>
+#include <type_traits>
 
 namespace glint::fx {
 
@@ -23,6 +28,20 @@ bool isPoolThread();
 // background renders run here, and row bands started from inside a task use
 // the same threads. A task must not throw.
 void runOnPool(std::function<void()> task);
+
+// runOnPool with a future of the task's result (for QFutureWatcher).
+template <class F>
+QFuture<std::invoke_result_t<F&>> runOnPoolWithResult(F task) {
+    using R = std::invoke_result_t<F&>;
+    auto promise = std::make_shared<QPromise<R>>();
+    QFuture<R> future = promise->future();
+    promise->start();
+    runOnPool([promise, task = std::move(task)]() mutable {
+        promise->addResult(task());
+        promise->finish();
+    });
+    return future;
+}
 
 // Calls fn(firstRow, endRow) over [0, height) split into row bands, using up
 // to `threads` threads (0: every core). There are a few bands per thread,

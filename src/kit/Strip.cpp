@@ -1,30 +1,19 @@
 #include "kit/Strip.h"
 
+#include "fx/Parallel.h"
+
 #include <QFontMetricsF>
 #include <QFutureWatcher>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QThreadPool>
 #include <QWheelEvent>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 
 namespace glint::kit {
 namespace {
-
-// Thumbnails are made on a pool of their own, one thread short of the
-// machine, so loads never starve the UI thread.
-QThreadPool* thumbnailPool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-        return p;
-    }();
-    return pool;
-}
 
 constexpr double kDragThreshold = 6;
 
@@ -290,7 +279,8 @@ void Strip::requestThumbnail(StripIndex index, const StripCell& cell) {
         if (source_) source_->thumbnailLoaded(index, key, img);
         viewport()->update();
     });
-    watcher->setFuture(QtConcurrent::run(thumbnailPool(), cell.loader));
+    // On the program's one worker pool (never the UI thread).
+    watcher->setFuture(fx::runOnPoolWithResult(cell.loader));
 }
 
 void Strip::paintEvent(QPaintEvent*) {

@@ -59,10 +59,12 @@ private slots:
         QTest::newRow("64 full") << 64 << 1.0f << false << CubeKernel::Auto << false;
         QTest::newRow("64 full widest loop") << 64 << 1.0f << false << CubeKernel::Auto << true;
         QTest::newRow("64 full avx2") << 64 << 1.0f << false << CubeKernel::Avx2 << false;
+        QTest::newRow("64 full avx512") << 64 << 1.0f << false << CubeKernel::Avx512 << false;
         QTest::newRow("64 full portable") << 64 << 1.0f << false << CubeKernel::Portable << false;
         QTest::newRow("64 intensity 0.37") << 64 << 0.37f << false << CubeKernel::Auto << false;
         QTest::newRow("64 intensity 0.37 widest loop") << 64 << 0.37f << false << CubeKernel::Auto << true;
         QTest::newRow("64 intensity 0.37 avx2") << 64 << 0.37f << false << CubeKernel::Avx2 << false;
+        QTest::newRow("64 intensity 0.37 avx512") << 64 << 0.37f << false << CubeKernel::Avx512 << false;
         QTest::newRow("64 translucent") << 64 << 1.0f << true << CubeKernel::Auto << false;
         QTest::newRow("64 translucent widest loop") << 64 << 1.0f << true << CubeKernel::Auto << true;
         QTest::newRow("2 (smallest)") << 2 << 1.0f << false << CubeKernel::Auto << false;
@@ -70,6 +72,8 @@ private slots:
         QTest::newRow("17 odd size widest loop") << 17 << 0.8f << false << CubeKernel::Auto << true;
         QTest::newRow("33 portable translucent") << 33 << 0.5f << true << CubeKernel::Portable << false;
         QTest::newRow("256 largest vector size") << 256 << 1.0f << false << CubeKernel::Avx2 << false;
+        QTest::newRow("256 largest vector size avx512") << 256 << 1.0f << false << CubeKernel::Avx512 << false;
+        QTest::newRow("33 avx512 translucent") << 33 << 0.5f << true << CubeKernel::Avx512 << false;
         QTest::newRow("256 direct") << 256 << 1.0f << false << CubeKernel::Auto << true;
     }
     void kernelMatchesReference() {
@@ -78,6 +82,7 @@ private slots:
         QFETCH(bool, translucent);
         QFETCH(CubeKernel, kernel);
         QFETCH(bool, wide);
+        if (!cubeKernelAvailable(kernel)) QSKIP("this processor lacks the loop");
         const ColorCube cube = wildCube(dimension);
         QVERIFY(cube.isValid());
         // 267 wide: 16 blocks of 16, one of 8 and a tail of 3 (533: 33 blocks
@@ -104,11 +109,16 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         const ColorCube cube = wildCube(64);
-        const QImage src = randomColours(width, height, 3, true);
+        // Opaque, so the vector steps run, with translucent pixels on a
+        // diagonal, so they also fall back within a row.
+        QImage src = randomColours(width, height, 3);
+        for (int y = 0; y < height; ++y)
+            src.setPixel((y * 7) % width, y, qPremultiply(qRgba(200, (y * 13) % 256, 90, (y * 29) % 256)));
         for (float intensity : {1.0f, 0.61f}) {
             QImage portable = src;
             applyColorCubeInPlace(portable, cube, intensity, 1, CubeKernel::Portable);
-            for (CubeKernel kernel : {CubeKernel::Auto, CubeKernel::Avx2}) {
+            for (CubeKernel kernel : {CubeKernel::Auto, CubeKernel::Avx2, CubeKernel::Avx512}) {
+                if (!cubeKernelAvailable(kernel)) continue;
                 QImage vector = src;
                 applyColorCubeInPlace(vector, cube, intensity, 1, kernel);
                 QCOMPARE(glint::test::maxChannelDifference(vector, portable), 0);

@@ -10,6 +10,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace glint::fx::detail {
 
 void restoreAlpha(QImage& out, const QImage& src) {
@@ -21,7 +25,20 @@ void restoreAlpha(QImage& out, const QImage& src) {
         for (int y = y0; y < y1; ++y) {
             const auto* s = reinterpret_cast<const uint32_t*>(sBase + y * sStride);
             auto* o = reinterpret_cast<uint32_t*>(oBase + y * oStride);
-            for (int x = 0; x < w; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            // Four pixels a step: every byte of the output (alpha forced to
+            // 255 first) is limited by the source alpha spread to all four.
+            const __m128i alphaMask = _mm_set1_epi32(int(0xff000000u));
+            for (; x + 4 <= w; x += 4) {
+                __m128i a = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), 24);
+                a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+                a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+                const __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(o + x)), alphaMask);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x), _mm_min_epu8(p, a));
+            }
+#endif
+            for (; x < w; ++x) {
                 const uint32_t a = s[x] >> 24, p = o[x];
                 const uint32_t r = std::min((p >> 16) & 255u, a), g = std::min((p >> 8) & 255u, a),
                                b = std::min(p & 255u, a);
