@@ -181,6 +181,41 @@ private slots:
         if (category) QCOMPARE(strips.filterStrip()->selectedItems(), (QList<StripIndex>{{index.section, 0}}));
     }
 
+    // Dragging one strip moves the other to the same category once it settles.
+    void stripsFollowEachOther() {
+        CameraFilterStrips strips;
+        strips.resize(390, 140);
+        strips.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strips));
+        kit::Strip* filters = strips.filterStrip();
+        QWidget* vp = filters->viewport();
+        // Drag the filter strip left until the middle shows category 2 or later.
+        for (int i = 0; i < 5; ++i) {
+            QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(350, 40));
+            QTest::mouseMove(vp, QPoint(200, 40));
+            QTest::mouseMove(vp, QPoint(40, 40));
+            QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(40, 40));
+        }
+        const QList<StripIndex> visible = filters->visibleItems();
+        kit::StripIndex middle = visible.value(visible.size() / 2);
+        filters->itemAt(QPointF(vp->width() / 2.0, 40), &middle);
+        QVERIFY(middle.section >= 2);
+        QTRY_COMPARE(strips.categoryStrip()->selectedItems(), (QList<StripIndex>{{middle.section, 0}}));
+        // The filter strip's choice and the live filter are not touched.
+        QVERIFY(!strips.isLutFilter());
+
+        // And the other way: the category strip dragged to its end.
+        QWidget* cvp = strips.categoryStrip()->viewport();
+        for (int i = 0; i < 3; ++i) {
+            QTest::mousePress(cvp, Qt::LeftButton, {}, QPoint(380, 12));
+            QTest::mouseMove(cvp, QPoint(200, 12));
+            QTest::mouseMove(cvp, QPoint(5, 12));
+            QTest::mouseRelease(cvp, Qt::LeftButton, {}, QPoint(5, 12));
+        }
+        QTRY_VERIFY(!filters->selectedItems().isEmpty() && filters->selectedItems().first().section >= 5);
+        QCOMPARE(filters->selectedItems().first().item, 0);
+    }
+
     void swipesWalkTheStripOrder() {
         CameraFilterStrips strips;
         QStringList shown;
