@@ -2,9 +2,9 @@
 # Fetches the third-party inputs of the bundle into a cache directory:
 #   <cache>/photos/   real photographs (public domain / CC0) from a Debian package
 #   <cache>/fonts/    font files and their licences from pinned npm font packages
-# Never fails the build: whatever cannot be fetched is left out, the generator
-# then draws a procedural stand-in (photos) or leaves the font to the system's
-# fallback (fonts) and says so. Writes <cache>/complete when everything came.
+# Never fails by itself: whatever cannot be fetched is left out and said so;
+# the generator then draws a stand-in for a missing photo, and fails the build
+# for a missing font, naming it. Writes <cache>/complete when everything came.
 # Usage: fetch-sources.sh <cache-dir> <fonts.tsv>
 set -uo pipefail
 CACHE="$1"
@@ -14,7 +14,7 @@ ok=1
 
 # --- photos: the sample data of Debian's python3-skimage (public domain / CC0).
 PHOTO_PKG=python3-skimage
-PHOTOS=(astronaut.png coffee.png chelsea.png rocket.jpg hubble_deep_field.jpg camera.png)
+PHOTOS=(astronaut.png coffee.png chelsea.png hubble_deep_field.jpg)
 have_photos=1
 for p in "${PHOTOS[@]}"; do [ -s "$CACHE/photos/$p" ] || have_photos=0; done
 if [ "$have_photos" = 0 ]; then
@@ -33,33 +33,48 @@ if [ "$have_photos" = 0 ]; then
 fi
 
 # --- fonts: npm packages pinned in fonts.tsv (column 2 "npm:<pkg>@<ver>").
+# Each listed Latin file is joined with the package's Latin Extended file of
+# the same weight and style (where there is one) into <name>.ttf.
 if command -v npm >/dev/null 2>&1; then
   mapfile -t pkgs < <(grep -v '^#' "$FONTS_TSV" | cut -f2 | grep '^npm:' | sed 's/^npm://' | sort -u)
   fetch_one() {
     local spec="$1" cache="$2" tsv="$3"
     local name="${spec%@*}" short
     short="${name#@}"; short="${short//\//-}"
-    local stamp="$cache/fonts/.$short-${spec##*@}"
+    local stamp="$cache/fonts/.$short-${spec##*@}-v2"
     [ -f "$stamp" ] && return 0
     local work; work=$(mktemp -d "$cache/downloads/npm.XXXXXX")
     ( cd "$work" && timeout 180 npm pack --silent "$spec" >/dev/null 2>&1 ) || { rm -rf "$work"; return 1; }
     local tgz; tgz=$(ls "$work"/*.tgz 2>/dev/null | head -1)
     [ -n "$tgz" ] || { rm -rf "$work"; return 1; }
-    local files; files=$(awk -F'\t' -v s="npm:$spec" '$2==s {print "package/" $3}' "$tsv" | sort -u)
-    tar xzf "$tgz" -C "$work" package/LICENSE $files 2>/dev/null || { rm -rf "$work"; return 1; }
-    for f in $files; do cp "$work/$f" "$cache/fonts/" || { rm -rf "$work"; return 1; }; done
+    tar xzf "$tgz" -C "$work" package/LICENSE package/files 2>/dev/null || { rm -rf "$work"; return 1; }
+    local files; files=$(awk -F'\t' -v s="npm:$spec" '$2==s {print $3}' "$tsv" | sort -u)
+    local jobs=""
+    for f in $files; do
+      [ -f "$work/package/$f" ] || { rm -rf "$work"; return 1; }
+      cp "$work/package/$f" "$cache/fonts/" || { rm -rf "$work"; return 1; }
+      local ext="$work/package/${f/-latin-/-latin-ext-}"
+      local base; base=$(basename "$f" .woff)
+      if [ -f "$ext" ]; then jobs+="$cache/fonts/$base.ttf $work/package/$f $ext"$'\n'; fi
+    done
+    if [ -n "$jobs" ]; then
+      printf '%s' "$jobs" | /usr/bin/python3 "$MERGE_TOOL" || { rm -rf "$work"; return 1; }
+    fi
     cp "$work/package/LICENSE" "$cache/fonts/licenses/$short.txt"
     rm -rf "$work"
     touch "$stamp"
   }
   export -f fetch_one
+  MERGE_TOOL="$(cd "$(dirname "$0")" && pwd)/merge-font-subsets.py"
+  export MERGE_TOOL
   failed=$(printf '%s\n' "${pkgs[@]}" | xargs -P 8 -I{} bash -c 'fetch_one "$1" "$2" "$3" || echo "$1"' _ {} "$CACHE" "$FONTS_TSV")
   if [ -n "$failed" ]; then
-    echo "fetch-sources: font packages unavailable (offline?): $(echo $failed); those names fall back to a system font" >&2
+    echo "fetch-sources: font packages could not be fetched: $(echo $failed)" >&2
+    echo "fetch-sources: run scripts/deps (it installs npm and python3-fonttools), check that npm's registry is reachable, then build again" >&2
     ok=0
   fi
 else
-  echo "fetch-sources: npm not found; the npm font names fall back to a system font" >&2
+  echo "fetch-sources: npm not found: run scripts/deps (it installs npm), then build again" >&2
   ok=0
 fi
 

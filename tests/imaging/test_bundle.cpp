@@ -12,7 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
+#include <QRawFont>
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <algorithm>
+#include <array>
 
 using namespace glint;
 
@@ -55,6 +61,47 @@ QStringList allImageNames() {
 
 double luma(QRgb c) { return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c); }
 
+// Mean difference per channel (0..255) of two images seen at the same small
+// size, the way two neighbours in a strip are compared by eye. Transparent
+// overlays are laid over mid-grey and compared where either covers the photo
+// (a frame's rim, not its empty middle).
+double meanDifference(const QImage& a, const QImage& b, QSize at) {
+    const QImage x = a.scaled(at, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.scaled(at, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+    auto overGrey = [](QRgb c) {
+        const int al = qAlpha(c);
+        return std::array<int, 3>{(qRed(c) * al + 128 * (255 - al)) / 255, (qGreen(c) * al + 128 * (255 - al)) / 255,
+                                  (qBlue(c) * al + 128 * (255 - al)) / 255};
+    };
+    double sum = 0;
+    int covered = 0;
+    for (int r = 0; r < at.height(); ++r)
+        for (int c = 0; c < at.width(); ++c) {
+            const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
+            if (qAlpha(p) < 8 && qAlpha(q) < 8) continue;
+            const auto u = overGrey(p), v = overGrey(q);
+            sum += qAbs(u[0] - v[0]) + qAbs(u[1] - v[1]) + qAbs(u[2] - v[2]);
+            ++covered;
+        }
+    return covered ? sum / (covered * 3) : 0.0;
+}
+
+// The pairs of a family that are no further apart than the threshold, as
+// "a and b (d levels)", and the closest distance seen.
+QStringList pairsAlike(const QStringList& names, QSize at, double threshold, double* closest) {
+    std::vector<QImage> images;
+    for (const QString& n : names) images.push_back(kit::AssetCatalog::image(n));
+    QStringList alike;
+    *closest = 1e9;
+    for (int i = 0; i < names.size(); ++i)
+        for (int j = i + 1; j < names.size(); ++j) {
+            const double d = meanDifference(images[size_t(i)], images[size_t(j)], at);
+            *closest = std::min(*closest, d);
+            if (d <= threshold) alike << QString("%1 and %2 (%3 levels)").arg(names[i], names[j]).arg(d, 0, 'f', 2);
+        }
+    return alike;
+}
+
 }  // namespace
 
 class TestBundle : public QObject {
@@ -89,24 +136,49 @@ private slots:
         }
     }
 
+    // Every font name is drawn with its own face: a name that falls back to
+    // another font (a package not fetched, a file not loaded) fails here.
     void everyFontResolves() {
         QStringList names = imaging::textFontNames();
         names << "Rubik-Bold" << "Helvetica Neue" << "Mont-HeavyDEMO";
         QCOMPARE(imaging::textFontNames().size(), 68);
-        const QString missingList = kit::AssetCatalog::fontsDir() + "/MISSING.txt";
-        QStringList unavailable;
+        QFile missingList(kit::AssetCatalog::fontsDir() + "/MISSING.txt");
+        if (missingList.open(QIODevice::ReadOnly))
+            QFAIL(qPrintable("fonts missing from the bundle:\n" + QString::fromUtf8(missingList.readAll())));
+        QStringList wrong;
         for (const QString& name : names) {
             QVERIFY2(kit::FontRegistry::names().contains(name), qPrintable("not in the font table: " + name));
-            if (!kit::FontRegistry::isAvailable(name)) unavailable << name;
+            const kit::FontFace face = kit::FontRegistry::face(name);
+            const QFontInfo drawn(kit::FontRegistry::font(name, 20));
+            // A family several foundries provide is reported as "Family [Foundry]".
+            const QString family = drawn.family().remove(QRegularExpression(" \\[[^]]*\\]$"));
+            if (!kit::FontRegistry::isAvailable(name) || family != face.family ||
+                (!face.style.isEmpty() && drawn.styleName() != face.style))
+                wrong << QString("%1 (wants %2 %3, gets %4 %5)")
+                             .arg(name, face.family, face.style, drawn.family(), drawn.styleName());
         }
-        if (!unavailable.isEmpty() && QFileInfo::exists(missingList))
-            QSKIP(qPrintable("fonts could not be fetched for this build (see bundle/fonts/MISSING.txt): " +
-                             unavailable.join(", ")));
-        QVERIFY2(unavailable.isEmpty(), qPrintable("fonts not available: " + unavailable.join(", ")));
-        // The font asked for is the one drawn (family and style of the face).
-        const QFont rubik = kit::FontRegistry::font("Rubik-Bold", 20);
-        QCOMPARE(QFontInfo(rubik).family(), QString("Rubik"));
-        QCOMPARE(QFontInfo(rubik).styleName(), QString("Bold"));
+        QVERIFY2(wrong.isEmpty(), qPrintable("fonts fall back to another face: " + wrong.join(", ")));
+    }
+
+    // Accented letters come from the same face as the rest of the word.
+    void fontsCoverLatinExtended_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Polish") << "Rubik-Bold" << QString::fromUtf8("Zażółć gęślą jaźń Łódź");
+        QTest::newRow("Turkish") << "Mont-HeavyDEMO" << QString::fromUtf8("Ğğ İı Şş Çç Öö Üü");
+        QTest::newRow("Czech") << "DunkinSans" << QString::fromUtf8("Příliš žluťoučký kůň úpěl ďábelské ódy");
+        QTest::newRow("script face") << "Sunshine" << QString::fromUtf8("Świętość ğ ř ő");
+        QTest::newRow("system package") << "Helvetica Neue" << QString::fromUtf8("Łódź İzmir Přerov");
+    }
+    void fontsCoverLatinExtended() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        const QRawFont raw = QRawFont::fromFont(kit::FontRegistry::font(name, 20));
+        QVERIFY(raw.isValid());
+        QString absent;
+        for (const QChar c : text)
+            if (!c.isSpace() && !raw.supportsCharacter(c)) absent += c;
+        QVERIFY2(absent.isEmpty(), qPrintable(name + " lacks " + absent));
     }
 
     void lookupImagesAreCubes_data() {
@@ -141,21 +213,33 @@ private slots:
             }
     }
 
+    // Two lookups of the strip must look different to a person: their tables
+    // differ by several levels on average, not by rounding.
     void lookupImagesDiffer() {
         const QStringList names = lookupNames();
         QCOMPARE(names.size(), 77);  // 80 items less "none" and the second "Charm" and "Juno"
-        std::vector<QImage> small;
-        for (const QString& n : names) small.push_back(kit::AssetCatalog::image(n).scaled(64, 64));
-        for (size_t i = 0; i < small.size(); ++i)
-            for (size_t j = i + 1; j < small.size(); ++j) {
-                double sum = 0;
-                for (int y = 0; y < 64; ++y)
-                    for (int x = 0; x < 64; ++x) {
-                        const QRgb a = small[i].pixel(x, y), b = small[j].pixel(x, y);
-                        sum += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
-                    }
-                QVERIFY2(sum / (64 * 64 * 3) > 1.0, qPrintable(names[int(i)] + " and " + names[int(j)] + " look alike"));
-            }
+        double closest = 0;
+        const QStringList alike = pairsAlike(names, {64, 64}, 4.0, &closest);
+        qInfo("closest lookups: %.2f levels apart", closest);
+        QVERIFY2(alike.isEmpty(), qPrintable("lookups that look alike: " + alike.join(", ")));
+    }
+
+    // Within one family of overlays, no two items look alike at strip size.
+    void overlaysDifferWithinFamily_data() {
+        QTest::addColumn<QStringList>("names");
+        const QStringList titles = {"Leaklight", "Retro", "Particle", "Grain", "Dust", "Mask", "Film", "Bling", "Border"};
+        const auto overlays = imaging::effectOverlayNames();
+        for (int c = 0; c < overlays.size() && c < titles.size(); ++c)
+            QTest::newRow(qPrintable(titles[c])) << overlays[c];
+        QTest::newRow("glitter") << numbered("glitter", 20);
+        QTest::newRow("camera and border frames") << numbered("bframe", 35) + overlays.value(8);
+    }
+    void overlaysDifferWithinFamily() {
+        QFETCH(QStringList, names);
+        double closest = 0;
+        const QStringList alike = pairsAlike(names, {60, 80}, 3.0, &closest);
+        qInfo("closest: %.2f levels apart", closest);
+        QVERIFY2(alike.isEmpty(), qPrintable("overlays that look alike: " + alike.join(", ")));
     }
 
     void blackAndWhiteAreMonochrome() {

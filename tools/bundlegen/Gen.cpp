@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QRawFont>
+
+#include <cstdio>
 #include <QSaveFile>
 
 namespace bundlegen {
@@ -106,7 +109,7 @@ QImage thumbnailBase(const Context& ctx, int w, int h, int variant) {
     static const char* names[] = {"filtermodel3", "filtermodel1", "filtermodel2", "filtermodel4"};
     // The sample photos are written by other jobs that may still run: read the
     // fetched source directly instead.
-    static const char* sources[] = {"astronaut.png", "chelsea.png", "coffee.png", "rocket.jpg"};
+    static const char* sources[] = {"astronaut.png", "chelsea.png", "coffee.png", "astronaut.png"};
     Q_UNUSED(names);
     static QMutex mutex;
     static QHash<QString, QImage> cache;
@@ -149,6 +152,35 @@ QImage drawnPortrait(int w, int h, int variant) {
     p.setBrush(QColor(186, 92, 92));
     p.drawEllipse(QPointF(300, 470), 38, 11);
     return img;
+}
+
+QPainterPath textPath(const Context& ctx, const QString& fontFile, const QString& text, double pixelSize) {
+    QPainterPath path;
+    const QRawFont font(ctx.sources + "/fonts/" + fontFile, pixelSize, QFont::PreferNoHinting);
+    if (!font.isValid()) return path;
+    const QList<quint32> glyphs = font.glyphIndexesForString(text);
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    double x = 0;
+    for (qsizetype k = 0; k < glyphs.size(); ++k) {
+        path.addPath(font.pathForGlyph(glyphs[k]).translated(x, 0));
+        x += advances.value(k).x();
+    }
+    return path;
+}
+
+bool fillText(QPainter& p, const Context& ctx, const QString& fontFile, const QString& text, double pixelSize,
+              const QRectF& rect, const QBrush& brush) {
+    const QPainterPath path = textPath(ctx, fontFile, text, pixelSize);
+    if (path.isEmpty()) {
+        std::fprintf(stderr, "glint-bundlegen: font %s missing for drawn text\n", qPrintable(fontFile));
+        return false;
+    }
+    const QRectF b = path.boundingRect();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(path.translated(rect.center() - b.center()), brush);
+    p.restore();
+    return true;
 }
 
 QPainter::CompositionMode effectBlendMode(int category, int item) {

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QString>
 #include <QStringList>
 
@@ -95,6 +96,14 @@ inline double smoothstep(double a, double b, double x) {
     const double t = clamp01((x - a) / (b - a));
     return t * t * (3 - 2 * t);
 }
+
+// Text as outlines of a bundled font file (in <sources>/fonts), never through
+// the machine's font set-up, so drawn text is the same on every machine. The
+// path starts at x = 0 on the baseline y = 0; empty when the file is missing.
+QPainterPath textPath(const Context& ctx, const QString& fontFile, const QString& text, double pixelSize);
+// The text's path centred in rect and filled.
+bool fillText(QPainter& p, const Context& ctx, const QString& fontFile, const QString& text, double pixelSize,
+              const QRectF& rect, const QBrush& brush);
 
 // Blend modes of the effect overlays by category and item, as the editor
 // draws them.

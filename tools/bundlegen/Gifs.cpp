@@ -1,6 +1,9 @@
 // The editor's animated GIF overlays: transparent, looping animations
 // encoded with giflib (one shared palette, index 255 transparent, every frame
 // cleared to the background before the next), and their strip thumbnails.
+// They are 3:4 portraits, the shape of the photo they are stretched over, so
+// round things stay round; every frame lasts 50 ms (20 frames a second), and
+// soft edges are dithered into the transparency instead of cut off.
 #include "Gen.h"
 
 #include <QPainterPath>
@@ -12,22 +15,22 @@
 namespace bundlegen {
 namespace {
 
-constexpr int GW = 320, GH = 320;
+constexpr int GW = 480, GH = 640;
+constexpr int kDelay = 5;  // centiseconds: 20 frames a second
 constexpr int kTransparent = 255;
 
 struct GifSpec {
     const char* name;
     const char* thumb;
-    int frames;
-    std::vector<int> delays;  // centiseconds, cycled over the frames
+    int frames;  // one seamless loop
 };
 
 const GifSpec kGifs[] = {
-    {"Bubble", "bubble-thumb", 18, {8, 8, 12, 8, 10}},
-    {"confetti", "confetti-thumb", 20, {6, 6, 8, 6, 10}},
-    {"crackers", "cracker-thumb", 16, {10, 8, 6, 6, 8, 12}},
-    {"hearts", "heart-thumb", 16, {9, 9, 12, 9}},
-    {"Particles", "particle-thumb", 14, {7, 7, 14, 7, 10}},
+    {"Bubble", "bubble-thumb", 48},
+    {"confetti", "confetti-thumb", 40},
+    {"crackers", "cracker-thumb", 45},
+    {"hearts", "heart-thumb", 48},
+    {"Particles", "particle-thumb", 32},
 };
 
 double wrap(double v) { return v - std::floor(v); }
@@ -42,53 +45,58 @@ QPainterPath heart(QPointF c, double s) {
 
 // Frame k of n of an animation; t runs 0..1 and wraps, so the loop is seamless.
 QImage drawFrame(const QString& name, int k, int n) {
+    constexpr double S = GW / 320.0;  // sizes were designed on a 320-wide canvas
     QImage img = blankImage(GW, GH);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const double t = double(k) / n;
     Rng rng(name);
     if (name == "Bubble") {
-        for (int b = 0; b < 16; ++b) {
-            const double x0 = rng.range(20, GW - 20), r = rng.range(8, 26), phase = rng.uniform();
+        for (int b = 0; b < 26; ++b) {
+            const double x0 = rng.range(20 * S, GW - 20 * S), r = rng.range(8, 26) * S, phase = rng.uniform();
             const int speed = 1 + rng.below(2);
-            const double y = GH + 40 - wrap(phase + t * speed) * (GH + 80);
-            const double x = x0 + std::sin((t * speed + phase) * 2 * M_PI) * 10;
+            const double y = GH + 40 * S - wrap(phase + t * speed) * (GH + 80 * S);
+            const double x = x0 + std::sin((t * speed + phase) * 2 * M_PI) * 10 * S;
             const QColor rim = hsv(0.5 + rng.range(-0.08, 0.12), 0.35, 1.0);
-            p.setPen(QPen(rim, 3));
-            p.setBrush(Qt::NoBrush);
+            QRadialGradient film(QPointF(x, y), r);
+            film.setColorAt(0.0, hsv(0.55, 0.2, 1.0, 0.0));
+            film.setColorAt(0.72, hsv(0.8, 0.25, 1.0, 0.0));
+            film.setColorAt(1.0, hsv(0.5, 0.3, 1.0, 0.6));
+            p.setPen(QPen(rim, 2.5 * S));
+            p.setBrush(film);
             p.drawEllipse(QPointF(x, y), r, r);
             p.setPen(Qt::NoPen);
             p.setBrush(Qt::white);
             p.drawEllipse(QPointF(x - r * 0.4, y - r * 0.4), r * 0.22, r * 0.15);
         }
     } else if (name == "confetti") {
-        for (int c = 0; c < 70; ++c) {
+        for (int c = 0; c < 140; ++c) {
             const double x0 = rng.range(0, GW), phase = rng.uniform(), spin = rng.range(1, 3);
-            const double y = wrap(phase + t) * (GH + 40) - 20;
-            const double x = x0 + std::sin((t + phase) * 4 * M_PI) * 12;
+            const double y = wrap(phase + t) * (GH + 40 * S) - 20 * S;
+            const double x = x0 + std::sin((t + phase) * 4 * M_PI) * 12 * S;
             p.save();
             p.translate(x, y);
             p.rotate(360 * (t * std::round(spin)) + phase * 360);
             p.scale(std::max(0.15, std::abs(std::cos((t * 2 + phase) * 2 * M_PI))), 1.0);
             p.setPen(Qt::NoPen);
             p.setBrush(hsv(rng.uniform(), 0.75, 1.0));
-            if (c % 3 == 0) p.drawEllipse(QPointF(0, 0), 5, 5);
-            else p.drawRect(QRectF(-4, -7, 8, 14));
+            if (c % 3 == 0) p.drawEllipse(QPointF(0, 0), 5 * S, 5 * S);
+            else p.drawRect(QRectF(-4 * S, -7 * S, 8 * S, 14 * S));
             p.restore();
         }
     } else if (name == "crackers") {
-        for (int b = 0; b < 3; ++b) {
-            const QPointF c(rng.range(70, GW - 70), rng.range(70, GH - 110));
+        for (int b = 0; b < 5; ++b) {
+            const QPointF c(rng.range(70 * S, GW - 70 * S), rng.range(70 * S, GH - 130 * S));
             const double hue = rng.uniform();
-            const double local = wrap(t - b / 3.0);  // each burst has its own time
-            const int sparks = 22;
+            const double local = wrap(t - b / 5.0);  // each burst has its own time
+            const int sparks = 24;
             for (int s = 0; s < sparks; ++s) {
                 const double a = s * 2 * M_PI / sparks + rng.range(-0.08, 0.08);
-                const double reach = rng.range(55, 90) * std::sqrt(local);
-                const QPointF pt = c + QPointF(std::cos(a), std::sin(a)) * reach + QPointF(0, 30 * local * local);
-                const double size = 4.5 * (1 - local);
-                if (size < 0.6) continue;
-                p.setPen(QPen(hsv(hue + 0.05 * (s % 3), 0.7, 1.0), 2, Qt::SolidLine, Qt::RoundCap));
+                const double reach = rng.range(55, 90) * S * std::sqrt(local);
+                const QPointF pt = c + QPointF(std::cos(a), std::sin(a)) * reach + QPointF(0, 30 * S * local * local);
+                const double size = 4.5 * S * (1 - local);
+                if (size < 0.8) continue;
+                p.setPen(QPen(hsv(hue + 0.05 * (s % 3), 0.7, 1.0), 2 * S, Qt::SolidLine, Qt::RoundCap));
                 p.drawLine(pt, c + (pt - c) * 0.8);
                 p.setPen(Qt::NoPen);
                 p.setBrush(s % 2 ? QColor(255, 250, 220) : hsv(hue, 0.6, 1.0));
@@ -96,20 +104,20 @@ QImage drawFrame(const QString& name, int k, int n) {
             }
         }
     } else if (name == "hearts") {
-        for (int h = 0; h < 14; ++h) {
-            const double x0 = rng.range(25, GW - 25), phase = rng.uniform(), s = rng.range(10, 24);
-            const double y = GH + 30 - wrap(phase + t) * (GH + 60);
-            const double x = x0 + std::sin((t + phase) * 2 * M_PI) * 14;
-            p.setPen(QPen(QColor(255, 255, 255), 2));
+        for (int h = 0; h < 22; ++h) {
+            const double x0 = rng.range(25 * S, GW - 25 * S), phase = rng.uniform(), sz = rng.range(10, 24) * S;
+            const double y = GH + 30 * S - wrap(phase + t) * (GH + 60 * S);
+            const double x = x0 + std::sin((t + phase) * 2 * M_PI) * 14 * S;
+            p.setPen(QPen(QColor(255, 255, 255), 2 * S));
             p.setBrush(hsv(0.95 + rng.range(-0.04, 0.04), 0.7, 0.95));
-            p.drawPath(heart(QPointF(x, y), s));
+            p.drawPath(heart(QPointF(x, y), sz));
         }
     } else {  // Particles: twinkling sparkles
-        for (int s = 0; s < 40; ++s) {
+        for (int s = 0; s < 80; ++s) {
             const QPointF c(rng.range(10, GW - 10), rng.range(10, GH - 10));
             const double phase = rng.uniform();
             const double v = 0.5 + 0.5 * std::sin((t + phase) * 2 * M_PI);
-            const double r = 2 + 9 * v * v;
+            const double r = (2 + 9 * v * v) * S;
             const QColor col = s % 3 == 0 ? QColor(255, 236, 150) : s % 3 == 1 ? QColor(255, 255, 255) : QColor(170, 220, 255);
             p.setPen(Qt::NoPen);
             p.setBrush(col);
@@ -128,19 +136,27 @@ QImage drawFrame(const QString& name, int k, int n) {
     return img;
 }
 
+// Soft edges: a pixel is opaque where its coverage beats an ordered-dither
+// threshold, so a half-covered rim reads as a smooth edge at a distance
+// instead of a jagged cut or a dark fringe.
+bool opaqueAt(QRgb px, int x, int y) {
+    static constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    return qAlpha(px) * 32 > (bayer[y & 3][x & 3] * 2 + 1) * 255;
+}
+
 int writeToBuffer(GifFileType* gif, const GifByteType* data, int len) {
     static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), len);
     return len;
 }
 
-QByteArray encodeGif(const std::vector<QImage>& frames, const std::vector<int>& delays) {
+QByteArray encodeGif(const std::vector<QImage>& frames) {
     // One palette for the whole animation from its opaque pixels.
     std::vector<GifByteType> R, G, B;
     for (const QImage& f : frames)
         for (int y = 0; y < f.height(); y += 2) {
             const QRgb* row = reinterpret_cast<const QRgb*>(f.constScanLine(y));
             for (int x = 0; x < f.width(); x += 2)
-                if (qAlpha(row[x]) >= 128) {
+                if (qAlpha(row[x]) >= 32) {
                     const QRgb c = qUnpremultiply(row[x]);
                     R.push_back(qRed(c)); G.push_back(qGreen(c)); B.push_back(qBlue(c));
                 }
@@ -181,7 +197,7 @@ QByteArray encodeGif(const std::vector<QImage>& frames, const std::vector<int>& 
         GraphicsControlBlock gcb{};
         gcb.DisposalMode = DISPOSE_BACKGROUND;
         gcb.UserInputFlag = false;
-        gcb.DelayTime = delays[k % delays.size()];
+        gcb.DelayTime = kDelay;
         gcb.TransparentColor = kTransparent;
         GifByteType ext[4];
         EGifGCBToExtension(&gcb, ext);
@@ -190,7 +206,7 @@ QByteArray encodeGif(const std::vector<QImage>& frames, const std::vector<int>& 
         for (int y = 0; ok && y < GH; ++y) {
             const QRgb* row = reinterpret_cast<const QRgb*>(frames[k].constScanLine(y));
             for (int x = 0; x < GW; ++x) {
-                if (qAlpha(row[x]) < 128) { line[x] = kTransparent; continue; }
+                if (!opaqueAt(row[x], x, y)) { line[x] = kTransparent; continue; }
                 const QRgb c = qUnpremultiply(row[x]);
                 line[x] = nearest[((qRed(c) >> 3) << 10) | ((qGreen(c) >> 3) << 5) | (qBlue(c) >> 3)];
             }
@@ -202,26 +218,14 @@ QByteArray encodeGif(const std::vector<QImage>& frames, const std::vector<int>& 
     return ok ? out : QByteArray();
 }
 
-QImage gifThumb(const QString& name, const QImage& frame) {
+// The strip thumbnail: a frame of the animation over the sample portrait.
+QImage gifThumb(const Context& ctx, const QImage& frame) {
     const int w = 150, h = 200;
-    QImage img = blankImage(w, h);
+    QImage img = thumbnailBase(ctx, w, h, 0);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double hue = (hashString(name) % 1000) / 1000.0;
-    QLinearGradient g(0, 0, w, h);
-    g.setColorAt(0, hsv(hue, 0.45, 0.55));
-    g.setColorAt(1, hsv(hue + 0.12, 0.65, 0.28));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(0, 0, w, h), 14, 14);
+    p.fillRect(img.rect(), QColor(0, 0, 0, 60));
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(-10, 20, 170, 170), frame);
-    p.setPen(QColor(255, 255, 255, 230));
-    QFont f;
-    f.setPixelSize(13);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRectF(0, 2, w, 24), Qt::AlignCenter, "GIF");
+    p.drawImage(QRect(0, 0, w, h), frame.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return img;
 }
 
@@ -229,14 +233,14 @@ QImage gifThumb(const QString& name, const QImage& frame) {
 
 void addGifJobs(std::vector<Job>& jobs, const Context&) {
     for (const GifSpec& s : kGifs) {
-        jobs.push_back({"gif", s.name, "gif-v1", {QString("gifs/%1.gif").arg(s.name), QString("images/%1.png").arg(s.thumb)},
+        jobs.push_back({"gif", s.name, "gif-v2", {QString("gifs/%1.gif").arg(s.name), QString("images/%1.png").arg(s.thumb)},
                         [s](const Context& c) {
                             std::vector<QImage> frames;
                             for (int k = 0; k < s.frames; ++k) frames.push_back(drawFrame(s.name, k, s.frames));
-                            const QByteArray gif = encodeGif(frames, s.delays);
+                            const QByteArray gif = encodeGif(frames);
                             if (gif.isEmpty()) return false;
                             return writeFile(c.out + "/gifs/" + s.name + ".gif", gif) &&
-                                   savePng(gifThumb(s.name, frames[s.frames / 3]), imagePath(c, s.thumb));
+                                   savePng(gifThumb(c, frames[s.frames / 3]), imagePath(c, s.thumb));
                         }});
     }
 }

@@ -102,7 +102,7 @@ QImage layoutIcon(const Layout& l, bool selected) {
     const QRectF r((kIcon - w) / 2, (kIcon - h) / 2, w, h);
     // A soft shadow keeps white shapes visible over bright previews.
     p.setPen(QPen(QColor(0, 0, 0, 70), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (l.kind == Layout::Circle) p.drawEllipse(r.adjusted(2, 2, -2, -2));
+    if (l.kind == Layout::Circle || l.kind == Layout::CircleGrid) p.drawEllipse(r.adjusted(2, 2, -2, -2));
     else p.drawRoundedRect(r, 6, 6);
     const QPen pen(line, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     const QPen thin(line, 2.5, Qt::SolidLine, Qt::RoundCap);
@@ -246,7 +246,7 @@ void addIconJobs(std::vector<Job>& jobs, const Context& ctx) {
     for (const Layout& l : kLayouts) {
         for (bool sel : {false, true}) {
             const QString name = sel ? l.selected : l.normal;
-            jobs.push_back({"layout", name, "layout-v1", {"images/" + name + ".png"}, [l, sel, name](const Context& c) {
+            jobs.push_back({"layout", name, "layout-v2", {"images/" + name + ".png"}, [l, sel, name](const Context& c) {
                                 return savePng(layoutIcon(l, sel), imagePath(c, name));
                             }});
         }

@@ -91,7 +91,7 @@ const QHash<QString, Grade>& grades() {
         t["Analog"] = make({{"fade", .07}, {"roll", .05}, {"warm", .35}, {"sb", .08}, {"sg", .04}, {"con", .25}, {"sat", .9}});
         t["Fade"] = make({{"fade", .16}, {"roll", .04}, {"sat", .7}, {"con", -.2}});
         t["Floral"] = make({{"tint", .5}, {"hr", .07}, {"hb", .05}, {"sat", 1.1}, {"gg", 1.05}, {"exp", .1}});
-        t["Milky"] = make({{"exp", .35}, {"fade", .12}, {"con", -.4}, {"sat", .8}, {"hr", .03}, {"hg", .03}, {"hb", .03}});
+        t["Milky"] = make({{"exp", .35}, {"fade", .16}, {"con", -.4}, {"sat", .75}, {"warm", -.2}, {"hr", .03}, {"hg", .03}, {"hb", .06}});
         // Antique: aged prints, each faded and yellowed its own way.
         const double oldSepia[10] = {.55, .7, .4, .85, .6, .3, .75, .5, .9, .65};
         for (int i = 0; i < 10; ++i) {
@@ -112,7 +112,8 @@ const QHash<QString, Grade>& grades() {
         t["Hidden"] = make({{"exp", -.2}, {"con", .3}, {"sat", .75}, {"sb", .08}, {"sg", .03}, {"hr", .04}});
         t["Hilu"] = make({{"exp", .2}, {"warm", .5}, {"sat", 1.2}, {"hg", .04}, {"con", .1}});
         t["Howlite"] = make({{"exp", .2}, {"sat", .55}, {"fade", .06}, {"hb", .05}, {"hg", .02}, {"con", -.1}});
-        t["Hyper"] = make({{"sat", 1.55}, {"con", .45}, {"warm", .1}});
+        // Hyper: vivid and cool, with a magenta lift in the highlights.
+        t["Hyper"] = make({{"sat", 1.7}, {"con", .3}, {"warm", -.35}, {"tint", .25}, {"exp", .12}, {"hr", .04}, {"hb", .06}});
         t["Juno"] = make({{"sat", 1.25}, {"con", .2}, {"warm", .35}, {"hr", .05}, {"hg", .04}, {"sb", .04}});
         t["Life"] = make({{"sat", 1.3}, {"exp", .15}, {"gg", .94}, {"con", .1}});
         t["Look"] = make({{"con", .35}, {"sat", .9}, {"sr", -.02}, {"sb", .07}, {"hr", .06}, {"hg", .03}});
@@ -123,7 +124,7 @@ const QHash<QString, Grade>& grades() {
                 make({{"warm", -.25 - .18 * i}, {"sat", 1.05 - .07 * i}, {"con", .05 * i}, {"sb", .02 * i}, {"fade", .02 * (i % 3)}, {"exp", .05 * (2 - i)}});
         for (int i = 0; i < 3; ++i)
             t[QString("WM %1").arg(i + 1, 2, 10, QChar('0'))] =
-                make({{"warm", .45 + .25 * i}, {"sat", 1.1 - .05 * i}, {"hr", .03 * i}, {"hg", .02}, {"fade", .03 * i}, {"con", .1}});
+                make({{"warm", .75 + .35 * i}, {"sat", 1.1 - .05 * i}, {"hr", .03 * i}, {"hg", .03}, {"fade", .03 * i}, {"con", .1}, {"exp", .1}});
         // Wedding: soft, warm, bright.
         for (int i = 0; i < 5; ++i)
             t[QString("WD %1").arg(i + 1, 2, 10, QChar('0'))] =
@@ -137,7 +138,7 @@ const QHash<QString, Grade>& grades() {
             {.20, .70, .10, .1, .03, 0, 0, 0, 0, 0, 0},          // green filter
             {.15, .35, .50, .25, 0, 0, 0, 0, 0, 0, 0},           // blue filter
             {.33, .55, .12, .1, .05, .06, .03, 0, .05, .02, -.04},  // sepia tone
-            {.30, .59, .11, .3, 0, -.02, 0, .06, 0, 0, 0},       // selenium / cold
+            {.30, .59, .11, .4, 0, -.04, .01, .11, -.02, 0, .04},  // selenium / cold
             {.25, .55, .20, -.1, .12, 0, 0, 0, 0, 0, 0},         // faded matte
             {.45, .45, .10, .65, 0, 0, 0, 0, 0, 0, 0},           // high contrast
             {.30, .59, .11, .05, .02, -.04, .02, .08, .03, .03, 0},  // cyanotype
@@ -163,7 +164,7 @@ const QHash<QString, Grade>& grades() {
         t["Cine"] = make({{"con", .4}, {"sb", .09}, {"sg", .05}, {"sr", -.03}, {"hr", .07}, {"hg", .03}, {"hb", -.04}, {"sat", 1.05}});
         t["Emerald"] = make({{"tint", -.7}, {"gg", .9}, {"sb", .03}, {"sat", 1.1}, {"con", .2}});
         t["Fire"] = make({{"warm", 1.2}, {"gr", .88}, {"gb", 1.2}, {"sat", 1.25}, {"con", .3}});
-        t["Jakob"] = make({{"warm", .2}, {"sat", .85}, {"con", .3}, {"fade", .04}, {"sb", .05}});
+        t["Jakob"] = make({{"warm", .45}, {"sat", .7}, {"con", .4}, {"fade", .04}, {"sb", .05}, {"gb", 1.08}, {"exp", -.1}});
         t["Jungle"] = make({{"gg", .88}, {"tint", -.4}, {"sat", 1.35}, {"con", .25}, {"exp", -.05}});
         t["Mid"] = make({{"con", -.15}, {"exp", .1}, {"sat", .95}, {"gr", 1.03}, {"gb", .97}});
         t["Moody"] = make({{"exp", -.35}, {"sat", .6}, {"con", .35}, {"sb", .06}, {"roll", .08}});
@@ -183,7 +184,8 @@ const QHash<QString, Grade>& grades() {
         t["Hudson"] = make({{"warm", -.4}, {"exp", .2}, {"fade", .05}, {"con", .15}, {"hb", .05}});
         t["Inkwell"] = make({{"mono", 1}, {"con", .3}, {"fade", .04}});
         t["Lark"] = make({{"exp", .25}, {"gr", 1.08}, {"gg", .96}, {"gb", .96}, {"sat", .9}, {"con", .1}});
-        t["Lo-Fi"] = make({{"sat", 1.5}, {"con", .6}, {"warm", .1}});
+        // Lo-Fi: hard contrast, crushed shadows and yellowed highlights.
+        t["Lo-Fi"] = make({{"sat", 1.35}, {"con", .75}, {"warm", .3}, {"exp", -.12}, {"hr", .05}, {"hg", .05}, {"hb", -.06}, {"gb", 1.1}});
         t["Ludwig"] = make({{"sat", .8}, {"con", .3}, {"warm", .25}, {"exp", .05}, {"hr", .03}});
         return t;
     }();
@@ -243,7 +245,7 @@ QStringList lutNames() {
 
 void addLutJobs(std::vector<Job>& jobs, const Context&) {
     for (const QString& name : lutNames()) {
-        jobs.push_back({"lut", name, "lut-v1", {"images/" + name + ".png"}, [name](const Context& c) {
+        jobs.push_back({"lut", name, "lut-v4", {"images/" + name + ".png"}, [name](const Context& c) {
                             const auto it = grades().constFind(name);
                             if (it == grades().constEnd()) return false;
                             return savePng(lutImage(*it), imagePath(c, name));

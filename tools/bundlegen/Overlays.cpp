@@ -246,28 +246,31 @@ QImage retro(int i, QPainter::CompositionMode mode, Rng& rng, const QString& nam
         if (i % 2) scratches(p, rng, QColor(110, 80, 50, 120), 6);
         return img;
     }
-    // around mid-grey
+    // around mid-grey: a main pattern in the item's own hue and, from the
+    // seventh item on, a second pattern laid over it, so each is its own
+    const double itemHue = std::fmod(0.05 + i * 0.23, 1.0);
+    auto pattern = [&](QPainter& p, int kind, double hue) {
     switch (kind) {
-    case 0: {  // colour wash: teal shadows into warm highlights
+    case 0: {  // colour wash: cool shadows into warm highlights
         QLinearGradient g(0, 0, OW * rng.range(0, 1), OH);
-        g.setColorAt(0, hsv(rng.range(0.5, 0.6), 0.5, 0.55));
-        g.setColorAt(1, hsv(rng.range(0.02, 0.1), 0.6, 0.62));
-        p.fillRect(img.rect(), g);
+        g.setColorAt(0, hsv(hue + 0.5, 0.5, 0.5));
+        g.setColorAt(1, hsv(hue, 0.6, 0.66));
+        p.fillRect(QRect(0, 0, OW, OH), g);
         break;
     }
     case 1: {  // halftone dots
-        const double step = rng.range(9, 16);
+        const double step = rng.range(9, 18);
         p.setPen(Qt::NoPen);
         for (double y = 0; y < OH + step; y += step)
             for (double x = (int(y / step) % 2) * step / 2; x < OW + step; x += step) {
                 const double t = 0.5 + 0.5 * std::sin(x * 0.01 + y * 0.013 + i);
-                p.setBrush(QColor(90, 90, 90));
+                p.setBrush(hsv(hue, 0.4, 0.3));
                 p.drawEllipse(QPointF(x, y), step * 0.22 * (0.4 + t), step * 0.22 * (0.4 + t));
             }
         break;
     }
     case 2: {  // paper fibres and creases
-        fbmWash(p, seed, 0.05, QColor(180, 170, 150), 0.8, 0.3);
+        fbmWash(p, seed, 0.05, hsv(hue, 0.2, 0.72), 0.8, 0.3);
         fbmWash(p, seed + 7, 0.12, QColor(80, 76, 70), 0.6, 0.5);
         p.setPen(QPen(QColor(200, 200, 200, 150), 2));
         p.drawLine(QPointF(0, OH * rng.range(0.3, 0.7)), QPointF(OW, OH * rng.range(0.3, 0.7)));
@@ -277,23 +280,36 @@ QImage retro(int i, QPainter::CompositionMode mode, Rng& rng, const QString& nam
     }
     case 3: {  // VHS: scan lines and colour bands
         for (int y = 0; y < OH; y += 3) p.fillRect(0, y, OW, 1, QColor(100, 100, 100));
-        for (int b = 0; b < 4; ++b) {
+        for (int b = 0; b < 5; ++b) {
             const double y = rng.range(0, OH);
-            p.fillRect(QRectF(0, y, OW, rng.range(4, 18)), hsv(rng.uniform(), 0.6, 0.7, 0.5));
+            p.fillRect(QRectF(0, y, OW, rng.range(6, 26)), hsv(hue + rng.range(-0.1, 0.1), 0.6, 0.7, 0.6));
         }
         break;
     }
-    case 4: {  // vignette and a soft centre light
-        blob(p, QPointF(OW / 2.0, OH / 2.0), 330, 420, QColor(200, 190, 170, 200));
+    case 4: {  // vignette and a tinted centre light
+        blob(p, QPointF(OW * rng.range(0.35, 0.65), OH * rng.range(0.35, 0.6)), 330, 420, hsv(hue, 0.3, 0.8, 0.8));
         vignette(p, QColor(40, 36, 30, 230), 0.35);
         break;
     }
     default: {  // instant-film chemistry: a tinted wash with blotches
-        p.fillRect(img.rect(), hsv(rng.range(0.05, 0.15), 0.35, 0.55));
-        fbmWash(p, seed, 0.03, hsv(rng.range(0.55, 0.65), 0.4, 0.45), 0.7, 0.45);
+        p.fillRect(QRect(0, 0, OW, OH), hsv(hue, 0.35, 0.55));
+        fbmWash(p, seed, 0.03, hsv(hue + 0.5, 0.4, 0.45), 0.7, 0.45);
         vignette(p, QColor(60, 50, 40, 160), 0.5);
         break;
     }
+    }
+    };
+    pattern(p, kind, itemHue);
+    if (i >= 6) {
+        QImage second = blankImage(OW, OH);
+        {
+            QPainter q(&second);
+            q.setRenderHint(QPainter::Antialiasing);
+            pattern(q, (kind + 1 + i / 6) % 6, itemHue + 0.35);
+        }
+        p.setOpacity(0.5);
+        p.drawImage(0, 0, second);
+        p.setOpacity(1.0);
     }
     grainLayer(p, rng, 0.35, 0.5, false, 1, Base::Grey);
     return img;
@@ -305,14 +321,15 @@ QImage particle(int i, Rng& rng) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setCompositionMode(QPainter::CompositionMode_Plus);
     const int kind = i % 5;
-    const double hue = rng.uniform();
-    const int count = kind == 1 ? 260 : 40 + rng.below(40);
+    const double hue = std::fmod(0.1 + i * 0.27, 1.0);  // each item its own colour
+    const double sizeScale = 0.7 + 0.2 * (i / 5);       // and, per pass of the kinds, its own size
+    const int count = kind == 1 ? 260 : 30 + 12 * (i / 5) + rng.below(20);
     for (int k = 0; k < count; ++k) {
         const QPointF c(rng.range(0, OW), rng.range(0, OH));
         const double h = i % 3 == 0 ? rng.uniform() : hue + rng.range(-0.06, 0.06);
         switch (kind) {
         case 0: {  // bokeh discs with a rim
-            const double r = rng.range(12, 55);
+            const double r = rng.range(12, 55) * sizeScale;
             QRadialGradient g(c, r);
             g.setColorAt(0, hsv(h, 0.55, 0.35));
             g.setColorAt(0.85, hsv(h, 0.6, 0.55));
@@ -323,10 +340,10 @@ QImage particle(int i, Rng& rng) {
             break;
         }
         case 1:  // fine dust of light
-            blob(p, c, rng.range(2, 6), rng.range(2, 6), hsv(h, 0.25, 1.0, rng.range(0.5, 1.0)));
+            blob(p, c, rng.range(2, 6) * sizeScale, rng.range(2, 6) * sizeScale, hsv(h, 0.25, 1.0, rng.range(0.5, 1.0)));
             break;
         case 2: {  // rings (bubbles)
-            const double r = rng.range(8, 40);
+            const double r = rng.range(8, 40) * sizeScale;
             p.setPen(QPen(hsv(h, 0.35, rng.range(0.5, 0.9)), rng.range(1.5, 3.5)));
             p.setBrush(hsv(h, 0.3, 0.15));
             p.drawEllipse(c, r, r);
@@ -334,30 +351,38 @@ QImage particle(int i, Rng& rng) {
         }
         case 3:  // hearts
             p.setPen(Qt::NoPen);
-            p.setBrush(hsv(0.95 + rng.range(-0.05, 0.05), 0.6, rng.range(0.4, 0.9)));
-            p.drawPath(heartPath(c, rng.range(10, 34)));
+            p.setBrush(hsv(hue + rng.range(-0.05, 0.05), 0.6, rng.range(0.4, 0.9)));
+            p.drawPath(heartPath(c, rng.range(10, 34) * sizeScale));
             break;
         default:  // stars
             p.setPen(Qt::NoPen);
             p.setBrush(hsv(h, 0.3, rng.range(0.5, 1.0)));
-            p.drawPath(starPath(c, rng.range(6, 24), 5, 0.45));
+            p.drawPath(starPath(c, rng.range(6, 24) * sizeScale, 5, 0.45));
             break;
         }
     }
-    if (i % 2) {  // depth: a soft haze of the same hue
-        blob(p, QPointF(rng.range(0, OW), rng.range(0, OH)), 350, 300, hsv(hue, 0.6, 0.35, 0.8));
-    }
+    // depth: a soft haze of the same hue
+    blob(p, QPointF(rng.range(0, OW), rng.range(0, OH)), 350, 300, hsv(hue, 0.6, i % 2 ? 0.35 : 0.25, 0.8));
     return img;
 }
 
 QImage grain(int i, Rng& rng) {
     QImage img = blankImage(OW, OH, Qt::black);
-    const double density = 0.15 + 0.035 * (i % 20);
-    const double strength = 0.6 + 0.05 * (i % 7);
-    const int size = 1 + i % 3;
+    // Five film stocks (neutral, warm, cool, colour, green), each in five
+    // densities and grain sizes.
+    const int stock = i % 5, pass = i / 5;
+    const double density = 0.2 + 0.18 * pass;
+    const double strength = 0.5 + 0.1 * pass + 0.04 * ((i * 3) % 5);
+    const int size = 1 + (i + pass) % 3;
     QPainter p(&img);
-    grainLayer(p, rng, density, strength, i % 4 == 3, size, Base::Black);
-    if (i >= 18) {  // halation: a few brighter clumps
+    grainLayer(p, rng, density, strength, stock == 3, size, Base::Black);
+    static const QColor tints[5] = {{0, 0, 0}, {46, 26, 6}, {4, 18, 44}, {30, 6, 30}, {10, 34, 14}};
+    if (stock != 0) {
+        p.setCompositionMode(QPainter::CompositionMode_Plus);
+        p.fillRect(img.rect(), tints[stock]);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (pass == 4) {  // halation: a few brighter clumps
         p.setCompositionMode(QPainter::CompositionMode_Plus);
         for (int k = 0; k < 60; ++k)
             blob(p, QPointF(rng.range(0, OW), rng.range(0, OH)), rng.range(3, 8), rng.range(3, 8), QColor(255, 255, 255, 90));
@@ -370,15 +395,34 @@ QImage dust(int i, QPainter::CompositionMode mode, Rng& rng) {
     QImage img = blankImage(OW, OH, baseColor(base));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const int specks = 120 + rng.below(200);
+    // Each item has its own faint tint of age and its own spread of dust:
+    // even, gathered at the edges, in a corner, towards the bottom, or a band.
+    const double hue = std::fmod(0.07 + i * 0.19, 1.0);
+    if (base == Base::Black) p.fillRect(img.rect(), hsv(hue, 0.6, 0.10 + 0.02 * (i % 3)));
+    else p.fillRect(img.rect(), hsv(hue, 0.22, 0.5));
+    const int spread = i % 5;
+    auto place = [&]() {
+        for (;;) {
+            const QPointF c(rng.range(0, OW), rng.range(0, OH));
+            const double ex = std::min(c.x(), OW - c.x()) / OW, ey = std::min(c.y(), OH - c.y()) / OH;
+            double keep = 1;
+            if (spread == 1) keep = 1 - smoothstep(0.0, 0.25, std::min(ex, ey));
+            else if (spread == 2) keep = 1 - smoothstep(0.0, 0.7, std::hypot(c.x() / OW, c.y() / OH));
+            else if (spread == 3) keep = smoothstep(0.3, 1.0, c.y() / OH);
+            else if (spread == 4) keep = 1 - smoothstep(0.0, 0.15, std::abs(c.x() / OW - c.y() / OH));
+            if (rng.uniform() < keep) return c;
+        }
+    };
+    const int specks = 150 + 40 * (i / 5) + rng.below(120);
+    const double grit = 1.0 + 0.35 * ((i * 2) % 5);  // bigger specks for some
     for (int k = 0; k < specks; ++k) {
         const bool light = base == Base::Black || rng.uniform() < 0.35;
-        const QColor col = light ? QColor(255, 255, 255, int(rng.range(90, 255))) : QColor(0, 0, 0, int(rng.range(90, 230)));
+        const QColor col = light ? QColor(255, 255, 255, int(rng.range(110, 255))) : QColor(0, 0, 0, int(rng.range(110, 230)));
         p.setPen(Qt::NoPen);
         p.setBrush(col);
-        const double r = std::pow(rng.uniform(), 3) * 4 + 0.6;
+        const double r = (std::pow(rng.uniform(), 3) * 4 + 0.7) * grit;
         QPainterPath speck;
-        speck.addEllipse(QPointF(rng.range(0, OW), rng.range(0, OH)), r * rng.range(0.6, 1.4), r * rng.range(0.6, 1.4));
+        speck.addEllipse(place(), r * rng.range(0.6, 1.4), r * rng.range(0.6, 1.4));
         p.drawPath(speck);
     }
     const int hairs = 4 + i % 9;
@@ -390,95 +434,140 @@ QImage dust(int i, QPainter::CompositionMode mode, Rng& rng) {
     return img;
 }
 
-QImage mask(int i, Rng& rng) {
-    QImage img = blankImage(OW, OH, Qt::black);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setCompositionMode(QPainter::CompositionMode_Plus);
-    const double hue = rng.uniform();
-    switch (i % 6) {
+// One light pattern of the masks, drawn additively at the given strength.
+void maskLayer(QPainter& p, int kind, double hue, double strength, Rng& rng) {
+    const auto a = [&](double v) { return v * strength; };
+    switch (kind) {
     case 0: {  // light through blinds
         p.save();
         p.translate(OW / 2.0, OH / 2.0);
-        p.rotate(rng.range(-35, -15));
-        const double pitch = rng.range(40, 70);
+        p.rotate(rng.range(-50, 50));
+        const double pitch = rng.range(40, 80);
         for (double y = -OH; y < OH; y += pitch) {
             QLinearGradient g(0, y, 0, y + pitch * 0.55);
-            g.setColorAt(0, hsv(0.1, 0.35, 0, 0));
-            g.setColorAt(0.5, hsv(0.1 + rng.range(-0.03, 0.03), 0.35, 0.9, 0.9));
-            g.setColorAt(1, hsv(0.1, 0.35, 0, 0));
+            g.setColorAt(0, hsv(hue, 0.35, 0, 0));
+            g.setColorAt(0.5, hsv(hue + rng.range(-0.03, 0.03), 0.35, 0.9, a(0.9)));
+            g.setColorAt(1, hsv(hue, 0.35, 0, 0));
             p.fillRect(QRectF(-OW, y, OW * 2, pitch * 0.55), g);
         }
         p.restore();
         break;
     }
-    case 1: {  // prism rainbow streak
-        p.save();
-        p.translate(rng.range(0, OW), rng.range(0, OH));
-        p.rotate(rng.range(0, 180));
-        QLinearGradient g(0, -60, 0, 60);
-        for (int k = 0; k <= 6; ++k) g.setColorAt(k / 6.0, hsv(k / 7.0, 0.9, k == 0 || k == 6 ? 0 : 0.9, k == 0 || k == 6 ? 0 : 0.8));
-        p.fillRect(QRectF(-OW, -60, OW * 2, 120), g);
-        p.restore();
+    case 1: {  // prism rainbow streaks
+        for (int s = 0; s < 2; ++s) {
+            p.save();
+            p.translate(rng.range(0, OW), rng.range(0, OH));
+            p.rotate(rng.range(0, 180));
+            const double half = rng.range(40, 90);
+            QLinearGradient g(0, -half, 0, half);
+            for (int k = 0; k <= 6; ++k)
+                g.setColorAt(k / 6.0, hsv(hue + k / 7.0, 0.9, k == 0 || k == 6 ? 0 : 0.9, k == 0 || k == 6 ? 0 : a(0.8)));
+            p.fillRect(QRectF(-OW * 2, -half, OW * 4, half * 2), g);
+            p.restore();
+        }
         break;
     }
     case 2: {  // halo ring
-        const QPointF c(OW * rng.range(0.3, 0.7), OH * rng.range(0.3, 0.6));
-        const double r = rng.range(150, 260);
+        const QPointF c(OW * rng.range(0.3, 0.7), OH * rng.range(0.25, 0.6));
+        const double r = rng.range(150, 280);
         QRadialGradient g(c, r * 1.2);
         g.setColorAt(0.7, hsv(hue, 0.5, 0, 0));
-        g.setColorAt(0.83, hsv(hue, 0.5, 1.0, 0.85));
+        g.setColorAt(0.83, hsv(hue, 0.5, 1.0, a(0.85)));
         g.setColorAt(1, hsv(hue, 0.5, 0, 0));
-        p.fillRect(img.rect(), g);
+        p.fillRect(QRect(0, 0, OW, OH), g);
         break;
     }
     case 3: {  // glowing edges
-        QImage edge = blankImage(OW, OH, Qt::black);
+        QImage edge = blankImage(OW / 8, OH / 8, Qt::black);
         {
             QPainter q(&edge);
             q.setRenderHint(QPainter::Antialiasing);
-            q.setPen(QPen(hsv(hue, 0.6, 1.0), 60));
-            q.drawRoundedRect(QRectF(0, 0, OW, OH), 60, 60);
+            q.setPen(QPen(hsv(hue, 0.6, a(1.0)), 8));
+            q.drawRoundedRect(QRectF(0, 0, OW / 8.0, OH / 8.0), 8, 8);
         }
-        p.drawImage(0, 0, edge.scaled(OW / 8, OH / 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .scaled(OW, OH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(0, 0, OW, OH), edge);
+        p.restore();
         break;
     }
     case 4: {  // sun rays from a corner
-        const QPointF c(rng.uniform() < 0.5 ? 0 : OW, 0);
+        const QPointF c(rng.uniform() < 0.5 ? 0 : OW, rng.uniform() < 0.7 ? 0 : OH);
         const int rays = 9 + rng.below(6);
+        const double base = std::atan2(OH / 2.0 - c.y(), OW / 2.0 - c.x()) - M_PI / 4;
         for (int k = 0; k < rays; ++k) {
-            const double a = M_PI / 2 * (k + rng.range(0, 1)) / rays + (c.x() > 0 ? M_PI / 2 : 0);
+            const double ang = base + M_PI / 2 * (k + rng.range(0, 1)) / rays;
             QPainterPath ray;
             ray.moveTo(c);
-            ray.lineTo(c + QPointF(std::cos(a - 0.03), std::sin(a - 0.03)) * 1200);
-            ray.lineTo(c + QPointF(std::cos(a + 0.03), std::sin(a + 0.03)) * 1200);
+            ray.lineTo(c + QPointF(std::cos(ang - 0.03), std::sin(ang - 0.03)) * 1200);
+            ray.lineTo(c + QPointF(std::cos(ang + 0.03), std::sin(ang + 0.03)) * 1200);
             QRadialGradient g(c, 1000);
-            g.setColorAt(0, QColor(255, 230, 180, 200));
-            g.setColorAt(1, QColor(255, 230, 180, 0));
+            g.setColorAt(0, hsv(hue, 0.3, 1.0, a(0.8)));
+            g.setColorAt(1, hsv(hue, 0.3, 1.0, 0));
             p.fillPath(ray, g);
         }
         break;
     }
-    default: {  // drifting fog
-        fbmWash(p, hashString(QString("mask%1").arg(i)), 0.012, hsv(hue, 0.3, 0.9), 1.1, 0.35);
+    case 5:  // drifting fog
+        fbmWash(p, rng.next(), rng.range(0.01, 0.02), hsv(hue, 0.3, 0.9 * strength), 1.1, 0.35);
+        break;
+    case 6: {  // large soft bokeh
+        for (int k = 0; k < 14; ++k) {
+            const QPointF c(rng.range(0, OW), rng.range(0, OH));
+            const double r = rng.range(30, 90);
+            QRadialGradient g(c, r);
+            g.setColorAt(0, hsv(hue + rng.range(-0.08, 0.08), 0.5, 0.5, a(0.9)));
+            g.setColorAt(0.8, hsv(hue, 0.5, 0.7, a(0.9)));
+            g.setColorAt(1, hsv(hue, 0.5, 0, 0));
+            p.setPen(Qt::NoPen);
+            p.setBrush(g);
+            p.drawEllipse(c, r, r);
+        }
+        break;
+    }
+    case 7: {  // a spotlight cone from above
+        const double x = rng.range(OW * 0.2, OW * 0.8);
+        QPainterPath cone;
+        cone.moveTo(x - 20, -10);
+        cone.lineTo(x + 20, -10);
+        cone.lineTo(x + rng.range(180, 320), OH);
+        cone.lineTo(x - rng.range(180, 320), OH);
+        cone.closeSubpath();
+        QLinearGradient g(0, 0, 0, OH);
+        g.setColorAt(0, hsv(hue, 0.25, 1.0, a(0.9)));
+        g.setColorAt(1, hsv(hue, 0.25, 1.0, a(0.15)));
+        p.fillPath(cone, g);
+        break;
+    }
+    default: {  // floating hearts and stars of light
+        for (int k = 0; k < 12; ++k) {
+            const QPointF c(rng.range(0, OW), rng.range(0, OH));
+            const QColor col = hsv(hue + rng.range(-0.1, 0.1), 0.5, rng.range(0.4, 0.9) * strength);
+            if (k % 2) p.fillPath(heartPath(c, rng.range(25, 60)), col);
+            else p.fillPath(starPath(c, rng.range(20, 50), 5, 0.45), col);
+        }
         break;
     }
     }
-    if (i >= 6) {  // the later masks add floating shapes
-        const int shapes = 6 + i % 10;
-        for (int k = 0; k < shapes; ++k) {
-            const QPointF c(rng.range(0, OW), rng.range(0, OH));
-            const QColor col = hsv(hue + rng.range(-0.1, 0.1), 0.5, rng.range(0.3, 0.8));
-            if (i % 3 == 0) p.fillPath(heartPath(c, rng.range(20, 60)), col);
-            else if (i % 3 == 1) p.fillPath(starPath(c, rng.range(15, 45), 5, 0.45), col);
-            else blob(p, c, rng.range(30, 90), rng.range(30, 90), col);
-        }
-    }
+}
+
+// Masks: light patterns. Each of the 25 is its own pair: a main pattern and,
+// for the later ones, a second pattern in another hue.
+QImage mask(int i, Rng& rng) {
+    QImage img = blankImage(OW, OH, Qt::black);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setCompositionMode(QPainter::CompositionMode_Plus);
+    constexpr int kinds = 9;
+    const double hue = std::fmod(0.08 + i * 0.29, 1.0);
+    const int round = i / kinds;
+    maskLayer(p, i % kinds, hue, 1.0, rng);
+    if (round == 1) maskLayer(p, (i + 4) % kinds, hue + 0.45, 0.6, rng);
+    if (round == 2) maskLayer(p, (i + 6) % kinds, hue + 0.2, 0.7, rng);
     return img;
 }
 
-QImage film(int i, QPainter::CompositionMode mode, Rng& rng) {
+QImage film(const Context& ctx, int i, QPainter::CompositionMode mode, Rng& rng) {
     const Base base = baseFor(mode);
     QImage img = blankImage(OW, OH, baseColor(base));
     QPainter p(&img);
@@ -488,13 +577,16 @@ QImage film(int i, QPainter::CompositionMode mode, Rng& rng) {
         p.setCompositionMode(QPainter::CompositionMode_Plus);
         const bool left = rng.uniform() < 0.5;
         const QPointF c(left ? rng.range(-80, 40) : OW + rng.range(-40, 80), rng.range(OH * 0.2, OH * 0.8));
-        blob(p, c, 520, 620, QColor(220, 60, 10, 230), rng.range(-20, 20));
-        blob(p, c, 300, 420, QColor(255, 150, 30, 230));
+        const double burnHue = std::fmod(0.98 + 0.03 * i, 1.0);  // red, orange or amber by item
+        blob(p, c, 520, 620, hsv(burnHue, 0.95, 0.86, 0.9), rng.range(-20, 20));
+        blob(p, c, 300, 420, hsv(burnHue + 0.06, 0.85, 1.0, 0.9));
         blob(p, c, 140, 220, QColor(255, 240, 200, 240));
         scratches(p, rng, QColor(255, 255, 255, 160), 4 + i % 4);
         return img;
     }
-    // multiply on white: the marks of old film
+    // multiply on white: the marks of old film, each item on its own faint
+    // tint of aged stock
+    p.fillRect(img.rect(), hsv(0.08 + i * 0.21, 0.1 + 0.04 * (i % 3), 1.0));
     const int kind = i % 5;
     if (kind == 0 || kind == 3) {  // sprocket rebate along the edges
         const double rebate = 48;
@@ -511,13 +603,10 @@ QImage film(int i, QPainter::CompositionMode mode, Rng& rng) {
         vignette(p, QColor(70, 40, 20, 220), 0.3);
         fbmWash(p, hashString(QString("film%1").arg(i)), 0.03, QColor(90, 60, 30), 0.9, 0.55);
     }
-    if (kind == 2) {  // a frame line and edge markings
-        p.fillRect(QRectF(0, OH * rng.range(0.1, 0.9), OW, 16), QColor(20, 20, 20));
-        p.setPen(QColor(140, 120, 90));
-        QFont f;
-        f.setPixelSize(16);
-        p.setFont(f);
-        p.drawText(QPointF(20, 30), QString("%1  GLINT 400  %2A").arg(12 + i).arg(i * 3 % 36));
+    if (kind == 2) {  // edge markings printed along the top and bottom of the frame
+        const QString mark = QString("%1  GLINT 400  %2A").arg(12 + i).arg(i * 3 % 36);
+        fillText(p, ctx, "special-elite-latin-400-normal.woff", mark, 18, QRectF(0, 6, OW, 26), QColor(150, 120, 80));
+        fillText(p, ctx, "special-elite-latin-400-normal.woff", mark, 18, QRectF(0, OH - 32, OW, 26), QColor(150, 120, 80));
     }
     scratches(p, rng, QColor(30, 28, 25, 180), 5 + i % 7);
     for (int k = 0; k < 60 + i * 3; ++k) {
@@ -534,74 +623,106 @@ QImage bling(int i, QPainter::CompositionMode mode, Rng& rng) {
     QImage img = blankImage(OW, OH, baseColor(base));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    if (base == Base::Black) p.setCompositionMode(QPainter::CompositionMode_Plus);
-    const double dim = mode == QPainter::CompositionMode_ColorDodge ? 0.6 : 1.0;
     const double hue = std::fmod(i * 0.137, 1.0);
+    if (base == Base::Grey) {
+        // Overlay and soft light: a sheen of darker and lighter bands, so the
+        // photo's own light is shaped, then the glints on top.
+        QLinearGradient sheen(0, 0, OW, OH * rng.range(0.6, 1.2));
+        sheen.setColorAt(0, hsv(hue, 0.35, 0.3));
+        sheen.setColorAt(0.35, hsv(hue + 0.05, 0.25, 0.85));
+        sheen.setColorAt(0.55, hsv(hue, 0.3, 0.4));
+        sheen.setColorAt(0.8, hsv(hue + 0.1, 0.25, 0.8));
+        sheen.setColorAt(1, hsv(hue, 0.35, 0.3));
+        p.fillRect(img.rect(), sheen);
+    }
+    if (base != Base::White) p.setCompositionMode(QPainter::CompositionMode_Plus);
+    const double dim = mode == QPainter::CompositionMode_ColorDodge ? 0.6 : 1.0;
     const bool gold = i % 4 == 1, rainbow = i % 4 == 3;
-    const int big = 6 + i % 7, small = 90 + rng.below(120);
+    const int big = 10 + i % 9, small = 150 + rng.below(150);
     auto colour = [&](double v) {
         if (gold) return hsv(0.11 + rng.range(-0.02, 0.02), 0.55, v * dim);
         if (rainbow) return hsv(rng.uniform(), 0.55, v * dim);
         return hsv(hue, i % 2 ? 0.15 : 0.4, v * dim);
     };
+    // a soft bokeh haze of the same colours
+    for (int k = 0; k < 5 + i % 5; ++k) {
+        QColor c = colour(0.55);
+        c.setAlphaF(0.8f);
+        blob(p, QPointF(rng.range(0, OW), std::pow(rng.uniform(), 1.4) * OH), rng.range(40, 110), rng.range(40, 110), c);
+    }
     for (int k = 0; k < small; ++k) {
         const QPointF c(rng.range(0, OW), rng.range(0, OH));
-        blob(p, c, rng.range(2, 5), rng.range(2, 5), colour(rng.range(0.6, 1.0)));
+        blob(p, c, rng.range(2, 7), rng.range(2, 7), colour(rng.range(0.7, 1.0)));
     }
     for (int k = 0; k < big; ++k) {
         // glints gather towards the upper corners, like light on jewellery
         const QPointF c(rng.uniform() < 0.5 ? rng.range(0, OW * 0.45) : rng.range(OW * 0.55, OW), std::pow(rng.uniform(), 1.6) * OH);
-        star(p, c, rng.range(10, 34), colour(1.0), rng.range(0, 45), i % 5 == 2 ? 6 : 4);
+        star(p, c, rng.range(14, 44), colour(1.0), rng.range(0, 45), i % 5 == 2 ? 6 : 4);
     }
     return img;
 }
 
 // Border frames (drawn atop the photo): an opaque rim, transparent centre.
-QImage frameImage(int i, Rng& rng, int w = OW, int h = OH) {
+// Frames 0..19 are the editor's border effects, 20..54 the camera's frames.
+// Twelve rim styles, each met up to five times with its own colour, width,
+// corner and finishing touch, so no two frames share a design.
+constexpr int kFrameStyles = 12;
+
+QImage frameImage(const Context& ctx, int i, Rng& rng, int w = OW, int h = OH) {
     QImage img = blankImage(w, h);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const double t = std::min(w, h) * rng.range(0.05, 0.09);
+    const int kind = i % kFrameStyles, round = i / kFrameStyles;  // round 0..4
+    const double t = std::min(w, h) * (0.05 + 0.012 * ((round * 3 + kind) % 4)) ;
     const QRectF outer(0, 0, w, h), inner = outer.adjusted(t, t, -t, -t);
     const double hue = std::fmod(i * 0.173 + 0.05, 1.0);
+    const double corner = (round % 2) ? t * 1.2 : 0;  // every other round rounds the picture's corners
     QPainterPath rim;
     rim.addRect(outer);
     QPainterPath hole;
-    const int kind = i % 10;
+    auto holeRect = [&](const QRectF& r) {
+        if (corner > 0) hole.addRoundedRect(r, corner, corner);
+        else hole.addRect(r);
+    };
     switch (kind) {
-    case 0: hole.addRect(inner); p.fillPath(rim.subtracted(hole), QColor(250, 250, 248)); break;
-    case 1: hole.addRoundedRect(inner, t * 1.4, t * 1.4); p.fillPath(rim.subtracted(hole), QColor(20, 20, 22)); break;
-    case 2: {  // instant print: a deeper bottom margin
-        QRectF in = outer.adjusted(t * 0.8, t * 0.8, -t * 0.8, -t * 3.2);
-        hole.addRect(in);
-        p.fillPath(rim.subtracted(hole), QColor(246, 243, 236));
-        p.setPen(QColor(120, 110, 100));
-        QFont f;
-        f.setPixelSize(int(t * 1.1));
-        f.setItalic(true);
-        p.setFont(f);
-        p.drawText(QRectF(0, in.bottom(), w, outer.bottom() - in.bottom()), Qt::AlignCenter, "summer days");
+    case 0: {  // plain rim in a light tint of the hue
+        holeRect(inner);
+        p.fillPath(rim.subtracted(hole), round == 0 ? QColor(250, 250, 248) : hsv(hue, 0.18, 0.98));
+        break;
+    }
+    case 1: {  // dark rim
+        holeRect(inner);
+        p.fillPath(rim.subtracted(hole), round == 0 ? QColor(20, 20, 22) : hsv(hue, 0.55, 0.28));
+        break;
+    }
+    case 2: {  // instant print: a deeper bottom margin with a caption
+        static const char* captions[] = {"summer days", "best friends", "good times", "hello sunshine", "memories"};
+        const QRectF in = outer.adjusted(t * 0.8, t * 0.8, -t * 0.8, -t * 3.2);
+        holeRect(in);
+        p.fillPath(rim.subtracted(hole), round == 0 ? QColor(246, 243, 236) : hsv(hue, 0.12, 0.97));
+        fillText(p, ctx, "satisfy-latin-400-normal.woff", captions[round % 5], t * 1.25,
+                 QRectF(0, in.bottom(), w, outer.bottom() - in.bottom()), hsv(hue, 0.4, 0.45));
         break;
     }
     case 3: {  // gradient rim
-        hole.addRoundedRect(inner, t, t);
-        QLinearGradient g(0, 0, w, h);
-        g.setColorAt(0, hsv(hue, 0.6, 0.95));
-        g.setColorAt(1, hsv(hue + 0.25, 0.6, 0.95));
+        holeRect(inner);
+        QLinearGradient g(0, 0, round % 2 ? w : 0, h);
+        g.setColorAt(0, hsv(hue, 0.65, 0.95));
+        g.setColorAt(1, hsv(hue + 0.2 + 0.1 * round, 0.65, 0.9));
         p.fillPath(rim.subtracted(hole), g);
         break;
     }
     case 4: {  // double line on white
-        hole.addRect(inner);
+        holeRect(inner);
         p.fillPath(rim.subtracted(hole), QColor(255, 255, 255));
-        p.setPen(QPen(hsv(hue, 0.5, 0.5), 3));
-        p.drawRect(outer.adjusted(t * 0.35, t * 0.35, -t * 0.35, -t * 0.35));
-        p.drawRect(inner.adjusted(-4, -4, 4, 4));
+        p.setPen(QPen(hsv(hue, 0.6, 0.5), 3 + round));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(outer.adjusted(t * 0.3, t * 0.3, -t * 0.3, -t * 0.3));
         break;
     }
-    case 5: {  // film strip
-        hole.addRect(outer.adjusted(t * 1.3, t * 0.5, -t * 1.3, -t * 0.5));
-        p.fillPath(rim.subtracted(hole), QColor(18, 16, 15));
+    case 5: {  // film strip: perforated rebates left and right
+        holeRect(outer.adjusted(t * 1.3, t * 0.5, -t * 1.3, -t * 0.5));
+        p.fillPath(rim.subtracted(hole), round == 0 ? QColor(18, 16, 15) : hsv(hue, 0.5, 0.22));
         p.setBrush(QColor(245, 240, 230));
         p.setPen(Qt::NoPen);
         for (double y = t * 0.5; y < h; y += t * 1.1) {
@@ -610,32 +731,34 @@ QImage frameImage(int i, Rng& rng, int w = OW, int h = OH) {
         }
         break;
     }
-    case 6: {  // scalloped pastel edge
-        hole.addRect(inner.adjusted(t * 0.3, t * 0.3, -t * 0.3, -t * 0.3));
-        QPainterPath scallop = rim;
-        p.fillPath(scallop.subtracted(hole), hsv(hue, 0.25, 1.0));
-        p.setPen(Qt::NoPen);
-        p.setBrush(hsv(hue, 0.25, 1.0));
-        const double r = t * 0.35;
-        for (double x = inner.left(); x <= inner.right(); x += r * 2) {
-            p.drawEllipse(QPointF(x, inner.top() + t * 0.3), r, r);
-            p.drawEllipse(QPointF(x, inner.bottom() - t * 0.3), r, r);
+    case 6: {  // scalloped pastel edge: half discs bite into the picture
+        const double r = t * (0.3 + 0.06 * round);
+        QPainterPath bumps;
+        bumps.setFillRule(Qt::WindingFill);
+        for (double x = inner.left(); x <= inner.right() + 1; x += r * 2) {
+            bumps.addEllipse(QPointF(x, inner.top()), r, r);
+            bumps.addEllipse(QPointF(x, inner.bottom()), r, r);
         }
-        for (double y = inner.top(); y <= inner.bottom(); y += r * 2) {
-            p.drawEllipse(QPointF(inner.left() + t * 0.3, y), r, r);
-            p.drawEllipse(QPointF(inner.right() - t * 0.3, y), r, r);
+        for (double y = inner.top(); y <= inner.bottom() + 1; y += r * 2) {
+            bumps.addEllipse(QPointF(inner.left(), y), r, r);
+            bumps.addEllipse(QPointF(inner.right(), y), r, r);
         }
+        QPainterPath in;
+        in.addRect(inner);
+        hole = in.subtracted(bumps);
+        p.fillPath(rim.subtracted(hole), hsv(hue, 0.3, 1.0));
         break;
     }
-    case 7: {  // dotted confetti on white
-        hole.addRoundedRect(inner, 12, 12);
+    case 7: {  // confetti on white
+        holeRect(inner);
         p.fillPath(rim.subtracted(hole), QColor(255, 255, 255));
         p.setPen(Qt::NoPen);
-        for (int k = 0; k < 160; ++k) {
-            QPointF c(rng.range(0, w), rng.range(0, h));
-            if (inner.adjusted(6, 6, -6, -6).contains(c)) continue;
-            p.setBrush(hsv(rng.uniform(), 0.6, 0.95));
-            p.drawEllipse(c, t * 0.12, t * 0.12);
+        for (int k = 0; k < 220; ++k) {
+            const QPointF c(rng.range(0, w), rng.range(0, h));
+            if (inner.adjusted(-2, -2, 2, 2).contains(c)) continue;
+            p.setBrush(round % 2 ? hsv(hue + rng.range(-0.08, 0.08), 0.7, 0.9) : hsv(rng.uniform(), 0.6, 0.95));
+            if (k % 2) p.drawEllipse(c, t * 0.12, t * 0.12);
+            else p.drawRect(QRectF(c.x(), c.y(), t * 0.25, t * 0.1));
         }
         break;
     }
@@ -649,15 +772,16 @@ QImage frameImage(int i, Rng& rng, int w = OW, int h = OH) {
         for (int k = n - 1; k >= 0; --k) torn.lineTo(inner.left() + inner.width() * k / n, jag(inner.bottom()));
         for (int k = n - 1; k >= 0; --k) torn.lineTo(jag(inner.left()), inner.top() + inner.height() * k / n);
         torn.closeSubpath();
-        p.fillPath(rim.subtracted(torn), QColor(244, 238, 226));
+        hole = torn;
+        p.fillPath(rim.subtracted(torn), round == 0 ? QColor(244, 238, 226) : hsv(hue, 0.25, 0.9));
         break;
     }
-    default: {  // floral corners on a thin rim
-        hole.addRect(outer.adjusted(t * 0.4, t * 0.4, -t * 0.4, -t * 0.4));
+    case 9: {  // flowers in the corners of a thin rim
+        holeRect(outer.adjusted(t * 0.4, t * 0.4, -t * 0.4, -t * 0.4));
         p.fillPath(rim.subtracted(hole), hsv(hue, 0.3, 0.98));
         const QPointF corners[] = {{0, 0}, {double(w), 0}, {0, double(h)}, {double(w), double(h)}};
         for (const QPointF& c : corners)
-            for (int k = 0; k < 6; ++k) {
+            for (int k = 0; k < 5 + round; ++k) {
                 const QPointF f = c + QPointF((c.x() > 0 ? -1 : 1) * rng.range(t * 0.4, t * 2.5), (c.y() > 0 ? -1 : 1) * rng.range(t * 0.4, t * 2.5));
                 p.setPen(Qt::NoPen);
                 for (int petal = 0; petal < 5; ++petal) {
@@ -670,11 +794,53 @@ QImage frameImage(int i, Rng& rng, int w = OW, int h = OH) {
             }
         break;
     }
-    }
-    if (i >= 10) {  // the second ten add an inner keyline in a contrasting colour
-        p.setPen(QPen(hsv(hue + 0.5, 0.5, 0.8), 2.5));
+    case 10: {  // stitched denim-like band
+        holeRect(inner);
+        p.fillPath(rim.subtracted(hole), hsv(hue, 0.45, 0.6));
+        QPen stitch(hsv(hue + 0.5, 0.3, 1.0), 3, Qt::DashLine, Qt::FlatCap);
+        p.setPen(stitch);
         p.setBrush(Qt::NoBrush);
-        p.drawRect(inner.adjusted(-2, -2, 2, 2));
+        p.drawRect(outer.adjusted(t * 0.45, t * 0.45, -t * 0.45, -t * 0.45));
+        break;
+    }
+    default: {  // striped rim
+        holeRect(inner);
+        p.save();
+        p.setClipPath(rim.subtracted(hole));
+        p.fillRect(outer, QColor(255, 255, 255));
+        p.setPen(Qt::NoPen);
+        p.setBrush(hsv(hue, 0.6, 0.85));
+        const double pitch = t * (0.5 + 0.1 * round);
+        for (double x = -h; x < w + h; x += pitch * 2) {
+            QPainterPath band;
+            band.moveTo(x, 0); band.lineTo(x + pitch, 0); band.lineTo(x + pitch + h, h); band.lineTo(x + h, h);
+            band.closeSubpath();
+            p.drawPath(band);
+        }
+        p.restore();
+        break;
+    }
+    }
+    // The finishing touch of the round: a keyline hugging the picture's edge
+    // (on the rim, following its corners), corner stars or an inner shadow.
+    if (round == 1 || round == 4) {
+        p.save();
+        p.setClipPath(rim.subtracted(hole));
+        p.setPen(QPen(hsv(hue + 0.5, 0.6, round == 1 ? 0.85 : 0.3), 5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(hole);
+        p.restore();
+    } else if (round == 2) {
+        const QRectF b = hole.boundingRect();
+        for (const QPointF& c : {b.topLeft(), b.topRight(), b.bottomLeft(), b.bottomRight()})
+            p.fillPath(starPath(c, t * 0.7, 5, 0.45), hsv(hue + 0.12, 0.7, 1.0));
+    } else if (round == 3) {
+        p.save();
+        p.setClipPath(hole);
+        p.setPen(QPen(QColor(0, 0, 0, 70), 10));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(hole);
+        p.restore();
     }
     return img;
 }
@@ -684,7 +850,7 @@ QImage glitter(int i, Rng& rng) {
     QImage img = blankImage(OW, OH);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const double hue = std::fmod(i * 0.11, 1.0);
+    const double hue = std::fmod(0.55 + i * 0.37, 1.0);
     const bool rainbow = i % 5 == 4, gold = i % 5 == 0, silver = i % 5 == 2;
     auto col = [&](double v, double a) {
         if (gold) return hsv(0.12 + rng.range(-0.03, 0.02), 0.7, v, a);
@@ -896,6 +1062,36 @@ QImage effectThumb(const Context& ctx, const QImage& overlay, QPainter::Composit
     return base;
 }
 
+// A frame thumbnail keeps the frame's 3:4 shape: the framed photo stands
+// centred on a light card.
+QImage frameThumb(const Context& ctx, const QImage& frame, int w, int h, int variant) {
+    QImage card = blankImage(w, h, QColor(232, 233, 236));
+    const int fh = h - 8, fw = fh * 3 / 4;
+    QImage framed = thumbnailBase(ctx, fw, fh, variant);
+    {
+        QPainter q(&framed);
+        q.setRenderHint(QPainter::SmoothPixmapTransform);
+        q.drawImage(QRect(0, 0, fw, fh), frame.scaled(fw, fh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    QPainter p(&card);
+    p.fillRect(QRect((w - fw) / 2 + 2, (h - fh) / 2 + 2, fw, fh), QColor(0, 0, 0, 40));
+    p.drawImage((w - fw) / 2, (h - fh) / 2, framed);
+    return card;
+}
+
+// Dust is fine detail: its thumbnail shows a twice-enlarged middle of the
+// overlay over a darkened photo, where specks and hairs stand out.
+QImage dustThumb(const Context& ctx, const QImage& overlay, QPainter::CompositionMode mode, int w, int h, int variant) {
+    QImage base = thumbnailBase(ctx, w, h, variant);
+    QPainter p(&base);
+    p.fillRect(base.rect(), QColor(0, 0, 0, 120));
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setCompositionMode(mode);
+    const QRect middle(OW / 2 - OW / 4, OH / 2 - OW / 4, OW / 2, OW / 2);
+    p.drawImage(QRectF(0, 0, w, h), overlay.copy(middle).scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return base;
+}
+
 struct Category {
     const char* title;
     int items;
@@ -952,7 +1148,7 @@ QString thumbName(int c, int i) {
     return QString("%1%2").arg(prefix[c]).arg(i + 1);
 }
 
-QImage effectOverlay(int c, int i, const QString& name) {
+QImage effectOverlay(const Context& ctx, int c, int i, const QString& name) {
     Rng rng(name);
     const auto mode = effectBlendMode(c, i);
     switch (c) {
@@ -962,9 +1158,9 @@ QImage effectOverlay(int c, int i, const QString& name) {
     case 3: return grain(i, rng);
     case 4: return dust(i, mode, rng);
     case 5: return mask(i, rng);
-    case 6: return film(i, mode, rng);
+    case 6: return film(ctx, i, mode, rng);
     case 7: return bling(i, mode, rng);
-    default: return frameImage(i, rng);
+    default: return frameImage(ctx, i, rng);
     }
 }
 
@@ -978,18 +1174,20 @@ void addOverlayJobs(std::vector<Job>& jobs, const Context& ctx) {
             // Borders keep their transparency (PNG); the other overlays are opaque (JPEG).
             const bool png = c == 8;
             const QString file = "images/" + name + (png ? ".png" : ".jpg");
-            jobs.push_back({"effect", name, "effect-v1" + photoKey, {file, "images/" + thumb + ".jpg"},
+            jobs.push_back({"effect", name, "effect-v5" + photoKey, {file, "images/" + thumb + ".jpg"},
                             [c, i, name, thumb, png](const Context& cx) {
-                                const QImage ov = effectOverlay(c, i, name);
+                                const QImage ov = effectOverlay(cx, c, i, name);
                                 const bool ok = png ? savePng(ov, imagePath(cx, name)) : saveJpeg(ov, imagePath(cx, name, "jpg"), 90);
-                                const QImage th = effectThumb(cx, ov, effectBlendMode(c, i), 150, 150, c % 4);
+                                const QImage th = c == 8   ? frameThumb(cx, ov, 150, 150, 0)
+                                                  : c == 4 ? dustThumb(cx, ov, effectBlendMode(c, i), 150, 150, 2)
+                                                           : effectThumb(cx, ov, effectBlendMode(c, i), 150, 150, c % 4);
                                 return ok && saveJpeg(th, imagePath(cx, thumb, "jpg"), 90);
                             }});
         }
     }
     for (int r = 1; r <= 20; ++r) {
         const QString name = QString("glitter%1").arg(r), thumb = QString("glthumb%1").arg(r);
-        jobs.push_back({"glitter", name, "glitter-v1" + photoKey, {"images/" + name + ".png", "images/" + thumb + ".jpg"},
+        jobs.push_back({"glitter", name, "glitter-v3" + photoKey, {"images/" + name + ".png", "images/" + thumb + ".jpg"},
                         [r, name, thumb](const Context& cx) {
                             Rng rng(name);
                             const QImage g = glitter(r - 1, rng);
@@ -999,11 +1197,11 @@ void addOverlayJobs(std::vector<Job>& jobs, const Context& ctx) {
     }
     for (int r = 1; r <= 35; ++r) {
         const QString name = QString("bframe%1").arg(r), thumb = QString("pre_bframe%1").arg(r);
-        jobs.push_back({"frame", name, "bframe-v1" + photoKey, {"images/" + name + ".png", "images/" + thumb + ".jpg"},
+        jobs.push_back({"frame", name, "bframe-v3" + photoKey, {"images/" + name + ".png", "images/" + thumb + ".jpg"},
                         [r, name, thumb](const Context& cx) {
                             Rng rng(name);
-                            const QImage f = frameImage(r + 7, rng);
-                            const QImage th = effectThumb(cx, f, QPainter::CompositionMode_SourceOver, 120, 160, r % 4);
+                            const QImage f = frameImage(cx, 19 + r, rng);
+                            const QImage th = effectThumb(cx, f, QPainter::CompositionMode_SourceOver, 120, 160, 0);
                             return savePng(f, imagePath(cx, name)) && saveJpeg(th, imagePath(cx, thumb, "jpg"), 90);
                         }});
     }

@@ -20,10 +20,13 @@ const PhotoSpec kPhotos[] = {
     {"filtermodel1", "chelsea.png", {0.22, 0.0, 0.5, 1.0}, 600, 800, 0},
     {"filtermodel2", "coffee.png", {0.25, 0.0, 0.5, 1.0}, 600, 800, 0},
     {"filtermodel3", "astronaut.png", {0.05, 0.0, 0.75, 1.0}, 600, 800, 0},
-    {"filtermodel4", "rocket.jpg", {0.25, 0.0, 0.5, 1.0}, 600, 800, 0},
-    {"filtermodel5", "hubble_deep_field.jpg", {0.1, 0.0, 0.65, 1.0}, 600, 800, 0},
-    {"filtermodel6", "camera.png", {0.12, 0.0, 0.75, 1.0}, 600, 800, 0},
-    {"firstpageX", "rocket.jpg", {0.3, 0.0, 0.35, 1.0}, 750, 1624, 0.45},
+    // Portrait crops of the astronaut: the flag, the orange suit and a face in
+    // mid-tones show cool and warm grades, soft wedding looks and the colour
+    // filters of black and white.
+    {"filtermodel4", "astronaut.png", {0.0, 0.0, 0.62, 0.83}, 600, 800, 0},
+    {"filtermodel5", "astronaut.png", {0.2, 0.02, 0.5, 0.67}, 600, 800, 0},
+    {"filtermodel6", "astronaut.png", {0.0, 0.22, 0.56, 0.75}, 600, 800, 0},
+    {"firstpageX", "hubble_deep_field.jpg", {0.25, 0.0, 0.47, 1.0}, 750, 1624, 0.35},
     {"firstpagebg", "hubble_deep_field.jpg", {0.2, 0.0, 0.6, 1.0}, 750, 1334, 0.35},
 };
 
@@ -49,7 +52,7 @@ void addPhotoJobs(std::vector<Job>& jobs, const Context& ctx) {
     for (const PhotoSpec& s : kPhotos) {
         const QString src = ctx.sources + "/photos/" + s.source;
         const QFileInfo fi(src);
-        const QString key = QString("photo-v1 %1 %2").arg(fi.exists() ? fi.size() : -1).arg(s.source);
+        const QString key = QString("photo-v2 %1 %2 %3").arg(fi.exists() ? fi.size() : -1).arg(s.source).arg(s.crop.x());
         const int v = variant++;
         jobs.push_back({"photo", s.name, key, {QString("images/%1.jpg").arg(s.name)},
                         [s, src, v](const Context& c) {

@@ -1,8 +1,9 @@
 // glint-contactsheet: renders every family of the bundle into one PNG each
-// (photos, lookup tables applied to a sample photo, icons, effect strips,
+// (photos, lookup tables applied to their sample photos, icons, effect strips,
 // overlays, glitter and frames, brush stamps, GIF frames, fonts) so the
 // bundle can be reviewed at a glance.
 //   glint-contactsheet --bundle <build>/bundle --out <dir>
+#include "imaging/Categories.h"
 #include "kit/AssetCatalog.h"
 #include "kit/FontRegistry.h"
 
@@ -119,17 +120,18 @@ int main(int argc, char** argv) {
 
     save("photos.png", sheet("Sample photos and home backgrounds", cellsFor(imageNames(bundle, "filtermodel\\d|firstpage\\w+")), {180, 260}, 8, light));
 
-    // Lookup tables: 512 x 512 images that are not overlays.
+    // Lookup tables: each category on its own sample photo, as the strip shows them.
     {
-        const QImage photo = glint::kit::AssetCatalog::image("filtermodel3").scaled(150, 200, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const auto categories = glint::imaging::makeFilterCategories();
+        const auto models = glint::imaging::makeFilterModelCategories();
         std::vector<Cell> cells;
-        for (const QString& f : QDir(bundle + "/images").entryList({"*.png"}, QDir::Files, QDir::Name)) {
-            const QString n = f.chopped(4);
-            QImageReader r(bundle + "/images/" + f);
-            if (r.size() != QSize(512, 512)) continue;
-            cells.push_back({n, graded(photo, r.read())});
+        for (int k = 0; k < categories.size() && k < models.size(); ++k) {
+            const QImage photo = models[k].image.scaled(150, 200, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            cells.push_back({categories[k].name + ": photo", photo});
+            for (const QString& n : categories[k].items)
+                if (n != "none") cells.push_back({n, graded(photo, glint::kit::AssetCatalog::image(n))});
         }
-        save("luts.png", sheet("Lookup tables on filtermodel3", cells, {150, 200}, 10, light));
+        save("luts.png", sheet("Lookup tables, each category on its sample photo", cells, {150, 200}, 18, light));
     }
     {  // Icons: the small square images that are not layout shapes or frame thumbnails
         std::vector<Cell> cells;
@@ -142,7 +144,11 @@ int main(int argc, char** argv) {
         save("icons.png", sheet("Icons", cells, {72, 72}, 14, QColor(200, 202, 206)));
     }
     save("layouts.png", sheet("Layout shapes", cellsFor(imageNames(bundle, "shape\\d+(-toggle)?|circle-?shape1?(-?toggle)?|full1?|1x1(-toggle)?|3x4(-toggle)?|9x16(-toggle)?")), {72, 72}, 12, dark));
-    save("effect-strips.png", sheet("Effect strip thumbnails", cellsFor(imageNames(bundle, "pre_(light|retro|particle|grain|dust|mask|film|bling)\\d+|ic_frame\\d+")), {90, 90}, 25, light));
+    // One sheet per effect family, at about the size the strip shows them.
+    for (const char* family : {"light", "retro", "particle", "grain", "dust", "mask", "film", "bling"})
+        save(QString("strip-%1.png").arg(family),
+             sheet(QString("Effect strip: %1").arg(family), cellsFor(imageNames(bundle, QString("pre_%1\\d+").arg(family))), {120, 120}, 13, light));
+    save("strip-frame.png", sheet("Effect strip: frame", cellsFor(imageNames(bundle, "ic_frame\\d+")), {120, 120}, 10, light));
     save("effect-overlays.png", sheet("Effect overlays", cellsFor(imageNames(bundle, "(light|retro|dust|film|bling)\\d+_[a-z-]+|(particle|grain|mask)_screen\\d+|frame\\d+")), {75, 100}, 25, QColor(128, 128, 128)));
     save("glitter-frames.png", sheet("Glitter and frame overlays with thumbnails", cellsFor(imageNames(bundle, "glitter\\d+|glthumb\\d+|bframe\\d+|pre_bframe\\d+")), {75, 100}, 20, dark));
     save("brushes.png", sheet("Brush stamps", cellsFor(imageNames(bundle, "\\d+")), {80, 80}, 12, QColor(250, 250, 250)));
@@ -194,5 +200,5 @@ int main(int argc, char** argv) {
         save("fonts.png", img);
     }
     std::printf("glint-contactsheet: %d sheets in %s\n", written, qPrintable(out));
-    return written == 10 ? 0 : 1;
+    return written == 18 ? 0 : 1;
 }
