@@ -125,11 +125,17 @@ const QHash<QString, Grade>& grades() {
         for (int i = 0; i < 3; ++i)
             t[QString("WM %1").arg(i + 1, 2, 10, QChar('0'))] =
                 make({{"warm", .75 + .35 * i}, {"sat", 1.1 - .05 * i}, {"hr", .03 * i}, {"hg", .03}, {"fade", .03 * i}, {"con", .1}, {"exp", .1}});
-        // Wedding: soft, warm, bright.
-        for (int i = 0; i < 5; ++i)
-            t[QString("WD %1").arg(i + 1, 2, 10, QChar('0'))] =
-                make({{"exp", .2 + .06 * i}, {"con", -.25 - .04 * i}, {"warm", .25 + .08 * (i % 3)}, {"sat", .92 - .05 * i},
-                      {"fade", .04 + .015 * i}, {"hr", .03}, {"hg", .025}, {"hb", i == 3 ? .03 : 0.}, {"tint", i == 1 ? .25 : .05}});
+        // Wedding: soft and bright, each in its own light: peach, rose,
+        // ivory, a cool morning and a golden evening.
+        {
+            struct Wd { double warm, tint, hr, hg, hb, sat; };
+            const Wd wd[5] = {{.45, .05, .04, .03, 0, .95}, {.2, .45, .05, 0, .04, .9}, {.15, -.1, .03, .03, .02, .7},
+                              {-.45, .1, 0, .02, .06, .85}, {.9, -.05, .06, .04, -.03, 1.05}};
+            for (int i = 0; i < 5; ++i)
+                t[QString("WD %1").arg(i + 1, 2, 10, QChar('0'))] =
+                    make({{"exp", .2 + .05 * i}, {"con", -.25 - .04 * i}, {"warm", wd[i].warm}, {"tint", wd[i].tint},
+                          {"sat", wd[i].sat}, {"fade", .04 + .015 * i}, {"hr", wd[i].hr}, {"hg", wd[i].hg}, {"hb", wd[i].hb}});
+        }
         // B&W: ten monochromes.
         struct Bw { double mr, mg, mb, con, fade, sr, sg, sb, hr, hg, hb; };
         const Bw bw[10] = {
@@ -245,7 +251,7 @@ QStringList lutNames() {
 
 void addLutJobs(std::vector<Job>& jobs, const Context&) {
     for (const QString& name : lutNames()) {
-        jobs.push_back({"lut", name, "lut-v4", {"images/" + name + ".png"}, [name](const Context& c) {
+        jobs.push_back({"lut", name, "lut-v5", {"images/" + name + ".png"}, [name](const Context& c) {
                             const auto it = grades().constFind(name);
                             if (it == grades().constEnd()) return false;
                             return savePng(lutImage(*it), imagePath(c, name));

@@ -1053,9 +1053,12 @@ QImage brushStamp(int n) {
 }
 
 // A strip thumbnail: the overlay laid over a sample photo as the editor lays it.
-QImage effectThumb(const Context& ctx, const QImage& overlay, QPainter::CompositionMode mode, int w, int h, int variant) {
+// darken (0..1) dims the photo first, so light glints stand out on it.
+QImage effectThumb(const Context& ctx, const QImage& overlay, QPainter::CompositionMode mode, int w, int h, int variant,
+                   double darken = 0) {
     QImage base = thumbnailBase(ctx, w, h, variant);
     QPainter p(&base);
+    if (darken > 0) p.fillRect(base.rect(), QColor(0, 0, 0, int(255 * darken)));
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setCompositionMode(mode);
     p.drawImage(QRectF(0, 0, w, h), aspectFill(overlay, w, h));
@@ -1174,13 +1177,13 @@ void addOverlayJobs(std::vector<Job>& jobs, const Context& ctx) {
             // Borders keep their transparency (PNG); the other overlays are opaque (JPEG).
             const bool png = c == 8;
             const QString file = "images/" + name + (png ? ".png" : ".jpg");
-            jobs.push_back({"effect", name, "effect-v5" + photoKey, {file, "images/" + thumb + ".jpg"},
+            jobs.push_back({"effect", name, "effect-v6" + photoKey, {file, "images/" + thumb + ".jpg"},
                             [c, i, name, thumb, png](const Context& cx) {
                                 const QImage ov = effectOverlay(cx, c, i, name);
                                 const bool ok = png ? savePng(ov, imagePath(cx, name)) : saveJpeg(ov, imagePath(cx, name, "jpg"), 90);
                                 const QImage th = c == 8   ? frameThumb(cx, ov, 150, 150, 0)
                                                   : c == 4 ? dustThumb(cx, ov, effectBlendMode(c, i), 150, 150, 2)
-                                                           : effectThumb(cx, ov, effectBlendMode(c, i), 150, 150, c % 4);
+                                                           : effectThumb(cx, ov, effectBlendMode(c, i), 150, 150, c % 4, c == 7 ? 0.4 : 0.0);
                                 return ok && saveJpeg(th, imagePath(cx, thumb, "jpg"), 90);
                             }});
         }
