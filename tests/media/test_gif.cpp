@@ -311,7 +311,9 @@ private slots:
                     (qAlpha(img.pixel(x, y)) == 0 ? transparent : opaque) = true;
                 }
         }
-        QVERIFY2(delays.size() >= 2, "the delays vary");
+        // Even motion: one delay for every frame, 15 to 25 frames a second.
+        QCOMPARE(delays.size(), 1);
+        QVERIFY2(*delays.begin() >= 4 && *delays.begin() <= 7, qPrintable(QString::number(*delays.begin())));
         QVERIFY(transparent && opaque);
         const auto anim = animatedImageWithAnimatedGIFURL(glint::kit::AssetCatalog::gifPath(name));
         QVERIFY(anim.has_value());
