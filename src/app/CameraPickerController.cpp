@@ -57,7 +57,8 @@ void CameraPickerController::viewDidLoad() {
     shutter_->setEnabled(false);
     connect(shutter_, &QPushButton::clicked, this, &CameraPickerController::takePhoto);
 
-    connect(session_.get(), &media::CaptureSession::frameReady, this, &CameraPickerController::showFrame);
+    connect(session_.get(), &media::CaptureSession::frameAvailable, this,
+            &CameraPickerController::showNewestFrame);
     connect(session_.get(), &media::CaptureSession::stateChanged, this, &CameraPickerController::showState);
     layoutControls();
 }
@@ -73,8 +74,10 @@ void CameraPickerController::viewWillDisappear() {
     session_->stop();
 }
 
-void CameraPickerController::showFrame(const QImage& frame) {
-    if (!session_->isRunning()) return;
+void CameraPickerController::showNewestFrame() {
+    const auto taken = session_->takeFrame();
+    if (!taken || !session_->isRunning()) return;
+    const QImage& frame = taken->image;
     // A selfie preview: the picture moves like a mirror image.
     preview_->setImage(frame.mirrored(true, false));
     status_->hide();

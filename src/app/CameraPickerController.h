@@ -45,7 +45,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void showFrame(const QImage& frame);
+    // Shows the newest frame waiting in the session's mailbox.
+    void showNewestFrame();
     void showState(media::CaptureState state, const QString& message);
     void layoutControls();
 

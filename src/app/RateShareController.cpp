@@ -3,7 +3,7 @@
 #include "app/Dissolve.h"
 #include "app/FeedbackMail.h"
 #include "app/ViewController.h"
-#include "imaging/Reachability.h"
+#include "kit/Reachability.h"
 #include "kit/Alert.h"
 #include "app/MoreAppsIcon.h"
 #include "kit/AssetCatalog.h"
@@ -130,7 +130,7 @@ void RateShareController::viewDidLoad() {
     setHasRatedApp(kit::UserDefaults::boolean(QString::fromLatin1(kIsRate)));
     rateView_->hide();
 
-    if (imaging::isConnectedToNetwork()) {
+    if (kit::isConnectedToNetwork()) {
         prepareRatingPopup();
         fetchRatingList();
     }

@@ -2,10 +2,10 @@
 // The home screen: two entry buttons, one for the photo editor (tag 200)
 // and one for text on a photo (tag 201). Either opens the photo-source
 // sheet ("Image Playground", "Load From Files", "Gallery", "Camera"); the
-// photo a source returns goes to the screen of the chosen flow through its
-// image property ("receivedImage" of the editor, "userpickerImage" of the
-// text screen). "Camera" opens the camera screen in the editor flow and the
-// capture screen in the text flow. The more-apps button opens the maker's
+// photo a source returns opens the screen of the chosen flow through its
+// typed entry point (kit::screens::editor or kit::screens::textScreen, which
+// hand the screen the picture). "Camera" opens the camera screen in the
+// editor flow and the capture screen in the text flow. The more-apps button opens the maker's
 // page in the browser.
 #include "app/ActionSheet.h"
 #include "app/BaseViewController.h"

@@ -64,6 +64,12 @@ void RenderQueue::drain(const std::shared_ptr<Shared>& shared) {
             if (!shared->pending || !shared->owner) {
                 shared->pending = {};
                 shared->running = false;
+                // When the newest job delivered nothing (it failed or went
+                // stale), no delivery will announce the idle queue: do it here.
+                if (shared->owner && shared->inFlight == 0) {
+                    RenderQueue* owner = shared->owner.data();
+                    QMetaObject::invokeMethod(owner, [owner] { owner->emitIdleIfIdle(); }, Qt::QueuedConnection);
+                }
                 break;
             }
             job = std::move(shared->pending);
@@ -79,6 +85,8 @@ void RenderQueue::drain(const std::shared_ptr<Shared>& shared) {
         } catch (...) {
             qWarning("render job failed");
         }
+        // The job's captures go here, off the lock.
+        job = {};
         std::lock_guard lock(shared->mutex);
         if (!deliver || ticket != shared->latest || !shared->owner) continue;
         // Delivered through the owner's event queue: if the owner is deleted
@@ -92,19 +100,22 @@ void RenderQueue::drain(const std::shared_ptr<Shared>& shared) {
 }
 
 void RenderQueue::deliverResult(quint64 ticket, const std::function<void()>& deliver) {
+    // The delivery may destroy this queue (its owner closes a screen): keep
+    // the shared state and watch this object.
+    const std::shared_ptr<Shared> shared = shared_;
+    const QPointer<RenderQueue> self(this);
     bool current;
-    bool nowIdle;
     {
-        std::lock_guard lock(shared_->mutex);
-        --shared_->inFlight;
-        current = ticket == shared_->latest;
+        std::lock_guard lock(shared->mutex);
+        --shared->inFlight;
+        current = ticket == shared->latest;
     }
     if (current) deliver();
-    {
-        std::lock_guard lock(shared_->mutex);
-        nowIdle = !shared_->running && !shared_->pending && shared_->inFlight == 0;
-    }
-    if (nowIdle) emit idle();
+    if (self) emitIdleIfIdle();
+}
+
+void RenderQueue::emitIdleIfIdle() {
+    if (isIdle()) emit idle();
 }
 
 void RenderQueue::cancel() {

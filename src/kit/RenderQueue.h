@@ -8,6 +8,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace glint::kit {
 
@@ -22,6 +23,12 @@ public:
     // or cancel() called since). Returns the job's ticket.
     template <class R>
     quint64 submit(std::function<R()> render, std::function<void(R)> deliver);
+    // The same for any callables: submit([] { return img; }, [](QImage i) {...}).
+    template <class Render, class Deliver,
+              class R = std::decay_t<std::invoke_result_t<Render&>>>
+    quint64 submit(Render render, Deliver deliver) {
+        return submit<R>(std::function<R()>(std::move(render)), std::function<void(R)>(std::move(deliver)));
+    }
 
     // Skips the waiting job and drops every result not delivered yet.
     void cancel();
@@ -35,12 +42,14 @@ public:
     bool waitUntilIdle(int timeoutMs = 10000);
 
 signals:
-    // Emitted on this queue's thread when it becomes idle.
+    // Emitted on this queue's thread when it becomes idle (also when the
+    // newest job failed or was cancelled, so nothing was delivered).
     void idle();
 
 private:
     struct Shared;
     static void drain(const std::shared_ptr<Shared>& shared);
+    void emitIdleIfIdle();
     quint64 enqueue(std::function<std::function<void()>()> job);
     void deliverResult(quint64 ticket, const std::function<void()>& deliver);
     std::shared_ptr<Shared> shared_;

@@ -117,6 +117,7 @@ struct CaptureSession::Private {
     QImage latest;
     quint64 frames = 0;
     std::function<void(const QImage&)> handler;
+    FrameMailbox<CapturedFrame> mailbox;
     std::condition_variable settled;  // first frame or a failure
     bool hasSettled = false;
 
@@ -146,6 +147,7 @@ struct CaptureSession::Private {
     }
 
     void fail(const CaptureFaultMapping& m) {
+        mailbox.close();  // a consumer blocked on it learns at once
         setState(m.state, m.message);
         settle();
     }
@@ -160,14 +162,16 @@ void CaptureSession::Private::run() {
     bool running = false;
     while (!stopRequested.load()) {
         if (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 50 * GST_MSECOND)) {
+            const auto arrived = std::chrono::steady_clock::now();
             QImage image = imageFromSample(sample);
             gst_sample_unref(sample);
             if (!image.isNull()) {
                 std::function<void(const QImage&)> h;
+                quint64 number;
                 {
                     std::lock_guard g(lock);
                     latest = image;
-                    ++frames;
+                    number = ++frames;
                     h = handler;
                 }
                 if (!running) {
@@ -176,7 +180,7 @@ void CaptureSession::Private::run() {
                     settle();
                 }
                 if (h) h(image);
-                emit q->frameReady(image);
+                if (mailbox.post(CapturedFrame{image, arrived, number})) emit q->frameAvailable();
             }
         }
         bool ended = false;
@@ -325,6 +329,7 @@ CaptureSession::~CaptureSession() {
         d->cancelStart = true;
     }
     d->settled.notify_all();
+    d->mailbox.close();
     std::lock_guard g(d->control);
     d->teardownLocked();
 }
@@ -342,6 +347,7 @@ void CaptureSession::setSource(const CaptureSource& source) {
 bool CaptureSession::start() {
     std::lock_guard g(d->control);
     d->cancelStart = false;
+    d->mailbox.reopen();
     if (d->pipeline && state() == CaptureState::Running) return true;
     d->teardownLocked();  // a session that failed while running
     return d->startLocked();
@@ -354,6 +360,7 @@ void CaptureSession::stop() {
         d->cancelStart = true;
     }
     d->settled.notify_all();
+    d->mailbox.close();
     std::lock_guard g(d->control);
     d->cancelStart = false;
     const bool hadPipeline = d->pipeline != nullptr;
@@ -364,6 +371,7 @@ void CaptureSession::stop() {
 bool CaptureSession::restart() {
     std::lock_guard g(d->control);
     d->cancelStart = false;
+    d->mailbox.reopen();
     d->teardownLocked();
     return d->startLocked();
 }
@@ -392,6 +400,10 @@ quint64 CaptureSession::frameCount() const {
     std::lock_guard g(d->lock);
     return d->frames;
 }
+
+std::optional<CapturedFrame> CaptureSession::takeFrame() { return d->mailbox.take(); }
+
+FrameMailbox<CapturedFrame>& CaptureSession::frames() { return d->mailbox; }
 
 void CaptureSession::setFrameHandler(std::function<void(const QImage&)> handler) {
     std::lock_guard g(d->lock);

@@ -9,18 +9,38 @@
 // busy, permission denied, unplugged, failed) with a message. A camera that
 // goes away while running moves the session to Unplugged.
 //
-// frameReady is emitted on the worker thread; connected slots of objects
-// living on the main thread run there (queued). A frame handler set with
-// setFrameHandler runs on the worker thread itself and must not call
-// start/stop/restart.
+// Frames reach consumers in two ways:
+// - The newest-frame mailbox: every frame is posted to one slot that holds
+//   only the newest, so a slow consumer never builds a backlog and always
+//   gets a fresh frame. frameAvailable() is emitted (on the worker thread;
+//   queued to receivers elsewhere) only when the slot goes from empty to
+//   full, so at most one notification waits at a time; the receiver calls
+//   takeFrame(). A consumer on a thread of its own may instead block on
+//   frames().waitAndTake(timeout). stop(), a failure and the destructor
+//   close the mailbox (waking a blocked consumer, which then gets nothing);
+//   start() and restart() open it again.
+// - A frame handler (setFrameHandler) runs on the worker thread for every
+//   frame, before it is posted. It must be quick and must not call
+//   start/stop/restart.
 #include "media/CaptureTypes.h"
+#include "media/FrameMailbox.h"
 
 #include <QImage>
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace glint::media {
+
+// A frame as it left the camera: its pixels, when it arrived and its number
+// since the session started (1 for the first).
+struct CapturedFrame {
+    QImage image;
+    std::chrono::steady_clock::time_point arrived;
+    quint64 number = 0;
+};
 
 class CaptureSession : public QObject {
     Q_OBJECT
@@ -48,10 +68,16 @@ public:
     QImage latestFrame() const;
     quint64 frameCount() const;
 
+    // The waiting frame, if any (the mailbox is empty afterwards).
+    std::optional<CapturedFrame> takeFrame();
+    // The mailbox itself, for a consumer that blocks on it.
+    FrameMailbox<CapturedFrame>& frames();
+
     void setFrameHandler(std::function<void(const QImage&)> handler);
 
 signals:
-    void frameReady(const QImage& frame);
+    // A frame is waiting in the mailbox (see above).
+    void frameAvailable();
     void stateChanged(glint::media::CaptureState state, const QString& message);
 
 private:

@@ -1,7 +1,7 @@
 // The editor's filter catalogue, its filters, the sample pictures and the
 // benchmark registry.
 #include "fx/filters/FilterKinds.h"
-#include "imaging/Benchmark.h"
+#include "imaging/Filter.h"
 #include "imaging/FilterCatalog.h"
 #include "kit/AssetCatalog.h"
 #include "support/TestSupport.h"

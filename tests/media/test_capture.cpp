@@ -1,13 +1,18 @@
 // The capture layer: frames through the generated test source, the session's
-// start/stop/restart cycle, missing devices, the choice of camera format and
-// the mapping of pipeline errors to states.
+// start/stop/restart cycle, a slow consumer on the newest-frame mailbox,
+// missing devices, the choice of camera format and the mapping of pipeline
+// errors to states.
 #include "media/CaptureSession.h"
 #include "media/CaptureTypes.h"
 
 #include <gst/gst.h>
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace glint::media;
 
@@ -19,6 +24,27 @@ bool waitForFrames(CaptureSession& s, quint64 count, int timeoutMs = 5000) {
     t.start();
     while (s.frameCount() < count && t.elapsed() < timeoutMs) QTest::qWait(10);
     return s.frameCount() >= count;
+}
+
+// Resident memory of this process in MiB.
+double residentMiB() {
+    QFile f("/proc/self/statm");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024.0 * 1024.0) : 0;
+}
+
+// How old a consumed frame may be. Under a sanitizer the source itself runs
+// several times slower and stalls on a loaded machine.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kMaxFrameAgeMs = 300;
+#else
+constexpr qint64 kMaxFrameAgeMs = 100;
+#endif
+
+qint64 ageMs(const CapturedFrame& f) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - f.arrived)
+        .count();
 }
 }  // namespace
 
@@ -38,11 +64,19 @@ private slots:
         QFETCH(int, height);
         QFETCH(QColor, colour);
         CaptureSession session(CaptureSource::testPattern(width, height, 30, colour));
-        QSignalSpy frames(&session, &CaptureSession::frameReady);
+        // The signal comes from the capture thread: counted on this one.
+        int available = 0;
+        connect(&session, &CaptureSession::frameAvailable, this, [&] { ++available; });
         QVERIFY2(session.start(), qPrintable(session.stateMessage()));
         QCOMPARE(session.state(), CaptureState::Running);
-        QVERIFY(frames.wait(3000));
-        const QImage frame = frames.first().first().value<QImage>();
+        // Told once; the frame waits until it is taken.
+        QTRY_VERIFY_WITH_TIMEOUT(available > 0, 3000);
+        QTest::qWait(200);
+        QCOMPARE(available, 1);
+        const auto taken = session.takeFrame();
+        QVERIFY(taken.has_value());
+        QVERIFY(taken->number >= 1);
+        const QImage frame = taken->image;
         QCOMPARE(frame.size(), QSize(width, height));
         QCOMPARE(frame.format(), QImage::Format_ARGB32_Premultiplied);
         for (QPoint p : {QPoint(0, 0), QPoint(width / 2, height / 2), QPoint(width - 1, height - 1)}) {
@@ -77,6 +111,71 @@ private slots:
         QVERIFY(waitForFrames(session, 1));
         QCOMPARE(session.latestFrame().size(), QSize(64, 48));
         QVERIFY(states.count() >= 6);
+    }
+
+    // A consumer that needs 100 ms per frame on the 30 fps source: on the UI
+    // thread (told by the coalesced signal) or on a thread of its own
+    // (blocking on the mailbox). It only ever gets a fresh frame, a stop is
+    // not held up by a backlog, and memory stays flat.
+    void aSlowConsumerGetsFreshFramesAndStopsPromptly_data() {
+        QTest::addColumn<bool>("ownThread");
+        QTest::newRow("UI thread, signalled") << false;
+        QTest::newRow("own thread, blocking") << true;
+    }
+    void aSlowConsumerGetsFreshFramesAndStopsPromptly() {
+        QFETCH(bool, ownThread);
+        CaptureSession session(CaptureSource::testPattern(320, 240, 30, Qt::darkCyan));
+        std::atomic<qint64> oldest{0};
+        std::atomic<int> consumed{0};
+        quint64 lastNumber = 0;
+        bool wentBack = false;
+        quint64 worstLag = 0;  // frames that arrived after the one taken
+        auto consume = [&](const CapturedFrame& f) {
+            oldest = std::max<qint64>(oldest, ageMs(f));
+            worstLag = std::max<quint64>(worstLag, session.frameCount() - f.number);
+            if (f.number <= lastNumber) wentBack = true;
+            lastNumber = f.number;
+            ++consumed;
+            QThread::msleep(100);
+        };
+        std::thread consumer;
+        if (ownThread) {
+            consumer = std::thread([&] {
+                // Waits for the first frame; ends when the stop closes the mailbox.
+                while (auto f = session.frames().waitAndTake(std::chrono::seconds(10))) consume(*f);
+            });
+        } else {
+            connect(&session, &CaptureSession::frameAvailable, this, [&] {
+                if (auto f = session.takeFrame()) consume(*f);
+            });
+        }
+        QVERIFY2(session.start(), qPrintable(session.stateMessage()));
+        QTest::qWait(500);  // settle before measuring memory
+        const double before = residentMiB();
+        QTest::qWait(2500);
+        const double grown = residentMiB() - before;
+
+        QElapsedTimer stopping;
+        stopping.start();
+        session.stop();
+        if (ownThread) consumer.join();
+        // The UI consumer finishes whatever was already queued for it.
+        QCoreApplication::processEvents();
+        const qint64 stopMs = stopping.elapsed();
+        const int consumedAtStop = consumed;
+        QTest::qWait(200);
+
+        qInfo("stop %lld ms, oldest frame consumed %lld ms, %d frames consumed, %llu replaced, memory %+.1f MiB",
+              stopMs, qint64(oldest), consumed.load(), session.frames().replacedCount(), grown);
+        QVERIFY2(stopMs < 500, qPrintable(QString("stop took %1 ms").arg(stopMs)));
+        QCOMPARE(consumed.load(), consumedAtStop);  // nothing after the stop
+        QVERIFY2(consumed >= 15, qPrintable(QString("%1 frames consumed").arg(consumed.load())));
+        QVERIFY2(oldest <= kMaxFrameAgeMs, qPrintable(QString("a frame %1 ms old was consumed").arg(oldest.load())));
+        // Always the newest (one more may have arrived while it was taken).
+        QVERIFY2(worstLag <= 2, qPrintable(QString("%1 newer frames were waiting").arg(worstLag)));
+        QVERIFY(!wentBack);
+        QVERIFY(session.frames().replacedCount() > 0);
+        QVERIFY2(grown < 64, qPrintable(QString("memory grew by %1 MiB").arg(grown)));
     }
 
     void concurrentControlCallsAreSerialised() {

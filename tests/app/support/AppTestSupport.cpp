@@ -17,7 +17,7 @@ QString IsolatedUserFolders::picturesDir() const { return QDir(root_.path()).fil
 QString IsolatedUserFolders::albumDir() const { return QDir(picturesDir()).filePath("Glint"); }
 
 void setNetworkReachable(bool reachable) {
-    imaging::setNetworkProbe(std::make_shared<FixedNetworkProbe>(reachable));
+    kit::setNetworkProbe(std::make_shared<FixedNetworkProbe>(reachable));
 }
 
 QImage handedImage(const kit::ViewController* screen) {

@@ -2,7 +2,7 @@
 // Shared set-up of the app-shell tests: settings and pictures in temporary
 // folders, stand-in screens for the editor, the text screen and the camera,
 // a network probe with a fixed answer.
-#include "imaging/Reachability.h"
+#include "kit/Reachability.h"
 #include "kit/ViewController.h"
 
 #include <QImage>
@@ -22,7 +22,7 @@ private:
     QTemporaryDir root_;
 };
 
-class FixedNetworkProbe : public imaging::NetworkProbe {
+class FixedNetworkProbe : public kit::NetworkProbe {
 public:
     explicit FixedNetworkProbe(bool reachable) : reachable_(reachable) {}
     bool reachable() override { return reachable_; }

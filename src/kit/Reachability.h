@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <memory>
 
-namespace glint::imaging {
+namespace glint::kit {
 
 class NetworkProbe {
 public:
@@ -30,4 +30,4 @@ bool isConnectedToNetwork();
 // route (destination 00000000) whose flags include "up".
 bool routeTableHasDefaultRoute(const QByteArray& table);
 
-}  // namespace glint::imaging
+}  // namespace glint::kit

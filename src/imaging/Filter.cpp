@@ -1,4 +1,4 @@
-#include "imaging/Benchmark.h"
+#include "imaging/Filter.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "imaging/Reachability.h"
+#include "kit/Reachability.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace glint::imaging {
+namespace glint::kit {
 namespace {
 
 constexpr unsigned kRouteUp = 0x0001;  // RTF_UP
@@ -82,4 +82,4 @@ bool isConnectedToNetwork() {
     return probe->reachable() && !probe->connectionRequired();
 }
 
-}  // namespace glint::imaging
+}  // namespace glint::kit
