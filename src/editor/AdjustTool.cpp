@@ -36,7 +36,8 @@ constexpr std::array<AdjustmentSlider, AdjustmentCount> kSliders{{
 
 constexpr double kInitialBlurRadius = 2.0;
 constexpr double kSharpenRadius = 7.0;
-constexpr double kVignetteIntensity = -5.0;
+// Positive: the edges darken (a negative intensity lightens them).
+constexpr double kVignetteIntensity = 5.0;
 constexpr double kNeutralKelvin = 6500.0;
 const char* const kTintColor = "43d5b8";
 
@@ -297,16 +298,16 @@ void EditViewController::adjustViewCancelBtn() {
 }
 
 void EditViewController::openBlurTool() {
-    dlsrSliderView_->show();
-    dlsrSliderView_->raise();
+    blurSliderView_->show();
+    blurSliderView_->raise();
     // The slider shows the radius the preview is rendered with (the kept
     // radius outlives this editor; a new editor's slider would not know it).
-    dlsrSlider_->setFloatValue(keptBlurRadius());
+    blurSlider_->setFloatValue(keptBlurRadius());
     applyBlur(keptBlurRadius());
     animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
 }
 
-void EditViewController::dlsrSliderAction(double value) {
+void EditViewController::blurSliderAction(double value) {
     setKeptBlurRadius(float(value));
     applyBlur(keptBlurRadius());
 }
@@ -318,7 +319,7 @@ void EditViewController::applyBlur(double radius) {
 
 void EditViewController::closeBlur() {
     adjustTool()->dropPending();
-    dlsrSliderView_->hide();
+    blurSliderView_->hide();
     frontImageView_->setImage(backUpImage());
 }
 

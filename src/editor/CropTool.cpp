@@ -29,7 +29,7 @@ QImage EditViewController::cropperSourceImage(const QImage& snapshot, QSizeF vie
 }
 
 void EditViewController::openCropTool() {
-    dlsrSliderView_->hide();
+    blurSliderView_->hide();
     const QImage snapshot = containerSnapshot();
     if (snapshot.isNull()) return;  // nothing to crop: the tool does not open
     const QImage source = cropperSourceImage(snapshot, QSizeF(size()), kit::screenMetrics().scale);

@@ -114,7 +114,7 @@ void EditViewController::setupEditor() {
     }
     for (kit::Strip* s : allStrips()) s->reloadData();
 
-    dlsrSliderView_->hide();
+    blurSliderView_->hide();
     brushBtn_->setChecked(true);
 
     // An undo past the first entry shows the photo as it came, at the
@@ -206,7 +206,7 @@ void EditViewController::closeNonAnimatedPanelBeforeHistoryStep() {
     // A tool that previews over the picture is cancelled first, so the
     // history step never mixes with (or is undone by) an uncommitted preview.
     if (slimView_->bottomConstant() == 0) faceCrossAction();
-    if (effectssView_->bottomConstant() == 0) effectsCrossAction();
+    if (effectsPanel_->bottomConstant() == 0) effectsCrossAction();
     if (colorFilterView_->bottomConstant() == 0) colorFilterCrossAction();
     if (isBrushActive_) {
         isBrushActive_ = false;

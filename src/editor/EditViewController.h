@@ -90,7 +90,7 @@ public:
     // ---- Panels (each pinned by its bottom constant) ----------------------
     kit::Panel* filterView() const { return filterView_; }
     kit::Panel* colorFilterView() const { return colorFilterView_; }
-    kit::Panel* effectssView() const { return effectssView_; }
+    kit::Panel* effectsPanel() const { return effectsPanel_; }
     kit::Panel* brushView() const { return brushView_; }
     kit::Panel* colorView() const { return colorView_; }
     kit::Panel* adjustView() const { return adjustView_; }
@@ -102,7 +102,7 @@ public:
     double adjustViewbottomConst() const { return adjustView_->bottomConstant(); }
     double brushViewBottomConst() const { return brushView_->bottomConstant(); }
     double colorFilterBottomConst() const { return colorFilterView_->bottomConstant(); }
-    double effectsViewBottomConst() const { return effectssView_->bottomConstant(); }
+    double effectsViewBottomConst() const { return effectsPanel_->bottomConstant(); }
     double slimViewBottomConst() const { return slimView_->bottomConstant(); }
 
     // ---- Strips ----------------------------------------------------------
@@ -119,7 +119,7 @@ public:
     QList<kit::Strip*> allStrips() const;
 
     // ---- Sliders ---------------------------------------------------------
-    FloatSlider* dlsrSlider() const { return dlsrSlider_; }
+    FloatSlider* blurSlider() const { return blurSlider_; }
     FloatSlider* adjustSlider() const { return adjustSlider_; }
     FloatSlider* brushSlider() const { return brushSlider_; }
     FloatSlider* faceSlider() const { return faceSlider_; }
@@ -127,7 +127,7 @@ public:
     FloatSlider* jawSlider() const { return jawSlider_; }
     FloatSlider* noseSlider() const { return noseSlider_; }
     FloatSlider* lipsSlider() const { return lipsSlider_; }
-    QWidget* dlsrSliderView() const { return dlsrSliderView_; }
+    QWidget* blurSliderView() const { return blurSliderView_; }
     QWidget* busyIndicator() const;
 
     // ---- Composition views of the tools ------------------------------------
@@ -281,7 +281,7 @@ public:
     void adjustViewCancelBtn();
     void selectAdjustment(int index);
     void adjustsliderAction(double value);
-    void dlsrSliderAction(double value);
+    void blurSliderAction(double value);
     void closeBlur();
     // The adjust and blur renders (made on first use).
     AdjustTool* adjustTool();
@@ -354,7 +354,7 @@ private:
     kit::Panel* btnView_ = nullptr;
     kit::Panel* filterView_ = nullptr;
     kit::Panel* colorFilterView_ = nullptr;
-    kit::Panel* effectssView_ = nullptr;
+    kit::Panel* effectsPanel_ = nullptr;
     kit::Panel* brushView_ = nullptr;
     kit::Panel* colorView_ = nullptr;
     kit::Panel* adjustView_ = nullptr;
@@ -369,8 +369,8 @@ private:
     kit::Strip* effectsCatCollectionview_ = nullptr;
     kit::Strip* previewCollectionView_ = nullptr;
     kit::Strip* faceCollectionView_ = nullptr;
-    FloatSlider* dlsrSlider_ = nullptr;
-    QWidget* dlsrSliderView_ = nullptr;
+    FloatSlider* blurSlider_ = nullptr;
+    QWidget* blurSliderView_ = nullptr;
     FloatSlider* adjustSlider_ = nullptr;
     FloatSlider* brushSlider_ = nullptr;
     FloatSlider* faceSlider_ = nullptr;

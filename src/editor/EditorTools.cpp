@@ -46,7 +46,7 @@ std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
     return {
         screenTool({[e] { e->openCropTool(); }, [] {}, [] {}, [] { return false; }, {}, {}}),
         screenTool({[e] {
-                        e->dlsrSliderView_->hide();
+                        e->blurSliderView_->hide();
                         e->animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(L::FilterGroups); });
                     },
                     [e] { e->doneBtn(); }, [e] { e->crossBtn(); }, [e, at0] { return at0(e->filterView_); },
@@ -66,7 +66,7 @@ std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
                     [e, at0] { return at0(e->brushView_); }, [e] { return QList<kit::Strip*>{e->brushcollection_}; },
                     [e](kit::Strip*, kit::StripIndex i) { e->selectBrushPattern(i.item); }}),
         screenTool({[e] {
-                        e->dlsrSliderView_->hide();
+                        e->blurSliderView_->hide();
                         e->openBorderTool();
                         e->animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(L::Border); });
                     },
@@ -74,7 +74,7 @@ std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
                     [e] { return QList<kit::Strip*>{e->colorCollection_}; },
                     [e](kit::Strip*, kit::StripIndex i) { e->chooseBorderColor(i.item); }}),
         screenTool({[e] {
-                        e->dlsrSliderView_->hide();
+                        e->blurSliderView_->hide();
                         e->animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(L::Adjust); });
                     },
                     [e] { e->adjustViewDoneBtn(); }, [e] { e->adjustViewCancelBtn(); },
@@ -85,9 +85,9 @@ std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
                         e->adjustCollection_->reloadData();
                     }}),
         screenTool({[e] { e->openBlurTool(); }, [e] { e->closeBlur(); }, [e] { e->closeBlur(); },
-                    [e] { return e->dlsrSliderView_->isVisibleTo(e); }, {}, {}}),
+                    [e] { return e->blurSliderView_->isVisibleTo(e); }, {}, {}}),
         screenTool({[e] { e->openEffectsTool(); }, [e] { e->effectsDoneaction(); }, [e] { e->effectsCrossAction(); },
-                    [e, at0] { return at0(e->effectssView_); },
+                    [e, at0] { return at0(e->effectsPanel_); },
                     [e] { return QList<kit::Strip*>{e->effectsCatCollectionview_, e->previewCollectionView_}; },
                     [e](kit::Strip* s, kit::StripIndex i) {
                         if (s == e->effectsCatCollectionview_)

@@ -273,23 +273,23 @@ void EditViewController::buildPanels() {
     }
 
     // Effects.
-    effectssView_ = new kit::Panel(this, 236, -900);
-    effectssView_->setObjectName("effectssView");
-    surface(effectssView_);
+    effectsPanel_ = new kit::Panel(this, 236, -900);
+    effectsPanel_->setObjectName("effectsPanel");
+    surface(effectsPanel_);
     {
-        auto* v = new QVBoxLayout(effectssView_);
+        auto* v = new QVBoxLayout(effectsPanel_);
         v->setContentsMargins(0, 4, 0, 14);
         v->setSpacing(4);
-        auto* header = headerRow(effectssView_, tr("Effects"), &cancel, &done, "effects");
-        auto* remove = iconButton(effectssView_, EditorGlyph::Remove, "effectsRemove");
+        auto* header = headerRow(effectsPanel_, tr("Effects"), &cancel, &done, "effects");
+        auto* remove = iconButton(effectsPanel_, EditorGlyph::Remove, "effectsRemove");
         remove->setToolTip(tr("Remove the effect"));
         header->insertWidget(header->count() - 1, remove);
         v->addLayout(header);
         connect(cancel, &QToolButton::clicked, this, [this] { effectsCrossAction(); });
         connect(done, &QToolButton::clicked, this, [this] { effectsDoneaction(); });
         connect(remove, &QToolButton::clicked, this, [this] { effectsRemoveAction(); });
-        effectsCatCollectionview_ = makeStrip(effectssView_, "effectsCatCollectionview", 48);
-        previewCollectionView_ = makeStrip(effectssView_, "previewCollectionView", 88);
+        effectsCatCollectionview_ = makeStrip(effectsPanel_, "effectsCatCollectionview", 48);
+        previewCollectionView_ = makeStrip(effectsPanel_, "previewCollectionView", 88);
         v->addWidget(effectsCatCollectionview_);
         v->addWidget(previewCollectionView_);
         v->addStretch(1);
@@ -421,23 +421,23 @@ void EditViewController::buildPanels() {
     }
 
     // The blur slider floats over the photo, above the tool strip.
-    dlsrSliderView_ = new Pill(this);
-    dlsrSliderView_->setObjectName("dlsrSliderView");
+    blurSliderView_ = new Pill(this);
+    blurSliderView_->setObjectName("blurSliderView");
     {
-        auto* row = new QHBoxLayout(dlsrSliderView_);
+        auto* row = new QHBoxLayout(blurSliderView_);
         row->setContentsMargins(18, 0, 18, 0);
         row->setSpacing(12);
-        auto* caption = new QLabel(tr("Blur"), dlsrSliderView_);
+        auto* caption = new QLabel(tr("Blur"), blurSliderView_);
         caption->setObjectName("sliderCaption");
-        dlsrSlider_ = makeSlider(dlsrSliderView_, "dlsrSlider");
-        dlsrSlider_->setMinimumValue(0);
-        dlsrSlider_->setMaximumValue(20);
-        dlsrSlider_->setFloatValue(blurValue_);
-        connect(dlsrSlider_, &FloatSlider::floatValueChanged, this, [this](double v) { dlsrSliderAction(v); });
+        blurSlider_ = makeSlider(blurSliderView_, "blurSlider");
+        blurSlider_->setMinimumValue(0);
+        blurSlider_->setMaximumValue(20);
+        blurSlider_->setFloatValue(blurValue_);
+        connect(blurSlider_, &FloatSlider::floatValueChanged, this, [this](double v) { blurSliderAction(v); });
         row->addWidget(caption);
-        row->addWidget(dlsrSlider_, 1);
+        row->addWidget(blurSlider_, 1);
     }
-    dlsrSliderView_->hide();
+    blurSliderView_->hide();
 }
 
 void EditViewController::buildStrips() {
@@ -468,7 +468,7 @@ void EditViewController::buildStrips() {
 void EditViewController::layoutFixedViews() {
     const int w = width(), h = height();
     topView_->setGeometry(0, 0, w, int(theme::kTopBarHeight));
-    dlsrSliderView_->setGeometry(20, h - int(theme::kToolStripPanelHeight) - 64, w - 40, 48);
+    blurSliderView_->setGeometry(20, h - int(theme::kToolStripPanelHeight) - 64, w - 40, 48);
     if (activityView_) activityView_->setCenter(rect().center());
     if (brushView_->bottomConstant() == 0) layoutBrushCanvas();
 }

@@ -19,7 +19,7 @@
 namespace glint::editor {
 namespace {
 
-enum FaceItem { Orignal = 0, FaceItemFace, FaceItemEye, FaceItemJawline, FaceItemNose, FaceItemLips };
+enum FaceItem { FaceItemOriginal = 0, FaceItemFace, FaceItemEye, FaceItemJawline, FaceItemNose, FaceItemLips };
 
 struct Distortion {
     bool pinch;
@@ -79,10 +79,10 @@ void EditViewController::setupFaceSlider() {
 }
 
 void EditViewController::selectFaceItem(int index) {
-    if (index < Orignal || index > FaceItemLips) return;
+    if (index < FaceItemOriginal || index > FaceItemLips) return;
     getindex_ = index;
     resetFaceTools();
-    if (index == Orignal) {
+    if (index == FaceItemOriginal) {
         frontImageView_->setImage(faceCopiedImage_);
         faceCollectionView_->reloadData();
         return;

@@ -91,18 +91,18 @@ GifTool::~GifTool() {
 }
 
 void GifTool::build() {
-    const FullPanel f = makeFullPanel(editor_, "effectView", tr("Gif"));
+    const FullPanel f = makeFullPanel(editor_, "gifPanel", tr("Gif"));
     panel_ = f.panel;
     connect(f.cancel, &QToolButton::clicked, this, [this] { cancel(); });
     connect(f.done, &QToolButton::clicked, this, [this] { done(); });
-    gifStrip_ = makeStrip(panel_, "effectCollection", 108);
+    gifStrip_ = makeStrip(panel_, "gifStrip", 108);
     f.column->addWidget(gifStrip_);
     containerView_ = new QWidget(panel_);
-    containerView_->setObjectName("EffectContainerView");
+    containerView_->setObjectName("gifContainerView");
     photoView_ = new kit::ImageView(containerView_);
-    photoView_->setObjectName("effectImageView");
+    photoView_->setObjectName("gifPhotoView");
     overlayView_ = new kit::ImageView(photoView_);
-    overlayView_->setObjectName("effectgifImageView");
+    overlayView_->setObjectName("gifOverlayView");
     overlayView_->setContentMode(kit::ContentMode::ScaleToFill);
     source_ = std::make_unique<GifStripSource>();
     gifStrip_->setSource(source_.get());
@@ -110,7 +110,7 @@ void GifTool::build() {
 }
 
 bool GifTool::open() {
-    editor_->dlsrSliderView()->hide();
+    editor_->blurSliderView()->hide();
     const QRect bounds(QPoint(0, 0), editor_->ContainerView()->size());
     containerView_->setGeometry(bounds);
     containerView_->move(panel_->width() / 2 - bounds.width() / 2, panel_->height() / 2 - bounds.height() / 2);

@@ -54,8 +54,8 @@ void EditViewController::openEffectsTool() {
     const QImage snapshot = containerSnapshot();
     if (snapshot.isNull()) return;  // no picture: the tool stays closed
     btnView_->hide();
-    effectssView_->raise();
-    effectssView_->setBottomConstant(0);
+    effectsPanel_->raise();
+    effectsPanel_->setBottomConstant(0);
     maincategoryIndex_ = 0;
     effectsCatCollectionview_->reloadData();
     previewCollectionView_->reloadData();
@@ -79,7 +79,7 @@ void EditViewController::effectsRemoveAction() {
 
 void EditViewController::effectsCrossAction() {
     frontImageView_->setImage(effectsCopiedImage_);
-    effectssView_->setBottomConstant(-900);
+    effectsPanel_->setBottomConstant(-900);
     btnView_->show();
 }
 
@@ -92,7 +92,7 @@ void EditViewController::effectsDoneaction() {
         showWorkingImage();
         resetFilterPreviews();
     }
-    effectssView_->setBottomConstant(-900);
+    effectsPanel_->setBottomConstant(-900);
     btnView_->show();
 }
 

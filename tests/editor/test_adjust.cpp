@@ -61,6 +61,17 @@ QImage render(fx::FilterKindId id, const QImage& source, const std::function<voi
 
 }  // namespace
 
+namespace {
+// Mean red minus mean blue over the image.
+double warmth(const QImage& image) {
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    double d = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) d += qRed(img.pixel(x, y)) - qBlue(img.pixel(x, y));
+    return d / (img.width() * img.height());
+}
+}  // namespace
+
 class AdjustTest : public QObject {
     Q_OBJECT
 private slots:
@@ -143,9 +154,9 @@ private slots:
                               << Set([](fx::FilterKind& k) {
                                      k.setColor("color", {0x43 / 255.f, 0xd5 / 255.f, 0xb8 / 255.f, 0.75f});
                                  });
-        QTest::newRow("Vignette, intensity -5") << int(AdjustVignette) << 6.0 << int(Id::Vignette)
+        QTest::newRow("Vignette, intensity 5") << int(AdjustVignette) << 6.0 << int(Id::Vignette)
                                                 << Set([](fx::FilterKind& k) {
-                                                       k.setScalar("intensity", -5);
+                                                       k.setScalar("intensity", 5);
                                                        k.setScalar("radius", 6);
                                                    });
     }
@@ -317,11 +328,11 @@ private slots:
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Blur);
-        QVERIFY(e->dlsrSliderView()->isVisibleTo(e));
+        QVERIFY(e->blurSliderView()->isVisibleTo(e));
         const QImage source = e->backUpImage();
         QVERIFY(waitForPreviewChange(e, source.cacheKey()));  // the kept radius, 2
         const qint64 shown = e->frontImageView()->image().cacheKey();
-        e->dlsrSliderAction(radius);
+        e->blurSliderAction(radius);
         QVERIFY(waitForPreviewChange(e, shown));
         const QImage blurred = e->frontImageView()->image();
         QCOMPARE(blurred.size(), source.size());
@@ -343,11 +354,33 @@ private slots:
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Blur);
-        QCOMPARE(e->dlsrSlider()->floatValue(), 9.0);
+        QCOMPARE(e->blurSlider()->floatValue(), 9.0);
         QVERIFY(waitForPreviewChange(e, e->backUpImage().cacheKey()));
         auto blur = fx::makeFilterKind(fx::FilterKindId::GaussianBlur);
         blur->setScalar("radius", 9);
         QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), blur->apply(e->backUpImage())), 0);
+    }
+
+    // Directions a flipped sign would reverse: higher Warmth warms the
+    // picture, and the vignette darkens the edges, not the middle.
+    void warmthWarmsAsItRises() {
+        const QImage grey = test::solidImage(64, 64, QColor(128, 128, 128));
+        const double low = warmth(makeAdjustmentFilter(AdjustWarmth, adjustmentSlider(AdjustWarmth).minimum).apply(grey));
+        const double mid = warmth(makeAdjustmentFilter(AdjustWarmth, adjustmentSlider(AdjustWarmth).initial).apply(grey));
+        const double high = warmth(makeAdjustmentFilter(AdjustWarmth, adjustmentSlider(AdjustWarmth).maximum).apply(grey));
+        QVERIFY2(low < mid && mid < high, qPrintable(QString("%1 %2 %3").arg(low).arg(mid).arg(high)));
+        QVERIFY(high > 0);
+    }
+
+    void vignetteDarkensTheEdges() {
+        const QImage grey = test::solidImage(200, 200, QColor(180, 180, 180));
+        const QImage out = makeAdjustmentFilter(AdjustVignette, 4.0).apply(grey);
+        QCOMPARE(out.size(), grey.size());
+        const int centre = qGray(out.pixel(100, 100));
+        for (const QPoint corner : {QPoint(2, 2), QPoint(197, 2), QPoint(2, 197), QPoint(197, 197)})
+            QVERIFY2(qGray(out.pixel(corner)) < centre - 10,
+                     qPrintable(QString("corner %1 centre %2").arg(qGray(out.pixel(corner))).arg(centre)));
+        QVERIFY(std::abs(centre - 180) <= 6);
     }
 };
 

@@ -87,7 +87,7 @@ private slots:
         e->selectEditTool(tool);
         QCOMPARE(constants(e), expected);
         QCOMPARE(e->btnView()->isVisibleTo(e), toolStripVisible);
-        QCOMPARE(e->dlsrSliderView()->isVisibleTo(e), blurSliderVisible);
+        QCOMPARE(e->blurSliderView()->isVisibleTo(e), blurSliderVisible);
 
         // Undo closes the sliding panels at once (and cancels a previewing
         // tool); the filter panel rests at -300 as after Crop and Blur.
@@ -127,7 +127,7 @@ private slots:
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Color);
         e->selectEditTool(EditViewController::Blur);
-        QVERIFY(e->dlsrSliderView()->isVisibleTo(e));
+        QVERIFY(e->blurSliderView()->isVisibleTo(e));
         QCOMPARE(e->colorFilterBottomConst(), 0.0);
     }
 

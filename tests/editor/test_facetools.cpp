@@ -6,6 +6,7 @@
 #include "editor/EditViewController.h"
 #include "editor/FaceLandmarksDetector.h"
 #include "editor/FloatSlider.h"
+#include "fx/filters/FilterKinds.h"
 #include "kit/Alert.h"
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
@@ -281,6 +282,51 @@ private slots:
             QCOMPARE(test::maxChannelDifference(e->backUpImage(), before), 0);
             QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), e->faceCopiedImage()), 0);
         }
+    }
+
+    // The directions the face items rely on: a bump with a positive scale
+    // enlarges what lies under it (eyes, nose, lips), a negative one dents
+    // (jawline), and a pinch pulls in (the face slimming). A white disc on
+    // black, centred under the distortion, shows which way it went.
+    void distortionDirections_data() {
+        QTest::addColumn<bool>("pinch");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("growth");  // +1 larger, -1 smaller
+        QTest::newRow("eye bump enlarges") << false << 0.4 << 1;
+        QTest::newRow("nose and lips bump enlarges") << false << 0.3 << 1;
+        QTest::newRow("jawline dent shrinks") << false << -0.2 << -1;
+        QTest::newRow("face pinch pulls in") << true << 0.1 << -1;
+        QTest::newRow("strong pinch pulls in") << true << 0.8 << -1;
+    }
+    void distortionDirections() {
+        QFETCH(bool, pinch);
+        QFETCH(double, scale);
+        QFETCH(int, growth);
+        QImage disc(120, 120, QImage::Format_ARGB32_Premultiplied);
+        disc.fill(Qt::black);
+        {
+            QPainter p(&disc);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawEllipse(QPointF(60, 60), 20, 20);
+        }
+        auto kind = fx::makeFilterKind(pinch ? fx::FilterKindId::PinchDistortion : fx::FilterKindId::BumpDistortion);
+        QVERIFY(kind);
+        kind->setVector(QStringLiteral("center"), {60, 60});
+        kind->setScalar(QStringLiteral("radius"), 50);
+        kind->setScalar(QStringLiteral("scale"), scale);
+        const QImage out = kind->apply(disc);
+        QCOMPARE(out.size(), disc.size());
+        const auto whitePixels = [](const QImage& img) {
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) n += qGray(img.pixel(x, y)) > 128;
+            return n;
+        };
+        const int before = whitePixels(disc), after = whitePixels(out);
+        QVERIFY2(growth > 0 ? after > before * 1.05 : after < before * 0.95,
+                 qPrintable(QString("%1 -> %2 white pixels").arg(before).arg(after)));
     }
 
     // Two faces in the photo: the tools get the largest face only, never the

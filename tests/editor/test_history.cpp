@@ -1,5 +1,6 @@
 // The committed-image history: undo and redo over whole images, commits
 // after an undo, tools that keep their edit, and Cancel.
+#include "editor/FaceDetection.h"
 #include "editor/ImageHistory.h"
 #include "editor/EditViewController.h"
 #include "imaging/Categories.h"
@@ -60,6 +61,21 @@ struct Replay {
             }
             shown = label(history.current());
         }
+    }
+};
+
+// One face, its landmarks near the middle of the picture.
+class OneFace : public FaceDetector {
+public:
+    FaceLandmarks detectFaceLandmarks(const QImage&) override {
+        FaceLandmarks f;
+        for (int i = 0; i < 17; ++i) f.faceContour << QPointF(120 + 10 * i, 300 + i);
+        f.leftPupil << QPointF(150, 200);
+        f.rightPupil << QPointF(230, 200);
+        for (int i = 0; i < 14; ++i) f.outerLips << QPointF(160 + 5 * i, 330);
+        for (int i = 0; i < 5; ++i) f.nose << QPointF(180 + 5 * i, 260);
+        for (int i = 0; i < 10; ++i) f.medianLine << QPointF(190, 180 + 20 * i);
+        return f;
     }
 };
 
@@ -234,20 +250,31 @@ private slots:
         QTest::addColumn<int>("tool");
         QTest::newRow("colour lookup") << int(EditViewController::Color);
         QTest::newRow("effects") << int(EditViewController::Effects);
+        QTest::newRow("face") << int(EditViewController::Slim);
+        QTest::newRow("brush") << int(EditViewController::Brush);
     }
     void undoWhileAPreviewToolIsOpenCancelsItFirst() {
         QFETCH(int, tool);
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
+        e->setFaceDetector(std::make_unique<OneFace>());
         keepLookup(e, 1, 0);
         const QImage committed = e->backUpImage();
         e->selectEditTool(tool);
         if (tool == EditViewController::Color) e->applyLookup(2, 0);
+        if (tool == EditViewController::Slim) e->noseSliderAction(30);
+        if (tool == EditViewController::Brush) e->brushStrokes()->commit(test::solidImage(4, 4, Qt::red));
         QCOMPARE(e->openTool(), tool);
         e->undoBtn();
+        test::waitForPreviews(e);  // nothing of the closed tool lands afterwards
         QCOMPARE(e->openTool(), -1);
         QCOMPARE(e->colorFilterBottomConst(), -900.0);
         QCOMPARE(e->effectsViewBottomConst(), -900.0);
+        QCOMPARE(e->slimViewBottomConst(), -900.0);
+        QCOMPARE(e->brushViewBottomConst(), -1000.0);
+        QVERIFY(!e->isBrushActive());
+        QVERIFY(e->brushStrokes()->undoImages().isEmpty());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
         QVERIFY(e->btnView()->isVisibleTo(e));
         // The undo itself stepped back over the last commit.
         QCOMPARE(e->document()->undoImages().size(), 1);

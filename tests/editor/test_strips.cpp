@@ -78,7 +78,7 @@ private slots:
         QTest::newRow("brush patterns") << "brushcollection" << QList<int>{23} << QSizeF(70, 70);
         QTest::newRow("border colours") << "colorCollection" << QList<int>{135} << QSizeF(50, 50);
         QTest::newRow("adjustments") << "adjustCollection" << QList<int>{12} << QSizeF(70, 60);
-        QTest::newRow("gifs") << "effectCollection" << QList<int>{5} << QSizeF(75, 100);
+        QTest::newRow("gifs") << "gifStrip" << QList<int>{5} << QSizeF(75, 100);
         QTest::newRow("effect categories") << "effectsCatCollectionview" << QList<int>{9} << QSizeF(80, 45);
         QTest::newRow("effect overlays")
             << "previewCollectionView" << QList<int>{int(imaging::effectThumbnailNames().first().size())}
