@@ -10,7 +10,8 @@
 //                             1280 x 720, 30 fps, for GLINT_CAMERA_RUN_SECONDS
 //                             (default 10): frames shown per second, median
 //                             and 95th-percentile latency from frame arrival
-//                             to paint, and resident memory growth
+//                             to paint, resident memory growth, and its
+//                             trend (KiB/s) over the second half of the run
 // Each prints the processor model; wall times.
 #include "camera/CameraViewController.h"
 #include "camera/FramePipeline.h"
@@ -180,12 +181,32 @@ void BM_CameraRunningScreen(benchmark::State& state) {
         screen->previewView()->resetStatistics();
         const quint64 processedBefore = screen->pipeline()->processedCount();
         const long rssBefore = residentKiB();
-        long rssMid = 0;
+        // Resident memory once a second, for its trend over the second half.
+        std::vector<std::pair<double, double>> rss;
         QElapsedTimer t;
         t.start();
+        qint64 nextSample = 0;
         while (t.elapsed() < seconds * 1000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (!rssMid && t.elapsed() > seconds * 500) rssMid = residentKiB();
+            if (t.elapsed() >= nextSample) {
+                rss.emplace_back(t.elapsed() / 1000.0, double(residentKiB()));
+                nextSample += 1000;
+            }
+        }
+        // Least-squares slope of the second half's samples, in KiB per second.
+        double slope = 0;
+        {
+            const size_t from = rss.size() / 2;
+            double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+            for (size_t i = from; i < rss.size(); ++i) {
+                const auto [x, y] = rss[i];
+                n += 1;
+                sx += x;
+                sy += y;
+                sxx += x * x;
+                sxy += x * y;
+            }
+            if (n > 1 && n * sxx - sx * sx > 0) slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
         }
         const double elapsed = t.elapsed() / 1000.0;
         std::deque<double> lat = screen->previewView()->recentLatenciesMs();
@@ -198,7 +219,7 @@ void BM_CameraRunningScreen(benchmark::State& state) {
         state.counters["latency median ms"] = pct(0.5);
         state.counters["latency p95 ms"] = pct(0.95);
         state.counters["RSS start MiB"] = rssBefore / 1024.0;
-        state.counters["RSS growth 2nd half MiB"] = (residentKiB() - rssMid) / 1024.0;
+        state.counters["RSS slope 2nd half KiB/s"] = slope;
         state.counters["RSS growth MiB"] = (residentKiB() - rssBefore) / 1024.0;
         state.counters["seconds"] = elapsed;
     }

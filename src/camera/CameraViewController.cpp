@@ -629,6 +629,7 @@ void CameraViewController::finishShot(quint64 token, bool ok, const QImage& imag
 }
 
 void CameraViewController::showResult() {
+    result_->setGraphicsEffect(nullptr);  // ends a hide still fading
     if (collageView_) collageView_->deleteLater();
     collageView_ = nullptr;
     resultImage_->setImage(QImage());
@@ -654,7 +655,9 @@ void CameraViewController::hideResult(double seconds) {
     fade->setDuration(int(seconds * 1000));
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
-    connect(fade, &QPropertyAnimation::finished, result_, [this] {
+    // Tied to this fade's effect: a result shown again meanwhile drops the
+    // effect, and with it this hide.
+    connect(fade, &QPropertyAnimation::finished, effect, [this] {
         result_->hide();
         result_->setGraphicsEffect(nullptr);
     });
@@ -704,7 +707,7 @@ void CameraViewController::captureSaveClick() {
         return;
     }
     savedPath_ = saved.path;
-    kit::showToast(this, QStringLiteral("Photo saved to %1.").arg(QFileInfo(saved.path).dir().dirName()));
+    kit::showToast(this, QStringLiteral("Photo saved as \u201c%1\u201d.").arg(QFileInfo(saved.path).fileName()));
     hideResult(1.0);
     if (shotObserver_) shotObserver_(int(shots_.size()));
 }
