@@ -209,6 +209,10 @@ void CameraViewController::viewDidLoad() {
 void CameraViewController::buildTopBar() {
     topBar_ = new QWidget(this);
     topBar_->setObjectName(QStringLiteral("CameraTopBar"));
+    topBar_->setAttribute(Qt::WA_StyledBackground, true);
+    topBar_->setStyleSheet(QStringLiteral(
+        "#CameraTopBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgba(0,0,0,150),"
+        " stop:1 rgba(0,0,0,0)); }"));
     homeBtn_ = iconButton(topBar_, QStringLiteral("CameraHome"), QStringLiteral("Home"));
     homeBtn_->setIcon(cameraIcon(QStringLiteral("home")));
     connect(homeBtn_, &QToolButton::clicked, this, &CameraViewController::homeBackClick);
@@ -225,6 +229,11 @@ void CameraViewController::buildTopBar() {
 void CameraViewController::buildToolArea() {
     toolArea_ = new QWidget(this);
     toolArea_->setObjectName(QStringLiteral("CameraToolArea"));
+    // A shade under the controls keeps them readable over a tall preview.
+    toolArea_->setAttribute(Qt::WA_StyledBackground, true);
+    toolArea_->setStyleSheet(QStringLiteral(
+        "#CameraToolArea { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgba(0,0,0,0),"
+        " stop:0.3 rgba(0,0,0,110), stop:1 rgba(0,0,0,190)); }"));
     subTools_ = new QWidget(toolArea_);
     subTools_->setObjectName(QStringLiteral("CameraSubTools"));
     for (int tag = kSubToolGallery; tag <= kSubToolLayouts; ++tag) {
