@@ -577,7 +577,7 @@ QImage film(const Context& ctx, int i, QPainter::CompositionMode mode, Rng& rng)
         p.setCompositionMode(QPainter::CompositionMode_Plus);
         const bool left = rng.uniform() < 0.5;
         const QPointF c(left ? rng.range(-80, 40) : OW + rng.range(-40, 80), rng.range(OH * 0.2, OH * 0.8));
-        const double burnHue = std::fmod(0.98 + 0.03 * i, 1.0);  // red, orange or amber by item
+        const double burnHue = std::fmod(0.94 + 0.16 * std::fmod(i * 0.37, 1.0), 1.0);  // red to amber by item
         blob(p, c, 520, 620, hsv(burnHue, 0.95, 0.86, 0.9), rng.range(-20, 20));
         blob(p, c, 300, 420, hsv(burnHue + 0.06, 0.85, 1.0, 0.9));
         blob(p, c, 140, 220, QColor(255, 240, 200, 240));
@@ -586,7 +586,7 @@ QImage film(const Context& ctx, int i, QPainter::CompositionMode mode, Rng& rng)
     }
     // multiply on white: the marks of old film, each item on its own faint
     // tint of aged stock
-    p.fillRect(img.rect(), hsv(0.08 + i * 0.21, 0.1 + 0.04 * (i % 3), 1.0));
+    p.fillRect(img.rect(), hsv(0.02 + 0.6 * std::fmod(i * 0.37, 1.0), 0.08 + 0.035 * (i % 3), 1.0));  // warm to cool
     const int kind = i % 5;
     if (kind == 0 || kind == 3) {  // sprocket rebate along the edges
         const double rebate = 48;
@@ -1177,7 +1177,7 @@ void addOverlayJobs(std::vector<Job>& jobs, const Context& ctx) {
             // Borders keep their transparency (PNG); the other overlays are opaque (JPEG).
             const bool png = c == 8;
             const QString file = "images/" + name + (png ? ".png" : ".jpg");
-            jobs.push_back({"effect", name, "effect-v6" + photoKey, {file, "images/" + thumb + ".jpg"},
+            jobs.push_back({"effect", name, "effect-v8" + photoKey, {file, "images/" + thumb + ".jpg"},
                             [c, i, name, thumb, png](const Context& cx) {
                                 const QImage ov = effectOverlay(cx, c, i, name);
                                 const bool ok = png ? savePng(ov, imagePath(cx, name)) : saveJpeg(ov, imagePath(cx, name, "jpg"), 90);
