@@ -8,6 +8,7 @@
 #include "imaging/TextTables.h"
 
 #include <QGestureEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -151,8 +152,20 @@ FloatSlider* borderScaleSlider(QWidget* panel) { return panel->findChild<FloatSl
 }  // namespace
 
 void EditViewController::openBorderTool() {
-    const int side = width();
-    colorContainerView_->setGeometry(0, 150, side, side);
+    // The square is as wide as the screen, 150 points down, unless that
+    // would run into the size slider and colours below it (a wide or short
+    // window): then it is the largest square that fits above them, centred.
+    constexpr int kTop = 150;
+    int bottom = height();
+    if (QLayout* column = colorView_->layout()) {
+        column->activate();
+        for (int i = 1; i < column->count(); ++i) {
+            const QRect g = column->itemAt(i)->geometry();
+            if (!column->itemAt(i)->spacerItem() && g.height() > 0) bottom = std::min(bottom, g.top());
+        }
+    }
+    const int side = std::max(1, std::min(width(), bottom - 8 - kTop));
+    colorContainerView_->setGeometry((width() - side) / 2, kTop, side, side);
     if (!colorContainerView_->property("colored").toBool()) {
         QPalette pal = colorContainerView_->palette();
         pal.setColor(QPalette::Window, QColor::fromRgbF(0.95f, 0.95f, 0.95f, 0.9f));

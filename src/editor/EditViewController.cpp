@@ -153,7 +153,15 @@ void EditViewController::scheduleContainerFit() {
 }
 
 void EditViewController::fitContainer() {
-    const QRectF r = containerFitRect(kit::pointSize(backUpImage()), QSizeF(size()));
+    const QSizeF picture = kit::pointSize(backUpImage());
+    QRectF r = containerFitRect(picture, QSizeF(size()));
+    if (r.isEmpty()) return;
+    // The picture never goes under the top bar or the tool strip: when the
+    // fit to the whole screen would reach them (a tall photo, a wide
+    // window), it fits the band between them instead.
+    const QRectF band(0, theme::kTopBarHeight, width(),
+                      std::max(1.0, height() - theme::kTopBarHeight - theme::kToolStripPanelHeight));
+    if (!band.contains(r)) r = containerFitRect(picture, band.size()).translated(band.topLeft());
     if (r.isEmpty()) return;
     containerView_->setGeometry(QRect(int(std::lround(r.x())), int(std::lround(r.y())),
                                       int(std::lround(r.width())), int(std::lround(r.height()))));

@@ -171,6 +171,43 @@ private slots:
         e->undoBtn();
         QCOMPARE(e->backUpImage().cacheKey(), before.cacheKey());
     }
+
+    // At any allowed window size the picture sits between the top bar and
+    // the tool strip, and the border square stays above its slider and
+    // colours, whole on screen.
+    void layoutAtWindowSizes_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("photo");
+        QTest::newRow("phone, portrait photo") << QSize(390, 844) << QSize(600, 800);
+        QTest::newRow("phone, tall photo") << QSize(390, 844) << QSize(540, 1200);
+        QTest::newRow("smallest window") << QSize(320, 568) << QSize(600, 800);
+        QTest::newRow("900 x 700") << QSize(900, 700) << QSize(600, 800);
+        QTest::newRow("1280 x 1000") << QSize(1280, 1000) << QSize(800, 600);
+    }
+    void layoutAtWindowSizes() {
+        QFETCH(QSize, window);
+        QFETCH(QSize, photo);
+        test::EditorHost host(test::naturalImage(photo.width(), photo.height()));
+        auto* e = host.editor;
+        host.window->resize(window);
+        test::settle();
+        QCOMPARE(e->size(), window);
+        const QRect picture = e->ContainerView()->geometry();
+        QVERIFY2(picture.top() >= e->topView()->geometry().bottom() &&
+                     picture.bottom() <= e->height() - e->btnView()->height() + 1,
+                 qPrintable(QString("picture %1,%2 %3x%4").arg(picture.x()).arg(picture.y()).arg(picture.width()).arg(picture.height())));
+        e->selectEditTool(EditViewController::Border);
+        e->colorView()->finishSliding();
+        test::settle();
+        const QRect square = e->colorContainerView()->geometry();
+        QVERIFY(square.width() > 200);
+        QCOMPARE(square.width(), square.height());
+        QVERIFY(QRect(QPoint(0, 0), window).contains(square));
+        const QRect slider(sizeSlider(e)->mapTo(e->colorView(), QPoint(0, 0)), sizeSlider(e)->size());
+        QVERIFY2(square.bottom() < slider.top(),
+                 qPrintable(QString("square bottom %1, slider top %2").arg(square.bottom()).arg(slider.top())));
+        QVERIFY(slider.bottom() < window.height());
+    }
 };
 
 QTEST_MAIN(BorderTest)
