@@ -6,6 +6,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace glint::fx::detail {
 
 namespace {
@@ -172,7 +176,32 @@ public:
         // above it from the colour to white (1 - 2 (1 - l) (1 - t)); both
         // sides are computed and one is picked without a branch.
         const float t[3] = {c.r, c.g, c.b};
-        for (int x = 0; x < row.width; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels a step, with the same operations in the same order.
+        {
+            const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f), two = _mm_set1_ps(2.f),
+                         half = _mm_set1_ps(0.5f), kv = _mm_set1_ps(k);
+            float* const p[3] = {row.r, row.g, row.b};
+            for (; x + 4 <= row.width; x += 4) {
+                const __m128 r = _mm_loadu_ps(row.r + x), g = _mm_loadu_ps(row.g + x), b = _mm_loadu_ps(row.b + x);
+                const __m128 luma = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(kLumaR), r), _mm_mul_ps(_mm_set1_ps(kLumaG), g)),
+                                               _mm_mul_ps(_mm_set1_ps(kLumaB), b));
+                const __m128 l = _mm_min_ps(_mm_max_ps(luma, zero), one);
+                const __m128 upper = _mm_and_ps(_mm_cmpge_ps(l, half), one);
+                const __m128 v[3] = {r, g, b};
+                for (int i = 0; i < 3; ++i) {
+                    const __m128 ti = _mm_set1_ps(t[i]);
+                    const __m128 dark = _mm_mul_ps(_mm_mul_ps(two, l), ti);
+                    const __m128 light =
+                        _mm_sub_ps(one, _mm_mul_ps(_mm_mul_ps(two, _mm_sub_ps(one, l)), _mm_sub_ps(one, ti)));
+                    const __m128 m = _mm_add_ps(dark, _mm_mul_ps(_mm_sub_ps(light, dark), upper));
+                    _mm_storeu_ps(p[i] + x, _mm_add_ps(v[i], _mm_mul_ps(_mm_sub_ps(m, v[i]), kv)));
+                }
+            }
+        }
+#endif
+        for (; x < row.width; ++x) {
             const float l = clampUnit(lumaOf(row.r[x], row.g[x], row.b[x]));
             const float upper = float(l >= 0.5f);
             float* p[3] = {row.r + x, row.g + x, row.b + x};
