@@ -26,8 +26,8 @@ namespace glint::editor {
 
 EditViewController::EditViewController(QWidget* parent) : kit::ViewController(parent) {
     setObjectName("EditViewController");
-    filters_ = makeEditorFilterList();
-    thumbnailFilters_ = makeEditorFilterList();
+    filters_ = imaging::makeFilterList();
+    thumbnailFilters_ = imaging::makeFilterList();
     faceDetector_ = makeFaceDetector();
     renderQueue_ = new kit::RenderQueue(this);
     buildViews();
@@ -176,11 +176,11 @@ void EditViewController::showWorkingImage() {
 void EditViewController::resetFilterPreviews() {
     // Previews of the picture that was committed before are stale.
     renderQueue_->cancel();
-    setEditorFilterSampleImage(backUpImage());
-    setEditorFilterThumbnailSource(kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel3")));
-    frontImageView_->setImage(editorFilterSampleImage());
-    filters_ = makeEditorFilterList();
-    thumbnailFilters_ = makeEditorFilterList();
+    imaging::setFilterSampleImage(backUpImage());
+    imaging::setFilterThumbnailSource(kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel3")));
+    frontImageView_->setImage(imaging::filterSampleImage());
+    filters_ = imaging::makeFilterList();
+    thumbnailFilters_ = imaging::makeFilterList();
     ++catalogueGeneration_;
     filterCollection_->dropThumbnails();
     filterCollection_->reloadData();

@@ -9,7 +9,7 @@
 #include "editor/PhotoDocument.h"
 #include "editor/TouchIndicator.h"
 #include "editor/FaceDetection.h"
-#include "editor/FilterAccess.h"
+#include "imaging/FilterCatalog.h"
 #include "editor/Cropper.h"
 #include "kit/Panel.h"
 #include "kit/Strip.h"
@@ -144,8 +144,8 @@ public:
     ImageHistory* brushStrokes() { return &brushStrokes_; }
 
     // ---- Tool state --------------------------------------------------------
-    const FilterList& filters() const { return filters_; }
-    std::shared_ptr<FilterEntry> selectedFilter() const { return selectedFilter_.lock(); }
+    const imaging::FilterList& filters() const { return filters_; }
+    std::shared_ptr<imaging::PhotoProcessable> selectedFilter() const { return selectedFilter_.lock(); }
     const QImage& UpdateImage() const { return updateImage_; }
     int sectionIndex() const { return sectionIndex_; }
     int categorySelection() const { return categorySelection_; }
@@ -392,12 +392,12 @@ private:
     kit::Panel* panelSlots_[int(PanelSlot::None)] = {};
 
     // Tool state.
-    FilterList filters_;
+    imaging::FilterList filters_;
     // A twin catalogue that only the thumbnail workers process, so worker
     // threads never touch the entries the screen applies.
-    FilterList thumbnailFilters_;
+    imaging::FilterList thumbnailFilters_;
     quint64 catalogueGeneration_ = 0;
-    std::weak_ptr<FilterEntry> selectedFilter_;
+    std::weak_ptr<imaging::PhotoProcessable> selectedFilter_;
     QImage updateImage_;
     int sectionIndex_ = 0;
     int categorySelection_ = 0;

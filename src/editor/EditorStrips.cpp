@@ -133,15 +133,15 @@ StripCell EditorStripSource::cell(StripIndex idx) const {
         const auto& filters = editor_->filters_;
         if (entry >= 0 && entry < int(filters.size())) {
             const auto& f = filters[entry];
-            c.image = filterThumbnail(*f);
+            c.image = f->thumbnailImage();
             if (c.image.isNull() && entry < int(editor_->thumbnailFilters_.size())) {
                 auto worker = editor_->thumbnailFilters_[entry];
-                const QImage source = editorFilterThumbnailSource();
+                const QImage source = imaging::filterThumbnailSource();
                 c.thumbnailKey = QStringLiteral("filter:%1:%2").arg(editor_->catalogueGeneration_).arg(entry);
-                c.loader = [worker, source] { return processFilter(*worker, source); };
+                c.loader = [worker, source] { return worker->process(source); };
             }
             const auto selected = editor_->selectedFilter_.lock();
-            if (selected && filterName(*selected) == filterName(*f)) {
+            if (selected && selected->name() == f->name()) {
                 c.borderColor = theme::accent();
                 c.borderWidth = 2;
             }
@@ -277,7 +277,7 @@ void EditorStripSource::thumbnailLoaded(StripIndex idx, const QString& key, cons
     if (!key.startsWith(QStringLiteral("filter:%1:").arg(editor_->catalogueGeneration_))) return;
     const int entry = filterEntryForTile(idx.section, idx.item);
     if (entry >= 0 && entry < int(editor_->filters_.size()) && !image.isNull())
-        setFilterThumbnail(*editor_->filters_[entry], image);
+        editor_->filters_[entry]->setThumbnailImage(image);
 }
 
 }  // namespace glint::editor

@@ -29,7 +29,7 @@ void EditViewController::applyFilterTile(int section, int item) {
         stop();
         return;
     }
-    const std::shared_ptr<FilterEntry> filter = filters_[entry];
+    const std::shared_ptr<imaging::PhotoProcessable> filter = filters_[entry];
     if (filter == selectedFilter_.lock()) {
         stop();
         return;
@@ -39,11 +39,11 @@ void EditViewController::applyFilterTile(int section, int item) {
     // Every tap starts from the sample (the committed picture), so filters
     // never stack on one another. The entry is only processed by this
     // queue's jobs, one at a time.
-    const QImage sample = editorFilterSampleImage();
+    const QImage sample = imaging::filterSampleImage();
     renderQueue_->submit<QImage>(
         [filter, sample] {
-            resetFilterSliders(*filter);
-            return processFilter(*filter, sample);
+            filter->resetSliders();
+            return filter->process(sample);
         },
         [this](QImage preview) {
             updateImage_ = preview;
