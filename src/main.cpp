@@ -12,14 +12,9 @@
 
 #include <QApplication>
 #include <cstdio>
-#include <malloc.h>
 #include <cstring>
 
 int main(int argc, char** argv) {
-    // Image buffers are large and short-lived: keep them in the heap rather than
-    // mapping and unmapping fresh pages (page faults dominate otherwise).
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("glint %s\n", GLINT_VERSION);

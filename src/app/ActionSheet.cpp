@@ -1,6 +1,8 @@
 #include "app/ActionSheet.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -55,6 +57,7 @@ ActionSheet::ActionSheet(QWidget* host, const QString& title, const QString& mes
         buttons_ << b;
     }
     if (actions_.size() <= 1) cancelCard_->hide();
+    setFocusPolicy(Qt::StrongFocus);
     restyle();
     hide();
 }
@@ -62,7 +65,8 @@ ActionSheet::ActionSheet(QWidget* host, const QString& title, const QString& mes
 void ActionSheet::restyle() {
     const QString tint = tint_.name();
     setStyleSheet(QStringLiteral(
-        "#SheetCard { background: rgba(250,251,252,246); border-radius: 14px; }"
+        // Opaque: the buttons of the screen below must not show through.
+        "#SheetCard { background: rgb(250,251,252); border-radius: 14px; }"
         "#SheetTitle { color: #6b7680; font-size: 10.5pt; font-weight: 600; padding: 0 16px; }"
         "#SheetMessage { color: #6b7680; font-size: 10pt; padding: 2px 16px 0 16px; }"
         "QPushButton#SheetButton { background: transparent; border: none; border-top: 1px solid #dde2e6;"
@@ -95,6 +99,34 @@ void ActionSheet::present() {
     relayout();
     show();
     raise();
+    setFocus(Qt::OtherFocusReason);  // Escape comes here
+}
+
+void ActionSheet::dismissWithoutChoice() {
+    for (const auto& a : actions_)
+        if (a.style == kit::AlertAction::Style::Cancel) {
+            trigger(a.title);
+            return;
+        }
+    hide();
+    close();
+}
+
+void ActionSheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        dismissWithoutChoice();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ActionSheet::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (!card_->geometry().contains(at) && !(cancelCard_->isVisible() && cancelCard_->geometry().contains(at))) {
+        dismissWithoutChoice();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 bool ActionSheet::trigger(const QString& actionTitle) {

@@ -1,8 +1,9 @@
 #pragma once
 // A sheet of choices that slides up over the bottom of a screen: a title, a
-// message and one button per action, the destructive ones in red. Tapping
-// outside the card does nothing; each button closes the sheet and then runs
-// its action. The sheet lives inside the screen that shows it.
+// message and one button per action, the destructive ones in red. Each
+// button closes the sheet and then runs its action; Escape or a click outside
+// the cards does what the Cancel-style action does (or just closes the sheet
+// when it has none). The sheet lives inside the screen that shows it.
 #include "kit/Alert.h"
 
 #include <QColor>
@@ -32,10 +33,14 @@ public:
     void present();
     // Runs the action of that title as a tap would; false when there is none.
     bool trigger(const QString& actionTitle);
+    // Escape or a click outside: the Cancel-style action, else just closes.
+    void dismissWithoutChoice();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void relayout();

@@ -1,6 +1,7 @@
 #include "app/BaseViewController.h"
 #include "app/CameraPickerController.h"
 #include "app/MediaCollection.h"
+#include "app/PhotoFile.h"
 #include "kit/Alert.h"
 #include "kit/FilePicker.h"
 #include "kit/PhotoLibrary.h"
@@ -8,8 +9,7 @@
 #include "media/CaptureTypes.h"
 
 #include <QFile>
-#include <QImageReader>
-#include <QBuffer>
+#include <QFileInfo>
 
 namespace glint::app {
 namespace {
@@ -22,6 +22,9 @@ BaseViewController::ImageGeneratorFactory& generatorFactory() {
     return factory;
 }
 }  // namespace
+
+const QString BaseViewController::kUnreadablePhotoTitle = QStringLiteral("Could Not Open Photo");
+const QString BaseViewController::kDamagedPhotoTitle = QStringLiteral("Damaged Photo");
 
 BaseViewController::BaseViewController(QWidget* parent) : kit::ViewController(parent) {}
 
@@ -70,13 +73,14 @@ void BaseViewController::openLibraryPicker() {
             self->imagePickerDidCancel();
             return;
         }
-        QString error;
-        const QImage image = loadPickedImage(paths.first(), &error);
+        QString error, note;
+        const QImage image = loadPickedImage(paths.first(), &error, &note);
         if (image.isNull()) {
-            kit::showAlert(self, QStringLiteral("Could Not Open Photo"), error);
+            kit::showAlert(self, kUnreadablePhotoTitle, error);
             return;
         }
         self->imagePickerDidFinish(image);
+        if (self && !note.isEmpty()) kit::showAlert(self, kDamagedPhotoTitle, note);
     });
 }
 
@@ -98,7 +102,7 @@ void BaseViewController::presentDocumentPicker(bool multiple) {
     kit::FilePickerOptions options;
     options.title = QStringLiteral("Load From Files");
     options.directory = kit::PhotoLibrary::picturesDir();
-    options.nameFilters = {kit::imageNameFilter(), kit::videoNameFilter()};
+    options.nameFilters = {kit::imageNameFilter()};
     options.multiple = multiple;
     QPointer<BaseViewController> self(this);
     kit::FilePicker::current().pickFilesToOpen(this, options, [self](const QStringList& paths) {
@@ -110,10 +114,28 @@ void BaseViewController::presentDocumentPicker(bool multiple) {
 
 void BaseViewController::documentPickerDidPickDocuments(const QStringList& paths) {
     QPointer<BaseViewController> self(this);
-    collectPickedDocuments(paths, this, [self](const QList<MediaItem>& items) {
+    collectPickedDocuments(paths, this, [self](const QList<MediaItem>& picked) {
         if (!self) return;
+        // An image that cannot be decoded is left out, and the user hears
+        // why, as from the gallery.
+        QList<MediaItem> items;
+        QString unreadable;
+        for (const MediaItem& item : picked) {
+            if (item.type == MediaType::image && item.thumbnail.isNull()) {
+                if (unreadable.isEmpty()) unreadable = item.note;
+                continue;
+            }
+            items.append(item);
+        }
+        if (!unreadable.isEmpty()) kit::showAlert(self, kUnreadablePhotoTitle, unreadable);
         if (auto* d = self->fileMediaPickerDelegate()) d->didPickFiles(items);
-    });
+        // The photo that opens is the first image: a damaged one is told.
+        for (const MediaItem& item : items) {
+            if (item.type != MediaType::image) continue;
+            if (self && !item.note.isEmpty()) kit::showAlert(self, kDamagedPhotoTitle, item.note);
+            break;
+        }
+    }, /*keepUndecodableImages=*/true);
 }
 
 void BaseViewController::documentPickerWasCancelled() {
@@ -140,18 +162,16 @@ void BaseViewController::imageGeneratorDidCreateImageAt(QWidget* generator, cons
                        {{QStringLiteral("OK"), kit::AlertAction::Style::Default, {}}});
         return;
     }
-    QByteArray data = file.readAll();
-    QBuffer buffer(&data);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull()) {
+    const DecodedPhoto photo = decodePhoto(&file, QFileInfo(path).fileName());
+    if (photo.image.isNull()) {
         kit::showAlert(over, QStringLiteral("Error"), QStringLiteral("Failed to convert image data to UIImage."),
                        {{QStringLiteral("OK"), kit::AlertAction::Style::Default, {}}});
         return;
     }
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (auto* d = playgroundProcessDelegate()) d->didReceivePlaygroundImage(image);
+    QPointer<BaseViewController> self(this);
+    if (auto* d = playgroundProcessDelegate()) d->didReceivePlaygroundImage(photo.image);
+    if (self && photo.incomplete)
+        kit::showAlert(self, kDamagedPhotoTitle, incompletePhotoMessage(QFileInfo(path).fileName()));
 }
 
 void BaseViewController::imageGeneratorDidCancel(QWidget*) {

@@ -5,7 +5,7 @@
 // multi-photo picker. It knows nothing of the screens that follow.
 //
 // Desktop sources: the gallery is a file dialog at the Pictures folder
-// showing images; the document picker a file dialog for images and videos;
+// showing images; the document picker a file dialog for images;
 // the camera picker a capture screen on the webcam. The dialogs come from
 // kit::FilePicker, so tests answer them with paths.
 #include "app/MediaPickerDelegates.h"
@@ -45,6 +45,11 @@ public:
     ImagePlayGroundPostProcessingDelegate* playgroundProcessDelegate() const { return playgroundProcessDelegate_.get(); }
     ImageVideoMediaPickerDelegate* imageVideoPickerDelegate() const { return imageVideoPickerDelegate_.get(); }
 
+    // Titles of the alerts for a picked photo that cannot be decoded, and
+    // for one that is damaged and opened only in part.
+    static const QString kUnreadablePhotoTitle;
+    static const QString kDamagedPhotoTitle;
+
     // The capture screen on the front camera; with no camera, an alert says so.
     virtual void openCameraPicker();
     // A file dialog at the Pictures folder for one image.
@@ -74,7 +79,7 @@ public:
     static bool hasImageGenerator();
 
 protected:
-    // A file dialog for images and videos; results go to the document-picker path.
+    // A file dialog for images; results go to the document-picker path.
     void presentDocumentPicker(bool multiple);
     // The generator's screen, presented; false when there is no generator.
     bool presentImageGenerator();

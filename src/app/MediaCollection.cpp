@@ -1,4 +1,5 @@
 #include "app/MediaCollection.h"
+#include "app/PhotoFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -20,22 +21,11 @@ QMutex& folderMutex() { static QMutex m; return m; }
 QString& folderOverride() { static QString s; return s; }
 }  // namespace
 
-QImage loadPickedImage(const QString& path, QString* error) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);  // EXIF orientation
-    QImage image = reader.read();
-    if (image.isNull()) {
-        if (error) {
-            *error = QFileInfo::exists(path)
-                         ? QStringLiteral("\"%1\" could not be opened as a photo: %2.")
-                               .arg(QFileInfo(path).fileName(), reader.errorString())
-                         : QStringLiteral("\"%1\" no longer exists.").arg(QFileInfo(path).fileName());
-        }
-        return {};
-    }
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(1.0);
-    return image;
+QImage loadPickedImage(const QString& path, QString* error, QString* note) {
+    DecodedPhoto photo = decodePhoto(path);
+    if (error) *error = photo.error;
+    if (note) *note = photo.incomplete ? incompletePhotoMessage(QFileInfo(path).fileName()) : QString();
+    return photo.image;
 }
 
 QString videoCopyFolder() {
@@ -113,10 +103,12 @@ void collectPickedDocuments(const QStringList& paths, QObject* context,
 
     for (const QString& path : paths) {
         switch (classifyPickedFile(path)) {
+        case PickedKind::Other:  // a photo under an odd name decodes all the same
         case PickedKind::Image: {
-            const QImage image = loadPickedImage(path);
+            QString error, note;
+            const QImage image = loadPickedImage(path, &error, &note);
             if (!image.isNull() || keepUndecodableImages)
-                pick->items.append({QUrl::fromLocalFile(path), MediaType::image, image});
+                pick->items.append({QUrl::fromLocalFile(path), MediaType::image, image, image.isNull() ? error : note});
             break;
         }
         case PickedKind::Video: {
@@ -125,7 +117,7 @@ void collectPickedDocuments(const QStringList& paths, QObject* context,
             QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, pick] {
                 const auto [copy, error] = watcher->result();
                 if (copy.isEmpty()) qWarning().noquote() << "Failed to copy video: " + error;
-                else pick->items.append({QUrl::fromLocalFile(copy), MediaType::video, QImage()});
+                else pick->items.append({QUrl::fromLocalFile(copy), MediaType::video, QImage(), QString()});
                 watcher->deleteLater();
                 pick->finishOne();
             });
@@ -136,8 +128,6 @@ void collectPickedDocuments(const QStringList& paths, QObject* context,
             }));
             break;
         }
-        case PickedKind::Other:
-            break;
         }
     }
     // Delivered from the event loop, also when no video needs copying.

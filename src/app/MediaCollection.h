@@ -12,8 +12,10 @@
 namespace glint::app {
 
 // Decodes a picked photo (orientation applied, premultiplied ARGB32, scale
-// 1). A null image with `error` set when the file cannot be read.
-QImage loadPickedImage(const QString& path, QString* error = nullptr);
+// 1, at most kPickedPhotoMaxSide on its longest side). A null image with
+// `error` set when the file cannot be read; `note` is set (else emptied)
+// when the photo opened only in part.
+QImage loadPickedImage(const QString& path, QString* error = nullptr, QString* note = nullptr);
 
 // This run's folder for video copies (created on first use, removed when
 // the program ends).
@@ -37,7 +39,8 @@ PickedKind classifyPickedFile(const QString& path);
 // thread), with the images in the order given followed by the videos in
 // the order their copies finished. Nothing runs when `context` is gone.
 // With `keepUndecodableImages`, an image file that does not decode is still
-// listed, with a null thumbnail (the photo picker's way).
+// listed, with a null thumbnail and the reason as its note (the photo
+// picker's way). An image that decoded only in part carries a note too.
 void collectPickedDocuments(const QStringList& paths, QObject* context,
                             std::function<void(const QList<MediaItem>&)> done,
                             bool keepUndecodableImages = false);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QMetaType>
+#include <QString>
 #include <QUrl>
 
 namespace glint::app {
@@ -13,6 +14,9 @@ struct MediaItem {
     QUrl url;         // the picked file; for a video, its copy in the temporary folder
     MediaType type = MediaType::image;
     QImage thumbnail;  // an image's full picture; null for a video
+    // For the user, when set: why the image could not be decoded (null
+    // thumbnail), or that it is damaged and opened only in part.
+    QString note;
 };
 
 }  // namespace glint::app

@@ -16,9 +16,11 @@
 #include "kit/UserDefaults.h"
 #include "BuildConfig.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -141,7 +143,9 @@ void RateShareController::viewDidLoad() {
         savedPath_ = saved.path;
         toastLbl_->setText(QStringLiteral("Image saved successfully in Photos."));
     } else {
-        toastLbl_->setText(QStringLiteral("The image could not be saved. ") + saved.error);
+        // Said once, with the reason.
+        const QString lead = QStringLiteral("The image could not be saved");
+        toastLbl_->setText(saved.error.startsWith(lead) ? saved.error : lead + QStringLiteral(". ") + saved.error);
         toastLbl_->setColours(QColor(40, 24, 26, 240), QColor(0xe5, 0x48, 0x4d), QColor(0xff, 0xe3, 0xe3));
     }
     shareImageView_->setImage(shareImage_);
@@ -152,6 +156,8 @@ void RateShareController::viewDidLoad() {
 void RateShareController::viewWillAppear() {
     moreBtnHorizontalConstraint_ = 0;
     layoutViews();
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus(Qt::OtherFocusReason);  // Escape comes here
 }
 
 void RateShareController::viewWillDisappear() {
@@ -270,6 +276,9 @@ void RateShareController::buildRatePopup() {
     suggestionBtn_->setObjectName("suggestionBtn");
     suggestionBtn_->setCursor(Qt::PointingHandCursor);
     connect(suggestionBtn_, &QPushButton::clicked, this, &RateShareController::suggestionClick);
+    // The title spans the card's width: the close button lies above it, or
+    // the title would take the clicks meant for the cross.
+    closeRateBtn_->raise();
 }
 
 QAbstractButton* RateShareController::answerButton(int tag) const {
@@ -316,10 +325,29 @@ void RateShareController::fetchRatingList() {
 }
 
 void RateShareController::animateRateView(double seconds, double bottomConstant) {
-    crossDissolve(this, rect(), int(seconds * 1000), [this, bottomConstant] {
+    // The card fades by itself, above the rest of the screen: coming in, it
+    // takes its place and fades in; going out, it fades and then moves away.
+    if (rateFade_) rateFade_->stop();
+    auto* effect = new QGraphicsOpacityEffect(rateView_);
+    rateView_->setGraphicsEffect(effect);
+    const bool coming = bottomConstant >= ratebottomConstraints_;
+    if (coming) {
         ratebottomConstraints_ = bottomConstant;
         layoutRatePopup();
+    }
+    auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setStartValue(coming ? 0.0 : 1.0);
+    fade->setEndValue(coming ? 1.0 : 0.0);
+    fade->setDuration(int(seconds * 1000));
+    rateFade_ = fade;
+    connect(fade, &QPropertyAnimation::finished, this, [this, coming, bottomConstant] {
+        if (!coming) {
+            ratebottomConstraints_ = bottomConstant;
+            layoutRatePopup();
+        }
+        rateView_->setGraphicsEffect(nullptr);  // drawn directly again
     });
+    fade->start();
 }
 
 void RateShareController::showRatingPopup() {
@@ -402,6 +430,16 @@ void RateShareController::sendFeedbackMail() {
 
 void RateShareController::backClick() { dismiss(true); }
 
+void RateShareController::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the rating card when it is up, else leaves the screen.
+    if (event->key() == Qt::Key_Escape) {
+        if (rateView_ && rateView_->isVisible() && ratebottomConstraints_ == 0) cancelRatingPopup();
+        else backClick();
+        return;
+    }
+    kit::ViewController::keyPressEvent(event);
+}
+
 void RateShareController::shareClick() {
     kit::ShareMenu::popUp({shareImage_, savedPath_}, shareBtn_);
 }
@@ -433,6 +471,7 @@ void RateShareController::layoutViews() {
     toastLbl_->adjustSize();
     toastLbl_->move((w - toastW) / 2, shareBtn_->y() - 20 - toastLbl_->height());
     toastLbl_->raise();
+    rateView_->raise();  // the card stays above the toast
     layoutRatePopup();
 }
 

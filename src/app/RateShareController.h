@@ -63,6 +63,7 @@ public:
     QLabel* mainInstructionLabel() const { return mainInstruction_; }
     QPushButton* moreButton() const { return moreBtn_; }
     QPushButton* shareButton() const { return shareBtn_; }
+    QPushButton* closeRateButton() const { return closeRateBtn_; }
     struct PopupLayout {
         double goodBtnVertical = 0;
         double mainInstrucVertical = 10;
@@ -88,6 +89,7 @@ protected:
     void viewWillAppear() override;
     void viewWillDisappear() override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildViews();
@@ -115,6 +117,7 @@ private:
     QPointer<QPropertyAnimation> toastFade_;
     QWidget* rateView_ = nullptr;
     QPushButton* closeRateBtn_ = nullptr;
+    QPointer<QPropertyAnimation> rateFade_;
     QLabel* instructionLbl_ = nullptr;
     QLabel* instructionLbl2_ = nullptr;
     QLabel* mainInstruction_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <cmath>
 
@@ -23,6 +24,13 @@ std::optional<qint64> integerValue(const QJsonValue& v) {
     const double d = v.toDouble();
     if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) >= 9.2e18) return std::nullopt;
     return v.toInteger(qint64(d));
+}
+
+// Errors that stand for an HTTP status (the body of such a reply still
+// counts) rather than a transfer that failed or was cut short.
+bool isStatusError(QNetworkReply::NetworkError error) {
+    const int code = int(error);
+    return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
 }
 }  // namespace
 
@@ -79,8 +87,10 @@ QString ratingServiceBaseAddress() {
 void setRatingServiceBaseAddress(std::optional<QString> address) { baseOverride() = std::move(address); }
 
 RatingListClient::RatingListClient(QObject* parent)
-    : QObject(parent), network_(new QNetworkAccessManager(this)) {
+    : QObject(parent), network_(new QNetworkAccessManager(this)), deadline_(new QTimer(this)) {
     qRegisterMetaType<glint::app::RatingDecision>("glint::app::RatingDecision");
+    deadline_->setSingleShot(true);
+    connect(deadline_, &QTimer::timeout, this, &RatingListClient::giveUp);
 }
 
 RatingListClient::~RatingListClient() {
@@ -101,21 +111,49 @@ bool RatingListClient::fetch(const QString& baseAddress, const QString& appName,
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs_);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    body_.clear();
+    givenUp_ = false;
     reply_ = network_->get(request);
+    // The reply holds little in its own buffer; the body is taken as it
+    // comes, and a declared or actual length over the limit ends it.
+    reply_->setReadBufferSize(64 * 1024);
+    connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
+        if (!reply_) return;
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > kMaxBodyBytes) giveUp();
+    });
+    connect(reply_, &QNetworkReply::readyRead, this, &RatingListClient::readBody);
     connect(reply_, &QNetworkReply::finished, this, &RatingListClient::handleReply);
+    deadline_->start(timeoutMs_);
     return true;
 }
 
+void RatingListClient::readBody() {
+    if (!reply_ || givenUp_) return;
+    body_ += reply_->read(kMaxBodyBytes + 1 - body_.size());
+    if (body_.size() > kMaxBodyBytes) giveUp();
+}
+
+void RatingListClient::giveUp() {
+    if (!reply_ || givenUp_) return;
+    givenUp_ = true;
+    reply_->abort();  // finishes the reply: handleReply reports nothing
+}
+
 void RatingListClient::handleReply() {
+    readBody();  // what is left
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
     if (!reply) return;
+    deadline_->stop();
     reply->deleteLater();
-    // A body counts whatever the status: only a transfer that produced no
-    // HTTP response (refused, timed out, aborted) has no data.
+    // A body counts whatever the status; a transfer that produced no HTTP
+    // response (refused, timed out, aborted), was cut short or was given up
+    // has none.
     const bool gotResponse = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (gotResponse) {
-        if (const auto list = decodeRatingList(reply->readAll())) {
+    const bool complete = !givenUp_ && (reply->error() == QNetworkReply::NoError || isStatusError(reply->error()));
+    if (gotResponse && complete) {
+        if (const auto list = decodeRatingList(body_)) {
             const RatingDecision decision = decideRating(*list, appName_, hasRatedApp_);
             if (decision != RatingDecision::None) emit decided(decision);
         }

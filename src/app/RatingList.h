@@ -12,6 +12,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QTimer;
 
 namespace glint::app {
 
@@ -55,8 +56,9 @@ void setRatingServiceBaseAddress(std::optional<QString> address);
 
 // One request for the list. The reply is tied to the client (its QObject
 // parent, normally the share screen): destroying the client aborts it,
-// and nothing is reported after that. A transfer that takes longer than
-// the timeout is given up silently.
+// and nothing is reported after that. A transfer that is not over within
+// the timeout (in total, not only of silence), a body longer than
+// kMaxBodyBytes and a transfer cut short are given up silently.
 class RatingListClient : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +66,7 @@ public:
     ~RatingListClient() override;
 
     static constexpr int kDefaultTimeoutMs = 15000;
+    static constexpr qint64 kMaxBodyBytes = 1 << 20;
     void setTransferTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
     int transferTimeout() const { return timeoutMs_; }
 
@@ -79,8 +82,13 @@ signals:
 
 private:
     void handleReply();
+    void readBody();
+    void giveUp();
     QNetworkAccessManager* network_;
     QPointer<QNetworkReply> reply_;
+    QTimer* deadline_;
+    QByteArray body_;
+    bool givenUp_ = false;
     int timeoutMs_ = kDefaultTimeoutMs;
     QString appName_;
     bool hasRatedApp_ = false;

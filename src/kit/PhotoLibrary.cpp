@@ -108,13 +108,21 @@ QString writeNewFile(const QByteArray& data, const QString& folder, const QStrin
     };
     const QString where = QDir::toNativeSeparators(folder);
     if (!QDir().mkpath(folder))
-        return failed(QStringLiteral("The folder %1 could not be created.").arg(where));
+        return failed(QStringLiteral("The image could not be saved: the folder %1 could not be created.").arg(where));
 
     QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".glint-XXXXXX.part")));
     if (!temp.open())
-        return failed(QStringLiteral("The image could not be saved in %1: %2").arg(where, temp.errorString()));
-    if (temp.write(data) != data.size() || !temp.flush())
-        return failed(QStringLiteral("The image could not be saved in %1: %2").arg(where, temp.errorString()));
+        return failed(QStringLiteral("The image could not be saved in %1: %2.").arg(where, temp.errorString()));
+    // Written with the system's own calls, so that a full disk reads as
+    // such ("No space left on device") and not as an unknown error.
+    for (qsizetype done = 0; done < data.size();) {
+        const ssize_t n = ::write(temp.handle(), data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            return failed(QStringLiteral("The image could not be saved in %1: %2.")
+                              .arg(where, systemError(n < 0 ? errno : ENOSPC)));
+        done += n;
+    }
     // Temporary files are private; a saved photo gets the user's usual mode.
     {
         const mode_t mask = ::umask(0);
@@ -122,7 +130,7 @@ QString writeNewFile(const QByteArray& data, const QString& folder, const QStrin
         ::fchmod(temp.handle(), 0666 & ~mask);
     }
     if (::fsync(temp.handle()) != 0)
-        return failed(QStringLiteral("The image could not be saved in %1: %2").arg(where, systemError(errno)));
+        return failed(QStringLiteral("The image could not be saved in %1: %2.").arg(where, systemError(errno)));
     const QByteArray tempPath = QFile::encodeName(temp.fileName());
 
     for (int n = 1; n < 10000; ++n) {
@@ -136,7 +144,7 @@ QString writeNewFile(const QByteArray& data, const QString& folder, const QStrin
             return target;
         }
         if (rc != EEXIST)
-            return failed(QStringLiteral("The image could not be saved in %1: %2").arg(where, systemError(rc)));
+            return failed(QStringLiteral("The image could not be saved in %1: %2.").arg(where, systemError(rc)));
     }
     return failed(QStringLiteral("The image could not be saved in %1: no free file name.").arg(where));
 }

@@ -11,6 +11,7 @@
 #include <QImageWriter>
 #include <QPointer>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 namespace glint::kit {
 
@@ -52,8 +53,14 @@ void ShareMenu::finish(const ShareOutcome& outcome, const std::function<void(con
 
 QString ShareMenu::fileForViewer(QString* error) {
     if (!item_.filePath.isEmpty() && QFileInfo::exists(item_.filePath)) return item_.filePath;
-    // No saved copy: the viewer gets one in the temporary folder.
-    const PhotoSaveResult saved = PhotoLibrary::saveImage(item_.image, QDir::tempPath(),
+    // No saved copy: the viewer gets one in this run's private temporary
+    // folder (readable by the user alone, removed when the program ends).
+    static QTemporaryDir runFolder(QDir::temp().filePath(QStringLiteral("glint-view-XXXXXX")));
+    if (!runFolder.isValid()) {
+        *error = QStringLiteral("No temporary folder for the viewer's copy.");
+        return {};
+    }
+    const PhotoSaveResult saved = PhotoLibrary::saveImage(item_.image, runFolder.path(),
                                                           QStringLiteral("glint-share"));
     if (!saved.ok) {
         *error = saved.error;

@@ -32,6 +32,38 @@ struct GifCloser {
     }
 };
 
+// Counts the frames without decoding them (their compressed data is
+// skipped), stopping once there are more than `stopAfter`. A damaged file
+// counts the frames up to the damage.
+int countFrames(const QByteArray& data, int stopAfter) {
+    Reader reader{&data};
+    int err = 0;
+    GifFileType* gif = DGifOpen(&reader, readFromBuffer, &err);
+    if (!gif) return 0;
+    GifCloser closer{gif};
+    int count = 0;
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR || type == TERMINATE_RECORD_TYPE) break;
+        GifByteType* block = nullptr;
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) break;
+            while (block)
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return count;
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        if (DGifGetImageDesc(gif) == GIF_ERROR) break;
+        if (++count > stopAfter) break;
+        int codeSize = 0;
+        if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) break;
+        while (block)
+            if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return count;
+    }
+    return count;
+}
+
 std::optional<std::vector<GifFrame>> fail(const QString& why) {
     tlsError = why;
     return std::nullopt;
@@ -54,6 +86,11 @@ std::optional<std::vector<GifFrame>> GifDecoder::decode(const QByteArray& data, 
     if (W <= 0 || H <= 0) return fail("empty logical screen");
     if (W > limits.maxSide || H > limits.maxSide || qint64(W) * H > limits.maxCanvasPixels)
         return fail(QString("logical screen %1 x %2 is too large").arg(W).arg(H));
+    // Every frame is kept as a whole screen: refuse a file whose frames
+    // would not fit before decoding any of them.
+    const int frameCount = countFrames(data, limits.maxFrames);
+    if (frameCount > limits.maxFrames) return fail(QString("more than %1 frames").arg(limits.maxFrames));
+    if (qint64(frameCount) * W * H > limits.maxTotalPixels) return fail("decoded frames would be too large");
 
     QImage canvas(W, H, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull()) return fail("out of memory");

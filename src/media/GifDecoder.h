@@ -4,8 +4,9 @@
 // colour tables, interlacing) together with its delay.
 //
 // Bad input never crashes and never allocates without bound: the logical
-// screen, the frame count and the total of decoded pixels are capped, and
-// corrupt or truncated data gives no result.
+// screen, the frame count and the total of decoded pixels (frames x screen,
+// checked before any frame is decoded) are capped, and corrupt or truncated
+// data gives no result.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -24,7 +25,7 @@ struct GifLimits {
     int maxSide = 4096;                        // either side of the logical screen
     qint64 maxCanvasPixels = 4096LL * 4096;    // width x height of the logical screen
     int maxFrames = 1000;
-    qint64 maxTotalPixels = 128LL * 1024 * 1024;  // canvas pixels summed over all frames
+    qint64 maxTotalPixels = 32LL * 1024 * 1024;  // screen pixels summed over all frames (128 MiB)
 };
 
 class GifDecoder {

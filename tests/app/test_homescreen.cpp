@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QBuffer>
 #include <QtTest>
 
 using namespace glint;
@@ -56,6 +57,32 @@ class HomeScreenTest : public QObject {
     std::shared_ptr<kit::ScriptedFilePicker> picker_;
     QTemporaryDir files_;
     QString photo_, corrupt_, video_;
+
+    // Awkward files, made once: a 48-megapixel JPEG, the first third of a
+    // JPEG, an empty file, words in a file named .jpg.
+    QString specialFile(const QString& name) {
+        const QString path = QDir(files_.path()).filePath(name);
+        if (QFile::exists(path)) return path;
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) return path;
+        if (name == "big.jpg") {
+            QImage big(8000, 6000, QImage::Format_RGB32);
+            big.fill(QColor(90, 140, 200));
+            f.close();
+            big.save(path, "jpeg", 80);
+        } else if (name == "cut.jpg") {
+            QByteArray jpeg;
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            test::naturalImage(600, 400).save(&buffer, "jpeg", 90);
+            f.write(jpeg.left(jpeg.size() / 3));
+        } else if (name == "words.jpg") {
+            f.write("these are words, not a photo\n");
+        } else if (name == "broken.png") {
+            f.write("\x89PNG\r\n\x1a\n this is no picture");
+        }
+        return path;
+    }
 
 private slots:
     void initTestCase() {
@@ -141,7 +168,7 @@ private slots:
         QTest::newRow("editor, files") << 200 << "Load From Files" << "photo" << "EditViewController" << "receivedImage" << false;
         QTest::newRow("text, files") << 201 << "Load From Files" << "photo" << "TextViewController" << "userpickerImage" << false;
         QTest::newRow("editor, files: video only") << 200 << "Load From Files" << "video" << "" << "" << false;
-        QTest::newRow("text, files: corrupt image") << 201 << "Load From Files" << "corrupt" << "" << "" << false;
+        QTest::newRow("text, files: corrupt image") << 201 << "Load From Files" << "corrupt" << "" << "" << true;
         QTest::newRow("editor, gallery: corrupt image") << 200 << "Gallery" << "corrupt" << "" << "" << true;
         QTest::newRow("editor, gallery: cancelled") << 200 << "Gallery" << "cancel" << "" << "" << false;
         QTest::newRow("text, files: cancelled") << 201 << "Load From Files" << "cancel" << "" << "" << false;
@@ -172,11 +199,113 @@ private slots:
             QCOMPARE(handed.size(), QSize(48, 36));
         }
         QCOMPARE(kit::Alert::visibleAlerts().size(), alert ? 1 : 0);
+        if (source == "Load From Files") {
+            // Images only: a picked video would be copied and then ignored.
+            QCOMPARE(picker_->requests.size(), 1);
+            QVERIFY(picker_->requests[0].nameFilters.join(' ').contains("*.jpg"));
+            QVERIFY(!picker_->requests[0].nameFilters.join(' ').contains("*.mp4"));
+        }
         if (source == "Gallery") {
             QCOMPARE(picker_->requests.size(), 1);
             QCOMPARE(picker_->requests[0].directory, folders_->picturesDir());
             QVERIFY(picker_->requests[0].nameFilters.join(' ').contains("*.png"));
             QVERIFY(!picker_->requests[0].nameFilters.join(' ').contains("*.mp4"));
+        }
+    }
+
+    // A 48-megapixel photo and one whose data stops a third of the way
+    // through both open, from either source: the big one decoded straight to
+    // the working side, the damaged one with a word that it is incomplete.
+    void bigAndDamagedPhotosOpen_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("alert");
+        for (const char* source : {"Gallery", "Load From Files"}) {
+            QTest::addRow("%s: 48 MP", source) << source << "big.jpg" << QSize(4096, 3072) << "";
+            QTest::addRow("%s: cut short", source) << source << "cut.jpg" << QSize(600, 400) << "Damaged Photo";
+        }
+    }
+    void bigAndDamagedPhotosOpen() {
+        QFETCH(QString, source);
+        QFETCH(QString, file);
+        QFETCH(QSize, size);
+        QFETCH(QString, alert);
+        picker_->answers << QStringList{specialFile(file)};
+        Home h;
+        h.home->libpickerAction(200);
+        QVERIFY(h.home->photoSourceSheet()->trigger(source));
+        QTRY_COMPARE(h.topScene(), QString("EditViewController"));
+        QCOMPARE(test::handedImage(h.nav.top()).size(), size);
+        const auto alerts = kit::Alert::visibleAlerts();
+        QCOMPARE(alerts.size(), alert.isEmpty() ? 0 : 1);
+        if (!alert.isEmpty()) {
+            QCOMPARE(alerts[0]->title(), alert);
+            QVERIFY(alerts[0]->message().contains(file));
+        }
+    }
+
+    // A file that is no photo at all gets the same alert from both sources.
+    void unreadableFilesAreTold_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("file");
+        for (const char* source : {"Gallery", "Load From Files"})
+            for (const char* file : {"empty.jpg", "words.jpg", "broken.png"})
+                QTest::addRow("%s: %s", source, file) << source << file;
+    }
+    void unreadableFilesAreTold() {
+        QFETCH(QString, source);
+        QFETCH(QString, file);
+        picker_->answers << QStringList{specialFile(file)};
+        Home h;
+        h.home->libpickerAction(201);
+        QVERIFY(h.home->photoSourceSheet()->trigger(source));
+        QTRY_COMPARE(kit::Alert::visibleAlerts().size(), 1);
+        QCOMPARE(kit::Alert::visibleAlerts()[0]->title(), QString("Could Not Open Photo"));
+        QVERIFY(kit::Alert::visibleAlerts()[0]->message().contains(file));
+        QCOMPARE(h.nav.top(), h.home);
+    }
+
+    // Escape (as a key press reaches the window) and a click beside the cards
+    // close the photo-source sheet the way its Cancel does.
+    void theSheetClosesOnEscapeOrAClickOutside_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("click outside") << false;
+    }
+    void theSheetClosesOnEscapeOrAClickOutside() {
+        QFETCH(bool, escape);
+        Home h;
+        h.nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h.nav));
+        h.nav.activateWindow();
+        h.home->libpickerAction(201);
+        QVERIFY(h.home->textOnPhotoSelected());
+        QPointer<QWidget> sheet = h.home->photoSourceSheet();
+        QVERIFY(sheet && sheet->isVisible());
+        if (escape) QTest::keyClick(h.nav.windowHandle(), Qt::Key_Escape);
+        else QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, 30));
+        QTRY_VERIFY(sheet.isNull() || !sheet->isVisible());
+        QCOMPARE(h.nav.top(), h.home);
+        QCOMPARE(picker_->requests.size(), 0);
+    }
+
+    // Nothing of the home screen shows through the sheet's rows: beside
+    // each button's title the card is its own colour.
+    void theSheetHidesTheButtonsBelow() {
+        Home h;
+        h.nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h.nav));
+        h.home->libpickerAction(200);
+        QWidget* sheet = h.home->photoSourceSheet();
+        QTest::qWait(50);
+        const QImage shot = h.nav.grab().toImage();
+        const qreal scale = shot.devicePixelRatio();
+        const auto buttons = sheet->findChildren<QPushButton*>();
+        QVERIFY(!buttons.isEmpty());
+        for (QPushButton* b : buttons) {
+            const QPoint at = b->mapTo(&h.nav, QPoint(8, b->height() / 2));
+            QCOMPARE(QColor(shot.pixel(int(at.x() * scale), int(at.y() * scale))), QColor(250, 251, 252));
         }
     }
 

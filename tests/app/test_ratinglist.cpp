@@ -1,7 +1,8 @@
 // The rating list against a real HTTP server on 127.0.0.1: strict decoding,
 // the rule that decides from the list, error statuses with a body, no
-// request when offline or without an address, the transfer timeout, and a
-// share screen closed while its request is still out.
+// request when offline or without an address, the transfer deadline, bodies
+// too long or cut short, and a share screen closed while its request is still
+// out.
 #include "app/AppInfo.h"
 #include "app/RateShareController.h"
 #include "app/RatingList.h"
@@ -212,6 +213,45 @@ private slots:
         server.release();
         QTest::qWait(100);
         QVERIFY(decided.isEmpty());
+    }
+
+    // A rating list is a few hundred bytes: a reply that is too long, never
+    // ends, trickles past the deadline or is cut short is no answer, even
+    // when a valid list came first.
+    void aBadTransferDecidesNothing_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<QByteArray>("chunk");
+        QTest::addColumn<int>("intervalMs");
+        const QByteArray valid = list({entry("Glint", "QV", "1")});
+        QTest::newRow("declared over 1 MB") << valid + QByteArray(2 << 20, ' ') << 0 << QByteArray() << 0;
+        QTest::newRow("endless") << valid << 0 << QByteArray(64 * 1024, ' ') << 1;
+        QTest::newRow("a byte every 100 ms") << valid << 0 << QByteArray(" ") << 100;
+        QTest::newRow("cut short") << valid << 100 << QByteArray() << 0;
+    }
+    void aBadTransferDecidesNothing() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, missing);
+        QFETCH(QByteArray, chunk);
+        QFETCH(int, intervalMs);
+        test::LocalHttpServer server;
+        QVERIFY(server.start());
+        server.respondWith(200, body);
+        server.cutShortBy(missing);
+        if (!chunk.isEmpty()) server.streamAfterBody(chunk, intervalMs);
+        app::RatingListClient client;
+        client.setTransferTimeout(1500);  // the whole transfer, not only silence
+        QSignalSpy decided(&client, &app::RatingListClient::decided);
+        QSignalSpy done(&client, &app::RatingListClient::finished);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(client.fetch(server.baseAddress(), "Glint", false));
+        QVERIFY(done.wait(5000));
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString("ended after %1 ms").arg(timer.elapsed())));
+        QVERIFY(decided.isEmpty());
+        QVERIFY(!client.isRunning());
+        // An endless body is not read much past the limit.
+        QVERIFY2(server.bytesStreamed() < 8 << 20, qPrintable(QString::number(server.bytesStreamed())));
     }
 
     void closingTheScreenDuringTheRequest() {

@@ -111,7 +111,10 @@ private slots:
         auto* share = stage.arrive(test::naturalImage(40, 40));
         QVERIFY(!share->saveSucceeded());
         QVERIFY(!share->toastText().contains("successfully"));
-        QVERIFY(share->toastText().startsWith("The image could not be saved."));
+        QVERIFY(share->toastText().startsWith("The image could not be saved"));
+        // Said once, with the system's reason.
+        QCOMPARE(share->toastText().count("could not be saved"), 1);
+        QVERIFY2(!share->toastText().contains("Unknown error"), qPrintable(share->toastText()));
         // The image is still shown and can still be shared.
         QCOMPARE(share->shareImageView()->image().size(), QSize(40, 40));
         QFile::setPermissions(QDir(dir.path()).filePath("Pictures"),
@@ -170,8 +173,14 @@ private slots:
         // The viewer still gets a file: a copy in the temporary folder.
         menu.perform(kit::ShareAction::OpenInViewer);
         QCOMPARE(opener_->opened.size(), 1);
-        QVERIFY(QFile::exists(opener_->opened[0].toLocalFile()));
-        QFile::remove(opener_->opened[0].toLocalFile());
+        const QString copy = opener_->opened[0].toLocalFile();
+        QVERIFY(QFile::exists(copy));
+        // Not under a fixed name in the shared folder: in a folder of this
+        // run that only the user may enter.
+        const QFileInfo folder(QFileInfo(copy).absolutePath());
+        QVERIFY(folder.absoluteFilePath() != QFileInfo(QDir::tempPath()).absoluteFilePath());
+        QCOMPARE(folder.permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup),
+                 QFile::Permissions());
     }
 
     void answersChangeThePopup_data() {
@@ -205,6 +214,54 @@ private slots:
         QCOMPARE(layout.goodBtnWidth, 44.0);
         QCOMPARE(layout.goodBtnHeight, 44.0);
         QCOMPARE(layout.mainInstrucHeight, 0.0);
+    }
+
+    // The card is drawn above everything while it fades in and after the
+    // window changes size, and a click on the cross's centre closes it.
+    void thePopupIsOnTopAndItsCrossCloses() {
+        Stage stage;
+        stage.nav.show();
+        auto* share = stage.arrive(test::naturalImage(20, 20));
+        QWidget* card = share->rateView();
+        auto coveringSiblings = [&] {
+            QStringList over;
+            const QObjectList& kids = share->children();
+            for (qsizetype i = kids.indexOf(card) + 1; i < kids.size(); ++i) {
+                auto* w = qobject_cast<QWidget*>(kids[i]);
+                if (w && w->isVisible() && w->geometry().intersects(card->geometry()))
+                    over << (w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName());
+            }
+            return over;
+        };
+        share->showRatingPopup();
+        QTest::qWait(100);  // mid fade
+        QCOMPARE(coveringSiblings(), QStringList());
+        share->window()->resize(share->window()->width(), share->window()->height() + 40);
+        QTest::qWait(1200);
+        QCOMPARE(coveringSiblings(), QStringList());
+
+        QPushButton* cross = share->closeRateButton();
+        const QPoint centre = cross->geometry().center();
+        QWidget* hit = card->childAt(centre);
+        QCOMPARE(hit, cross);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(card, centre));
+        QTRY_COMPARE(share->rateBottomConstant(), -550.0);
+    }
+
+    // Escape, sent to the window as a key press would be: first it closes
+    // the rating card, then it leaves the screen.
+    void escapeClosesTheCardThenTheScreen() {
+        Stage stage;
+        stage.nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.nav));
+        stage.nav.activateWindow();
+        auto* share = stage.arrive(test::naturalImage(20, 20));
+        share->showRatingPopup();
+        QTest::keyClick(stage.nav.windowHandle(), Qt::Key_Escape);
+        QTRY_COMPARE(share->rateBottomConstant(), -550.0);
+        QCOMPARE(stage.nav.top(), share);
+        QTest::keyClick(stage.nav.windowHandle(), Qt::Key_Escape);
+        QTRY_COMPARE(stage.nav.top(), stage.home);
     }
 
     void cancellingMovesThePopupAway() {

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <gif_lib.h>
+#include <sys/resource.h>
 
 using namespace glint::media;
 
@@ -102,6 +103,33 @@ QRgb px(const QImage& img, int x, int y) { return img.pixel(x, y); }
 class TestGif : public QObject {
     Q_OBJECT
 private slots:
+    // Runs first, so that the process's peak memory is still low: a few
+    // hundred bytes that claim a screen of 4096 x 4096 and many frames are
+    // refused before the frames are decoded, not after hundreds of MB.
+    void tinyFileClaimingHugeFramesIsRefusedUpFront_data() {
+        QTest::addColumn<int>("frames");
+        QTest::newRow("20 frames (1.3 GB decoded)") << 20;
+        QTest::newRow("7 frames (470 MB decoded)") << 7;
+    }
+    void tinyFileClaimingHugeFramesIsRefusedUpFront() {
+        QFETCH(int, frames);
+        TestFrame pixel;
+        pixel.rect = QRect(0, 0, 1, 1);
+        pixel.pixels = {1};
+        pixel.delay = 5;
+        const std::vector<TestFrame> list(size_t(frames), pixel);
+        const QByteArray bomb = encode({4096, 4096}, list);
+        QVERIFY(!bomb.isEmpty() && bomb.size() < 1024);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        QVERIFY(!GifDecoder::decode(bomb).has_value());
+        QCOMPARE(GifDecoder::lastError(), QString("decoded frames would be too large"));
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        const long grownMiB = (after.ru_maxrss - before.ru_maxrss) / 1024;
+        QVERIFY2(grownMiB < 100, qPrintable(QString("peak memory grew by %1 MiB").arg(grownMiB)));
+    }
+
     void gcd_data() {
         QTest::addColumn<int>("a");
         QTest::addColumn<int>("b");

@@ -44,12 +44,24 @@ void LocalHttpServer::answer(QTcpSocket* socket) {
     const QByteArray reason = status_ == 200 ? "OK" : status_ == 404 ? "Not Found" : "Status";
     QByteArray response = "HTTP/1.1 " + QByteArray::number(status_) + ' ' + reason + "\r\n";
     response += "Content-Type: application/json\r\n";
-    response += "Content-Length: " + QByteArray::number(body_.size()) + "\r\n";
+    if (chunk_.isEmpty()) response += "Content-Length: " + QByteArray::number(body_.size() + missing_) + "\r\n";
     response += "Connection: close\r\n\r\n";
     response += body_;
     socket->setProperty("answered", true);
     socket->write(response);
-    socket->disconnectFromHost();
+    if (chunk_.isEmpty()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    auto* timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [this, socket] {
+        if (socket->state() != QAbstractSocket::ConnectedState) return;
+        // Only as fast as the client takes it.
+        if (socket->bytesToWrite() > 4 * chunk_.size()) return;
+        socket->write(chunk_);
+        streamed_ += chunk_.size();
+    });
+    timer->start(intervalMs_);
 }
 
 void LocalHttpServer::release() {

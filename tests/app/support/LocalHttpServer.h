@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace glint::test {
 
@@ -18,6 +19,16 @@ public:
     QString baseAddress() const;  // "http://127.0.0.1:<port>/"
 
     void respondWith(int status, const QByteArray& body);
+    // The answer declares `missing` bytes more than its body holds, then the
+    // server closes the connection (a transfer cut short).
+    void cutShortBy(int missing) { missing_ = missing; }
+    // After the body, `chunk` is sent every `intervalMs` until the client
+    // leaves; no length is declared.
+    void streamAfterBody(const QByteArray& chunk, int intervalMs) {
+        chunk_ = chunk;
+        intervalMs_ = intervalMs;
+    }
+    qint64 bytesStreamed() const { return streamed_; }
     // Requests are read but not answered until release() is called.
     void hold() { holding_ = true; }
     void release();
@@ -40,6 +51,10 @@ private:
     QList<QPointer<QTcpSocket>> waiting_;
     QList<QByteArray> requests_;
     int connections_ = 0;
+    int missing_ = 0;
+    QByteArray chunk_;
+    int intervalMs_ = 0;
+    qint64 streamed_ = 0;
     int abandoned_ = 0;
 };
 
