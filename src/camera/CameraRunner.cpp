@@ -276,7 +276,11 @@ void CameraRunner::run() {
             if (isCaptureFailure(st)) publish(st, why);
             else if (requested_ == target) publish(media::CaptureState::Stopped, {});
         }
+        // The last reference may be this one: a session is destroyed (which
+        // takes its own lock) outside ours.
+        g.unlock();
         s.reset();
+        g.lock();
         if (requested_ == target) handled_ = target;
         working_ = false;
         settled_.notify_all();
