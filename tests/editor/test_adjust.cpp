@@ -29,7 +29,7 @@ struct ManualRunner {
         setAdjustRenderRunner([this](RenderJob work) {
             auto promise = std::make_shared<QPromise<QImage>>();
             promise->start();
-            jobs.append({std::move(work), promise});
+            jobs.append({std::move(work), promise, std::nullopt});
             return promise->future();
         });
     }
