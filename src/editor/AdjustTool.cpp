@@ -9,8 +9,6 @@
 #include "kit/ImageView.h"
 #include "kit/RenderQueue.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
 #include <array>
 #include <mutex>
 
@@ -62,14 +60,23 @@ void checkIndex(int index, const char* what) {
         kit::contractBreach(QStringLiteral("%1: no adjustment %2").arg(QLatin1String(what)).arg(index));
 }
 
-RenderRunner& runner() {
-    static RenderRunner r;
-    return r;
+std::mutex& hookMutex() {
+    static std::mutex m;
+    return m;
 }
 
-QFuture<QImage> runJob(RenderJob job) {
-    if (const RenderRunner& r = runner()) return r(std::move(job));
-    return QtConcurrent::run(std::move(job));
+RenderHook& hook() {
+    static RenderHook h;
+    return h;
+}
+
+void runHook() {
+    RenderHook h;
+    {
+        std::lock_guard lock(hookMutex());
+        h = hook();
+    }
+    if (h) h();
 }
 
 std::shared_ptr<fx::FilterKind> kind(fx::FilterKindId id) { return fx::makeFilterKind(id); }
@@ -96,7 +103,10 @@ double keptBlurRadius() { return kept().blurRadius; }
 void setKeptBlurRadius(double radius) { kept().blurRadius = radius; }
 void resetKeptAdjustValues() { kept().reset(); }
 
-void setAdjustRenderRunner(RenderRunner r) { runner() = std::move(r); }
+void setAdjustRenderHook(RenderHook h) {
+    std::lock_guard lock(hookMutex());
+    hook() = std::move(h);
+}
 
 fx::FilterGroup makeAdjustmentFilter(int index, double v) {
     checkIndex(index, "makeAdjustmentFilter");
@@ -174,51 +184,38 @@ fx::FilterGroup makeBlurFilter(double radius, QRectF sourceExtent) {
 // Renders
 
 AdjustTool::AdjustTool(EditViewController* editor)
-    : QObject(editor), editor_(editor), firstLive_(std::make_shared<std::atomic<quint64>>(0)) {
+    : QObject(editor), editor_(editor), queue_(new kit::RenderQueue(this)) {
     setObjectName("adjustTool");
+    queue_->setDeliversIntermediateResults(true);
 }
 
 void AdjustTool::render(const fx::FilterGroup& group, const QImage& source) {
     if (source.isNull()) return;
-    const quint64 ticket = ++ticket_;
-    firstLive_->store(ticket);
+    ++renders_;
     // The job owns its own filter kinds and a shared copy of the picture; it
-    // touches nothing else. A job overtaken by a newer one (or dropped)
-    // before it starts is skipped: while the slider moves, only the newest
-    // of the waiting renders runs.
-    QFuture<QImage> future = runJob([group, source, ticket, firstLive = firstLive_]() -> QImage {
-        if (ticket < firstLive->load()) return {};
-        QImage out = group.apply(source);
-        if (!out.isNull()) out.setDevicePixelRatio(source.devicePixelRatio());
-        return out;
-    });
-    pending_ = future;
-    future.then(this, [this, ticket](const QImage& image) { deliver(ticket, image); });
+    // touches nothing else. While the slider moves, renders overtaken before
+    // they start are skipped, and each finished one newer than the preview
+    // shows.
+    queue_->submit(
+        [group, source]() -> QImage {
+            runHook();
+            QImage out = group.apply(source);
+            if (!out.isNull()) out.setDevicePixelRatio(source.devicePixelRatio());
+            return out;
+        },
+        [this](const QImage& image) {
+            if (image.isNull() || !editor_) return;  // failed: the preview stays
+            editor_->frontImageView()->setImage(image);
+        });
 }
 
-void AdjustTool::deliver(quint64 ticket, const QImage& image) {
-    // A render shows only if nothing newer has shown yet and it was not
-    // dropped: while the slider moves, each finished render updates the
-    // preview, but a slow one never replaces a newer result.
-    if (ticket <= dropped_ || ticket <= shown_) return;
-    if (image.isNull() || !editor_) return;  // skipped or failed: the preview stays
-    shown_ = ticket;
-    editor_->frontImageView()->setImage(image);
-}
-
-bool AdjustTool::hasPending() const { return ticket_ > shown_ && ticket_ > dropped_; }
+bool AdjustTool::hasPending() const { return !queue_->isIdle(); }
 
 void AdjustTool::finishPending() {
-    if (!hasPending() || !pending_.isValid()) return;
-    pending_.waitForFinished();
-    if (!pending_.isCanceled() && pending_.resultCount() > 0) deliver(ticket_, pending_.result());
-    shown_ = std::max(shown_, ticket_);  // shown, or failed: either way nothing is left to wait for
+    if (hasPending()) queue_->waitUntilIdle();
 }
 
-void AdjustTool::dropPending() {
-    dropped_ = ticket_;
-    firstLive_->store(ticket_ + 1);
-}
+void AdjustTool::dropPending() { queue_->cancel(); }
 
 // ---------------------------------------------------------------------------
 // The editor's adjust and blur actions

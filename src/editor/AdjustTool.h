@@ -1,20 +1,20 @@
 #pragma once
 // The Adjust and Blur tools of the photo editor. Adjust offers twelve
 // one-slider adjustments of the committed picture; Blur a Gaussian blur whose
-// radius comes from its own slider. Every preview is rendered on the global
-// thread pool from the committed picture and shown only if no newer render
-// has been shown meanwhile: a slow render never replaces a newer preview, and
-// nothing arrives after the tool was closed, cancelled or committed.
+// radius comes from its own slider. Every preview is rendered off the UI
+// thread from the committed picture through a render queue that shows each
+// finished render newer than the one on screen: a drag shows progress, a
+// slow render never replaces a newer preview, and nothing arrives after the
+// tool was closed, cancelled or committed.
 #include "fx/filters/FilterGroup.h"
 
-#include <QFuture>
+#include "kit/RenderQueue.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace glint::editor {
@@ -66,12 +66,11 @@ fx::FilterGroup makeAdjustmentFilter(int index, double value);
 // result keeps the picture's size.
 fx::FilterGroup makeBlurFilter(double radius, QRectF sourceExtent);
 
-// Starts one render job off the main thread. The default runs it on the
-// global thread pool; tests install a runner that finishes jobs in an order
-// of their choosing. An empty runner restores the default.
-using RenderJob = std::function<QImage()>;
-using RenderRunner = std::function<QFuture<QImage>(RenderJob)>;
-void setAdjustRenderRunner(RenderRunner runner);
+// Called on the worker thread at the start of every render that runs (not
+// of one skipped for a newer one). Tests install one to hold renders back
+// and count them; an empty hook removes it.
+using RenderHook = std::function<void()>;
+void setAdjustRenderHook(RenderHook hook);
 
 // The editor's adjust and blur state: which adjustment the slider drives,
 // and the renders under way. Owned by the editor (a child object).
@@ -93,19 +92,13 @@ public:
     void dropPending();
     bool hasPending() const;
     // Renders started so far (each slider event starts one).
-    quint64 renderCount() const { return ticket_; }
+    quint64 renderCount() const { return renders_; }
 
 private:
-    void deliver(quint64 ticket, const QImage& image);
-
     QPointer<EditViewController> editor_;
+    kit::RenderQueue* queue_;
     std::optional<int> current_;
-    quint64 ticket_ = 0;     // the newest render asked for
-    quint64 shown_ = 0;      // the newest render that reached the preview
-    quint64 dropped_ = 0;    // renders up to this one are stale
-    // Renders before this one are stale (read by the jobs when they start).
-    std::shared_ptr<std::atomic<quint64>> firstLive_;
-    QFuture<QImage> pending_;
+    quint64 renders_ = 0;
 };
 
 }  // namespace glint::editor

@@ -19,7 +19,16 @@ struct RenderQueue::Shared {
     std::function<std::function<void()>()> pending;
     bool running = false;            // a job of this queue is on the pool
     int inFlight = 0;                // results posted, not yet delivered or dropped
+    bool intermediate = false;       // deliver any result newer than the last delivered
+    quint64 delivered = 0;           // ticket of the newest result delivered
+    quint64 staleUpTo = 0;           // tickets up to this one were cancelled
     QPointer<RenderQueue> owner;     // cleared when the queue is destroyed
+
+    // Whether a result of `ticket` may still be delivered (under the lock).
+    bool isLive(quint64 ticket) const {
+        if (!intermediate) return ticket == latest;
+        return ticket > staleUpTo && ticket > delivered;
+    }
 };
 
 RenderQueue::RenderQueue(QObject* parent) : QObject(parent), shared_(std::make_shared<Shared>()) {
@@ -88,7 +97,7 @@ void RenderQueue::drain(const std::shared_ptr<Shared>& shared) {
         // The job's captures go here, off the lock.
         job = {};
         std::lock_guard lock(shared->mutex);
-        if (!deliver || ticket != shared->latest || !shared->owner) continue;
+        if (!deliver || !shared->owner || !shared->isLive(ticket)) continue;
         // Delivered through the owner's event queue: if the owner is deleted
         // first, the event goes with it and nothing runs.
         ++shared->inFlight;
@@ -108,7 +117,8 @@ void RenderQueue::deliverResult(quint64 ticket, const std::function<void()>& del
     {
         std::lock_guard lock(shared->mutex);
         --shared->inFlight;
-        current = ticket == shared->latest;
+        current = shared->isLive(ticket);
+        if (current) shared->delivered = ticket;
     }
     if (current) deliver();
     if (self) emitIdleIfIdle();
@@ -123,11 +133,22 @@ void RenderQueue::cancel() {
     {
         std::lock_guard lock(shared_->mutex);
         ++shared_->latest;  // every ticket handed out so far is now stale
+        shared_->staleUpTo = shared_->latest;
         shared_->pending = {};
         shared_->pendingTicket = 0;
         nowIdle = !shared_->running && shared_->inFlight == 0;
     }
     if (nowIdle) emit idle();
+}
+
+void RenderQueue::setDeliversIntermediateResults(bool on) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->intermediate = on;
+}
+
+bool RenderQueue::deliversIntermediateResults() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->intermediate;
 }
 
 quint64 RenderQueue::latestTicket() const {

@@ -33,6 +33,15 @@ public:
     // Skips the waiting job and drops every result not delivered yet.
     void cancel();
 
+    // Off by default: only the newest job's result is delivered. On: a
+    // finished result is delivered when it is newer than the last one
+    // delivered, so a stream of submits (a slider drag) shows progress
+    // instead of waiting for the stream to stop. Waiting jobs are still
+    // skipped for the newest, and cancel() and a gone owner still drop
+    // everything not delivered.
+    void setDeliversIntermediateResults(bool on);
+    bool deliversIntermediateResults() const;
+
     // The ticket of the newest submit (0 before the first).
     quint64 latestTicket() const;
     // True when nothing is waiting, running, or on its way to delivery.

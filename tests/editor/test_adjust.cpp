@@ -8,45 +8,75 @@
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
 
-#include <QPromise>
 #include <QtTest>
+
+#include <condition_variable>
+#include <mutex>
 
 using namespace glint;
 using namespace glint::editor;
 
 namespace {
 
-// Runs render jobs only when the test says so, in the order it chooses: a
-// job starts (computes) on start() and reports on finish().
-struct ManualRunner {
-    struct Job {
-        RenderJob work;
-        std::shared_ptr<QPromise<QImage>> promise;
-        std::optional<QImage> result;
-    };
-    QList<Job> jobs;
-    ManualRunner() {
-        setAdjustRenderRunner([this](RenderJob work) {
-            auto promise = std::make_shared<QPromise<QImage>>();
-            promise->start();
-            jobs.append({std::move(work), promise, std::nullopt});
-            return promise->future();
+// Holds renders back on the worker thread: the n-th render that runs waits
+// until allow(n) (or the gate goes away), so the test decides how far the
+// queue gets. Counts the renders that ran.
+class RenderGate {
+public:
+    RenderGate() : state_(std::make_shared<State>()) {
+        setAdjustRenderHook([state = state_] {
+            std::unique_lock lock(state->mutex);
+            const int n = ++state->entered;
+            state->changed.notify_all();
+            state->changed.wait(lock, [&] { return state->allowed >= n; });
         });
     }
-    ~ManualRunner() {
-        setAdjustRenderRunner({});
-        for (Job& j : jobs) j.promise->finish();
+    ~RenderGate() {
+        setAdjustRenderHook({});
+        allow(1 << 30);
     }
-    void start(int i) { jobs[i].result = jobs[i].work(); }
-    QImage finish(int i) {
-        if (!jobs[i].result) start(i);
-        const QImage out = *jobs[i].result;
-        jobs[i].promise->addResult(out);
-        jobs[i].promise->finish();
-        test::settle();
-        return out;
+    void allow(int n) {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->allowed = n;
+        }
+        state_->changed.notify_all();
     }
+    bool waitEntered(int n) {
+        std::unique_lock lock(state_->mutex);
+        return state_->changed.wait_for(lock, std::chrono::seconds(5), [&] { return state_->entered >= n; });
+    }
+    int entered() {
+        std::lock_guard lock(state_->mutex);
+        return state_->entered;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int entered = 0;
+        int allowed = 0;
+    };
+    std::shared_ptr<State> state_;
 };
+
+// Waits until every render of the adjust tool has landed or been dropped.
+bool waitForRenders(EditViewController* e) {
+    return QTest::qWaitFor([&] { return !e->adjustTool()->hasPending(); }, 5000);
+}
+
+QImage sepia(const QImage& source, double intensity) {
+    auto k = fx::makeFilterKind(fx::FilterKindId::SepiaTone);
+    k->setScalar("intensity", intensity);
+    return k->apply(source);
+}
+
+QImage saturation(const QImage& source, double value) {
+    auto k = fx::makeFilterKind(fx::FilterKindId::ColorControls);
+    k->setScalar("saturation", value);
+    return k->apply(source);
+}
 
 // Waits until the preview is no longer `before` (renders run on the pool).
 bool waitForPreviewChange(EditViewController* e, qint64 before) {
@@ -221,49 +251,56 @@ private slots:
     }
 
     void aSlowRenderNeverReplacesANewerOne() {
-        ManualRunner runner;
+        RenderGate gate;
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Adjust);
-        e->selectAdjustment(AdjustLux);  // job 0, under way at once
-        runner.start(0);
-        e->adjustsliderAction(0.1);      // job 1, under way at once
-        runner.start(1);
-        e->adjustsliderAction(0.45);     // job 2
-        QCOMPARE(runner.jobs.size(), 3);
-        const QImage newest = runner.finish(2);
-        QCOMPARE(e->frontImageView()->image().cacheKey(), newest.cacheKey());
-        QVERIFY(!runner.finish(1).isNull());
-        QVERIFY(!runner.finish(0).isNull());
-        QCOMPARE(e->frontImageView()->image().cacheKey(), newest.cacheKey());
+        e->selectAdjustment(AdjustLux);  // under way at once, held back
+        QVERIFY(gate.waitEntered(1));
+        e->adjustsliderAction(0.1);
+        e->adjustsliderAction(0.45);
+        gate.allow(2);
+        QVERIFY(waitForRenders(e));
+        const QImage newest = sepia(e->backUpImage(), 0.45);
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), newest), 0);
     }
 
+    // While the slider moves, each render that finishes updates the preview
+    // in turn, without waiting for the slider to stop.
     void rendersInOrderEachUpdateThePreview() {
-        ManualRunner runner;
+        RenderGate gate;
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
+        const qint64 original = e->backUpImage().cacheKey();
         e->selectEditTool(EditViewController::Adjust);
         e->selectAdjustment(AdjustSaturation);
-        QCOMPARE(e->frontImageView()->image().cacheKey(), runner.finish(0).cacheKey());
-        e->adjustsliderAction(0.9);
-        QCOMPARE(e->frontImageView()->image().cacheKey(), runner.finish(1).cacheKey());
+        QVERIFY(gate.waitEntered(1));
+        e->adjustsliderAction(0.9);  // waiting behind the first
+        gate.allow(1);
+        QVERIFY(gate.waitEntered(2));
+        QVERIFY(waitForPreviewChange(e, original));
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), saturation(e->backUpImage(), 0.1)), 0);
+        const qint64 first = e->frontImageView()->image().cacheKey();
+        gate.allow(2);
+        QVERIFY(waitForPreviewChange(e, first));
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), saturation(e->backUpImage(), 0.9)), 0);
     }
 
     // While the slider moves, renders that a newer one overtook before they
     // started are skipped instead of computed for nothing.
     void overtakenRendersAreSkipped() {
-        ManualRunner runner;
+        RenderGate gate;
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Adjust);
         e->selectAdjustment(AdjustSaturation);
+        QVERIFY(gate.waitEntered(1));
+        e->adjustsliderAction(0.5);
         e->adjustsliderAction(0.9);
-        const qint64 before = e->frontImageView()->image().cacheKey();
-        QVERIFY(runner.finish(0).isNull());
-        QCOMPARE(e->frontImageView()->image().cacheKey(), before);
-        const QImage newest = runner.finish(1);
-        QVERIFY(!newest.isNull());
-        QCOMPARE(e->frontImageView()->image().cacheKey(), newest.cacheKey());
+        gate.allow(3);
+        QVERIFY(waitForRenders(e));
+        QCOMPARE(gate.entered(), 2);
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), saturation(e->backUpImage(), 0.9)), 0);
     }
 
     void nothingArrivesAfterTheToolClosed_data() {
@@ -274,19 +311,21 @@ private slots:
     }
     void nothingArrivesAfterTheToolClosed() {
         QFETCH(QString, how);
-        ManualRunner runner;
+        RenderGate gate;
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Border);
         e->colorDoneBtn();  // one commit, so undo has somewhere to go
         e->selectEditTool(EditViewController::Adjust);
         e->selectAdjustment(AdjustContrast);
-        runner.start(int(runner.jobs.size()) - 1);  // already under way when the tool closes
+        QVERIFY(gate.waitEntered(1));  // already under way when the tool closes
         if (how == "cancel") e->adjustViewCancelBtn();
         if (how == "undo") e->undoBtn();
         if (how == "effects") e->selectEditTool(EditViewController::Effects);
         const QImage before = e->frontImageView()->image();
-        runner.finish(int(runner.jobs.size()) - 1);
+        gate.allow(1);
+        QVERIFY(waitForRenders(e));
+        test::settle();
         QCOMPARE(e->frontImageView()->image().cacheKey(), before.cacheKey());
     }
 

@@ -81,6 +81,83 @@ private slots:
         QCOMPARE(rendered.load(), 2);
     }
 
+    // With intermediate results on, a result newer than the last delivered
+    // one lands even though newer jobs were submitted meanwhile (a drag shows
+    // progress); jobs overtaken while waiting are still skipped.
+    void intermediateResultsShowProgressDuringABurst_data() {
+        QTest::addColumn<bool>("intermediate");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("newest only") << false << QList<int>{10};
+        QTest::newRow("intermediate") << true << QList<int>{0, 10};
+    }
+    void intermediateResultsShowProgressDuringABurst() {
+        QFETCH(bool, intermediate);
+        QFETCH(QList<int>, expected);
+        RenderQueue queue;
+        queue.setDeliversIntermediateResults(intermediate);
+        auto gate = std::make_shared<Gate>();
+        std::atomic<int> rendered{0};
+        QList<int> delivered;
+        queue.submit<int>([gate, &rendered] { gate->waitHere(); ++rendered; return 0; },
+                          [&](int v) { delivered << v; });
+        QVERIFY(gate->waitEntered());
+        for (int i = 1; i <= 10; ++i)
+            queue.submit<int>([i, &rendered] { ++rendered; return i; }, [&](int v) { delivered << v; });
+        gate->open();
+        QVERIFY(queue.waitUntilIdle());
+        QCOMPARE(delivered, expected);
+        QCOMPARE(rendered.load(), 2);
+    }
+
+    // Both results were posted before this thread ran its events: in
+    // intermediate mode each lands once, oldest first.
+    void intermediateResultsPostedTogetherLandInOrder() {
+        RenderQueue queue;
+        queue.setDeliversIntermediateResults(true);
+        std::atomic<int> done{0};
+        QList<int> delivered;
+        queue.submit<int>([&] { ++done; return 1; }, [&](int v) { delivered << v; });
+        while (done < 1) QThread::msleep(1);
+        QThread::msleep(20);
+        queue.submit<int>([&] { ++done; return 2; }, [&](int v) { delivered << v; });
+        while (done < 2) QThread::msleep(1);
+        QThread::msleep(20);
+        QVERIFY(queue.waitUntilIdle());
+        QCOMPARE(delivered, (QList<int>{1, 2}));
+    }
+
+    void intermediateModeStillDropsOnCancelAndOwnerGone_data() {
+        QTest::addColumn<bool>("destroyOwner");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("owner gone") << true;
+    }
+    void intermediateModeStillDropsOnCancelAndOwnerGone() {
+        QFETCH(bool, destroyOwner);
+        auto owner = std::make_unique<QObject>();
+        auto* queue = new RenderQueue(owner.get());
+        queue->setDeliversIntermediateResults(true);
+        auto gate = std::make_shared<Gate>();
+        auto finished = std::make_shared<std::atomic<int>>(0);
+        int delivered = 0;
+        queue->submit<int>([gate, finished] { gate->waitHere(); return ++*finished; }, [&](int) { ++delivered; });
+        QVERIFY(gate->waitEntered());
+        queue->submit<int>([finished] { return ++*finished; }, [&](int) { ++delivered; });
+        if (destroyOwner) {
+            owner.reset();
+        } else {
+            queue->cancel();
+        }
+        gate->open();
+        QVERIFY(spinUntil([&] { return finished->load() >= 1; }));
+        QTest::qWait(50);
+        QCOMPARE(delivered, 0);
+        if (destroyOwner) return;
+        // A submit after the cancel is delivered as usual.
+        queue->submit<int>([] { return 3; }, [&](int v) { delivered = v; });
+        QVERIFY(queue->waitUntilIdle());
+        QCOMPARE(delivered, 3);
+    }
+
     void aResultWaitingForTheUiThreadIsDroppedByANewerSubmit() {
         RenderQueue queue;
         std::atomic<bool> firstDone{false};
