@@ -102,7 +102,25 @@ public:
     }
     void mapRow(const ColorRow& row) const override {
         const FilterColor c0 = color("color0"), c1 = color("color1");
-        for (int x = 0; x < row.width; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels a step, with the same operations in the same order.
+        {
+            const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f);
+            const float from[3] = {c0.r, c0.g, c0.b}, span[3] = {c1.r - c0.r, c1.g - c0.g, c1.b - c0.b};
+            float* const p[3] = {row.r, row.g, row.b};
+            for (; x + 4 <= row.width; x += 4) {
+                const __m128 luma = _mm_add_ps(
+                    _mm_add_ps(_mm_mul_ps(_mm_set1_ps(kLumaR), _mm_loadu_ps(row.r + x)),
+                               _mm_mul_ps(_mm_set1_ps(kLumaG), _mm_loadu_ps(row.g + x))),
+                    _mm_mul_ps(_mm_set1_ps(kLumaB), _mm_loadu_ps(row.b + x)));
+                const __m128 l = _mm_min_ps(_mm_max_ps(luma, zero), one);
+                for (int i = 0; i < 3; ++i)
+                    _mm_storeu_ps(p[i] + x, _mm_add_ps(_mm_set1_ps(from[i]), _mm_mul_ps(_mm_set1_ps(span[i]), l)));
+            }
+        }
+#endif
+        for (; x < row.width; ++x) {
             const float l = clampUnit(lumaOf(row.r[x], row.g[x], row.b[x]));
             row.r[x] = c0.r + (c1.r - c0.r) * l;
             row.g[x] = c0.g + (c1.g - c0.g) * l;
