@@ -1,3 +1,9 @@
+// GCC 12's AVX-512 headers pass undefined registers as the unused sources
+// of their built-ins, which -Wall reports as uninitialised reads; set before
+// any header can include them.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "fx/ColorCube.h"
 
 #include "fx/Cpu.h"
@@ -424,10 +430,19 @@ GLINT_AVX512 inline __m512i spreadAvx512(__m512i pairs, __m512i shuf, const Fiel
     return _mm512_and_si512(_mm512_mullo_epi16(_mm512_shuffle_epi8(pairs, shuf), fs.scale), fs.mask);
 }
 
+// lo and hi as the halves of one register (through the masked inserts: the
+// plain ones read an undefined register in this compiler's headers).
+GLINT_AVX512 inline __m512i join(__m256i lo, __m256i hi) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i low = _mm512_mask_inserti64x4(zero, 0xff, zero, lo, 0);
+    return _mm512_mask_inserti64x4(low, 0xff, low, hi, 1);
+}
+GLINT_AVX512 inline __m512i twice(__m256i v) { return join(v, v); }
+
 // The green pairs of eight pixels, one 64-bit lane each, by plain loads.
 GLINT_AVX512 inline __m512i loadEight(const uint32_t* table, const uint32_t* idx) {
     const Pairs p = loadPairs(table, idx);
-    return _mm512_inserti64x4(_mm512_castsi256_si512(p.lo), p.hi, 1);
+    return join(p.lo, p.hi);
 }
 
 GLINT_AVX512 inline __m512i gradeEightAvx512(const uint32_t* table, const uint32_t* table1, const uint32_t* idx,
@@ -454,8 +469,7 @@ GLINT_AVX512 void gradeRowAvx512(uint32_t* row, int width, const uint32_t* table
     const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
     const __m512i intensity = _mm512_set1_epi16(int16_t(std::max(intensityQ15, 0)));
     const FieldSpread fs2 = fieldSpreadAvx2();
-    const FieldSpread512 fs{_mm512_broadcast_i64x4(fs2.shufLo), _mm512_broadcast_i64x4(fs2.shufHi),
-                            _mm512_broadcast_i64x4(fs2.scale), _mm512_broadcast_i64x4(fs2.mask)};
+    const FieldSpread512 fs{twice(fs2.shufLo), twice(fs2.shufHi), twice(fs2.scale), twice(fs2.mask)};
     const uint32_t* table1 = table + size_t(256) * n;
     alignas(64) uint32_t ix[16];
 
