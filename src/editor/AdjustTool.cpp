@@ -235,8 +235,9 @@ AdjustTool* EditViewController::adjustTool() {
 }
 
 void EditViewController::willOpenTool(int index) {
-    // Opening a tool replaces the preview: renders under way are stale.
+    // Opening a tool replaces the preview: renders and searches under way are stale.
     renderQueue_->cancel();
+    faceSearch_->cancel();
     AdjustTool* tool = adjustTool();
     tool->dropPending();
     // Until an adjustment is picked the slider drives nothing: keep it out of sight.

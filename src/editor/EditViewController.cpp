@@ -30,11 +30,13 @@ EditViewController::EditViewController(QWidget* parent) : kit::ViewController(pa
     thumbnailFilters_ = imaging::makeFilterList();
     faceDetector_ = makeFaceDetector();
     renderQueue_ = new kit::RenderQueue(this);
+    faceSearch_ = new kit::RenderQueue(this);
     buildViews();
-    // The busy indicator shows while a preview renders.
-    connect(renderQueue_, &kit::RenderQueue::idle, this, [this] {
-        if (activityView_) activityView_->stopAnimating();
-    });
+    // The busy indicator shows while a preview renders or a face is searched.
+    connect(renderQueue_, &kit::RenderQueue::idle, this, &EditViewController::updateBusyIndicator);
+    connect(faceSearch_, &kit::RenderQueue::idle, this, &EditViewController::updateBusyIndicator);
+    // A new committed picture makes a face search under way stale.
+    connect(this, &EditViewController::workingImageChanged, faceSearch_, &kit::RenderQueue::cancel);
     installShortcuts();
     const auto& m = kit::screenMetrics();
     resize(int(m.width), int(m.height));
@@ -46,6 +48,7 @@ EditViewController::~EditViewController() {
     delete touchIndicator_.data();
     delete brushInput_.data();
     renderQueue_->cancel();
+    faceSearch_->cancel();
     // The strips hold raw pointers to the sources: let them go first.
     for (kit::Strip* s : allStrips()) s->setSource(nullptr);
     if (cropper_) cropper_->setDelegate(nullptr);
@@ -70,7 +73,24 @@ void EditViewController::setPanelSlot(PanelSlot slot, kit::Panel* panel) {
 QWidget* EditViewController::busyIndicator() const { return activityView_.data(); }
 
 void EditViewController::setFaceDetector(std::unique_ptr<FaceDetector> detector) {
-    faceDetector_ = detector ? std::move(detector) : std::make_unique<NoFaceDetector>();
+    // A search under way keeps the detector it started with.
+    faceDetector_ = detector ? std::shared_ptr<FaceDetector>(std::move(detector)) : std::make_shared<NoFaceDetector>();
+}
+
+void EditViewController::updateBusyIndicator() {
+    if (!activityView_) return;
+    if (renderQueue_->isIdle() && faceSearch_->isIdle()) {
+        activityView_->stopAnimating();
+    } else {
+        activityView_->setCenter(rect().center());
+        activityView_->startAnimating();
+    }
+}
+
+void EditViewController::searchFace(const QImage& image, std::function<void(const FaceLandmarks&)> found) {
+    faceSearch_->submit([detector = faceDetector_, image] { return detector->detectFaceLandmarks(image); },
+                        [found = std::move(found)](const FaceLandmarks& f) { found(f); });
+    updateBusyIndicator();
 }
 
 void EditViewController::setReceivedImage(const QImage& image) {
@@ -225,6 +245,7 @@ void EditViewController::closeNonAnimatedPanelBeforeHistoryStep() {
 void EditViewController::runHistoryStep(bool undo) {
     if (refused_) return;
     renderQueue_->cancel();
+    faceSearch_->cancel();
     closeNonAnimatedPanelBeforeHistoryStep();
     animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, 0); });
     if (undo ? document_.undo() : document_.redo()) {

@@ -164,6 +164,9 @@ public:
     double scaleValue() const { return scaleValue_; }
     const QList<QPointF>& convertedPoint() const { return convertedPoint_; }
     FaceDetector* faceDetector() const { return faceDetector_.get(); }
+    // The face search runs off the UI thread through this queue (one search
+    // at a time, so the detector's own state is never shared between two).
+    kit::RenderQueue* faceSearch() const { return faceSearch_; }
     // Replaces the face detector (the face tool, tests).
     void setFaceDetector(std::unique_ptr<FaceDetector> detector);
 
@@ -234,6 +237,11 @@ public:
     // Blends overlay `index` of the chosen category over the opening snapshot.
     void applyEffectOverlay(int index);
     void facedoneAction();
+    void showFaceItem(int index, const FaceLandmarks& found);
+    // Searches the face of `image` off the UI thread with the busy indicator
+    // up; `found` runs on the UI thread unless the search was cancelled.
+    void searchFace(const QImage& image, std::function<void(const FaceLandmarks&)> found);
+    void updateBusyIndicator();
     void faceCrossAction();
     // Face tool items and sliders (FaceTools.cpp).
     void selectFaceItem(int index);
@@ -431,7 +439,8 @@ private:
     double blurValue_ = 2.0;
     QList<QPointF> convertedPoint_, leftEyeConvertedPoint_, rightEyeConvertedPoint_,
         noseConvertedPoint_, lipsConvertedPoint_, medianConvertedPoint_;
-    std::unique_ptr<FaceDetector> faceDetector_;
+    std::shared_ptr<FaceDetector> faceDetector_;
+    kit::RenderQueue* faceSearch_ = nullptr;
     AdjustTool* adjustTool_ = nullptr;
 
     double animationSeconds_ = 0;

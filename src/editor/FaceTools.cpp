@@ -96,7 +96,13 @@ void EditViewController::selectFaceItem(int index) {
         // on, so landmark pixels and base pixels always agree.
         faceSliderCopyImage_ = frontImageView_->image();
     }
-    convertFaceLandmarks(faceDetector_->detectFaceLandmarks(faceSliderCopyImage_));
+    // The item's slider comes once the landmarks of that picture are found.
+    searchFace(faceSliderCopyImage_, [this, index](const FaceLandmarks& found) { showFaceItem(index, found); });
+    faceCollectionView_->reloadData();
+}
+
+void EditViewController::showFaceItem(int index, const FaceLandmarks& found) {
+    convertFaceLandmarks(found);
 
     FloatSlider* slider = nullptr;
     double maximum = 0;

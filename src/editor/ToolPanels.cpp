@@ -11,6 +11,7 @@
 #include "kit/AssetCatalog.h"
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
+#include "kit/RenderQueue.h"
 #include "kit/Screen.h"
 
 #include <QLineF>
@@ -99,6 +100,7 @@ void EditViewController::effectsDoneaction() {
 // ---- Face -----------------------------------------------------------------------
 
 void EditViewController::resetFaceTools() {
+    faceSearch_->cancel();
     convertedPoint_.clear();
     leftEyeConvertedPoint_.clear();
     rightEyeConvertedPoint_.clear();
@@ -123,24 +125,26 @@ void EditViewController::openFaceTool() {
         frontImageView_->setImage(backUpImage());
         return;
     }
-    const FaceLandmarks found = faceDetector_->detectFaceLandmarks(faceSliderCopyImage_);
-    if (!found.hasFace()) {
-        kit::showAlert(this, tr("Alert"), tr("No Face Found"),
-                       {{tr("OK"), kit::AlertAction::Style::Default, [] {
-                             std::puts("Ok button tapped");
-                             std::fflush(stdout);
-                         }}});
-        return;
-    }
-    btnView_->hide();
-    slimView_->raise();
-    slimView_->setBottomConstant(0);
-    faceSlider_->show();
-    convertFaceLandmarks(found);
-    setupFaceSlider();
+    searchFace(faceSliderCopyImage_, [this](const FaceLandmarks& found) {
+        if (!found.hasFace()) {
+            kit::showAlert(this, tr("Alert"), tr("No Face Found"),
+                           {{tr("OK"), kit::AlertAction::Style::Default, [] {
+                                 std::puts("Ok button tapped");
+                                 std::fflush(stdout);
+                             }}});
+            return;
+        }
+        btnView_->hide();
+        slimView_->raise();
+        slimView_->setBottomConstant(0);
+        faceSlider_->show();
+        convertFaceLandmarks(found);
+        setupFaceSlider();
+    });
 }
 
 void EditViewController::faceCrossAction() {
+    faceSearch_->cancel();
     btnView_->show();
     slimView_->setBottomConstant(-900);
     frontImageView_->setImage(faceCopiedImage_);
@@ -148,6 +152,7 @@ void EditViewController::faceCrossAction() {
 }
 
 void EditViewController::facedoneAction() {
+    faceSearch_->cancel();
     btnView_->show();
     slimView_->setBottomConstant(-900);
     // Nothing moved: no history step.

@@ -149,6 +149,7 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Slim);
+        test::waitForPreviews(e);
         const auto alerts = kit::Alert::visibleAlerts();
         QCOMPARE(alerts.size(), 1);
         QCOMPARE(alerts.first()->title(), QString("Alert"));
@@ -173,6 +174,7 @@ private slots:
         auto* e = host.editor;
         e->setFaceDetector(std::make_unique<FakeDetector>(contourPoints));
         e->selectEditTool(EditViewController::Slim);
+        test::waitForPreviews(e);
         QVERIFY(kit::Alert::visibleAlerts().isEmpty());
         QCOMPARE(e->slimViewBottomConst(), 0.0);
         QVERIFY(!e->btnView()->isVisibleTo(e));

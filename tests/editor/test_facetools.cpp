@@ -10,6 +10,7 @@
 #include "kit/Alert.h"
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
+#include "kit/RenderQueue.h"
 #include "kit/Screen.h"
 #include "media/FaceLandmarks.h"
 #include "editor/support/EditorFixture.h"
@@ -20,6 +21,10 @@
 #include <QLineF>
 #include <QPainter>
 #include <QtTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 using namespace glint;
 using namespace glint::editor;
@@ -79,6 +84,31 @@ public:
         return f;
     }
     int keep_;
+};
+
+// A detector that finds the fixed face only once the test lets it, and
+// notes the thread it searched on.
+class HeldDetector : public FaceDetector {
+public:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool open = false;
+        std::atomic<QThread*> thread{nullptr};
+    };
+    explicit HeldDetector(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    FaceLandmarks detectFaceLandmarks(const QImage& image) override {
+        state_->thread = QThread::currentThread();
+        std::unique_lock lock(state_->mutex);
+        state_->entered = true;
+        state_->changed.notify_all();
+        state_->changed.wait(lock, [this] { return state_->open; });
+        return FixedDetector(100).detectFaceLandmarks(image);
+    }
+
+private:
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace
@@ -162,6 +192,7 @@ private slots:
         auto* e = host.editor;
         e->setFaceDetector(std::make_unique<FaceLandmarksDetector>());
         e->selectEditTool(EditViewController::Slim);
+        test::waitForPreviews(e);
         QVERIFY(kit::Alert::visibleAlerts().isEmpty());
         QCOMPARE(e->slimViewBottomConst(), 0.0);
         QCOMPARE(e->convertedPoint().size(), 17);
@@ -169,6 +200,8 @@ private slots:
         const QImage opened = e->faceCopiedImage();
 
         e->didSelectItem(e->faceCollectionView(), {0, item});
+
+        test::waitForPreviews(e);
         QCOMPARE(e->getindex(), item);
         FloatSlider* slider = sliderOf(e, item);
         for (int i = 1; i <= 5; ++i) QCOMPARE(sliderOf(e, i)->isVisibleTo(e), i == item);
@@ -223,11 +256,14 @@ private slots:
         auto* e = host.editor;
         e->setFaceDetector(std::make_unique<FaceLandmarksDetector>());
         e->selectEditTool(EditViewController::Slim);
+        test::waitForPreviews(e);
         e->didSelectItem(e->faceCollectionView(), {0, 2});
+        test::waitForPreviews(e);
         e->eyeSlider()->setValue(1000);
         const QImage bigEyes = e->frontImageView()->image();
         // Lips start from the picture with the bigger eyes.
         e->didSelectItem(e->faceCollectionView(), {0, 5});
+        test::waitForPreviews(e);
         QVERIFY(test::maxChannelDifference(e->faceSliderCopyImage(), bigEyes) <= 2);
         QVERIFY(!e->eyeSlider()->isVisibleTo(e));
         e->faceCrossAction();
@@ -245,8 +281,10 @@ private slots:
         e->setFaceDetector(std::make_unique<FixedDetector>(100));
         const qint64 committed = e->backUpImage().cacheKey();
         e->selectEditTool(EditViewController::Slim);
+        test::waitForPreviews(e);
         QCOMPARE(e->slimViewBottomConst(), 0.0);
         e->didSelectItem(e->faceCollectionView(), {0, 2});
+        test::waitForPreviews(e);
         e->facedoneAction();
         QCOMPARE(e->document()->undoImages().size(), 1);
         QCOMPARE(e->backUpImage().cacheKey(), committed);
@@ -261,8 +299,10 @@ private slots:
         const QImage before = e->backUpImage();
         const int entries = e->document()->undoImages().size();
         e->selectEditTool(EditViewController::Slim);
+        test::waitForPreviews(e);
         QCOMPARE(e->slimViewBottomConst(), 0.0);
         e->didSelectItem(e->faceCollectionView(), {0, 2});
+        test::waitForPreviews(e);
         e->eyeSlider()->setValue(1000);
         const QImage shaped = e->frontImageView()->image();
         QVERIFY(test::maxChannelDifference(shaped, e->faceSliderCopyImage()) > 0);
@@ -361,6 +401,7 @@ private slots:
         auto* e = host.editor;
         e->setFaceDetector(std::make_unique<FaceLandmarksDetector>(&noModel));
         e->selectEditTool(EditViewController::Slim);
+        test::waitForPreviews(e);
         const auto alerts = kit::Alert::visibleAlerts();
         QCOMPARE(alerts.size(), 1);
         QVERIFY2(alerts.first()->message().startsWith("Face detection is unavailable: "),
@@ -368,6 +409,49 @@ private slots:
         QVERIFY(alerts.first()->message().size() > QString("Face detection is unavailable: ").size());
         QCOMPARE(e->slimViewBottomConst(), -900.0);
         QVERIFY(alerts.first()->trigger("OK"));
+    }
+
+    // The search runs off the UI thread with the busy indicator up; a search
+    // overtaken by closing the tool, another tool or an undo never lands.
+    void faceSearchRunsInTheBackground_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("nothing") << "" << true;
+        QTest::newRow("cancel") << "cancel" << false;
+        QTest::newRow("another tool") << "effects" << false;
+        QTest::newRow("undo") << "undo" << false;
+    }
+    void faceSearchRunsInTheBackground() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, opens);
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        test::settle();
+        auto state = std::make_shared<HeldDetector::State>();
+        e->setFaceDetector(std::make_unique<HeldDetector>(state));
+        e->selectEditTool(EditViewController::Slim);
+        {
+            std::unique_lock lock(state->mutex);
+            QVERIFY(state->changed.wait_for(lock, std::chrono::seconds(5), [&] { return state->entered; }));
+        }
+        // The UI thread is back while the search runs.
+        QVERIFY(e->busyIndicator() && e->busyIndicator()->isVisible());
+        QCOMPARE(e->slimViewBottomConst(), -900.0);
+        if (meanwhile == "cancel") e->faceCrossAction();
+        if (meanwhile == "effects") e->selectEditTool(EditViewController::Effects);
+        if (meanwhile == "undo") e->undoBtn();
+        {
+            std::lock_guard lock(state->mutex);
+            state->open = true;
+        }
+        state->changed.notify_all();
+        test::waitForPreviews(e);
+        test::settle();
+        QVERIFY(state->thread.load() != QThread::currentThread());
+        QCOMPARE(e->slimViewBottomConst(), opens ? 0.0 : -900.0);
+        QCOMPARE(e->convertedPoint().isEmpty(), !opens);
+        QVERIFY(kit::Alert::visibleAlerts().isEmpty());
+        QVERIFY(!e->busyIndicator()->isVisible());
     }
 
     void missingLandmarksLeaveTheItemsInert_data() {
@@ -385,11 +469,13 @@ private slots:
         auto* e = host.editor;
         e->setFaceDetector(std::make_unique<FixedDetector>(keep));
         e->selectEditTool(EditViewController::Slim);
+        test::waitForPreviews(e);
         QCOMPARE(e->slimViewBottomConst(), 0.0);
         QCOMPARE(e->faceSlider()->maximumValue(), 10.0);  // not a full contour
         QCOMPARE(e->scaleValue(), 0.0);
         for (int item = 1; item <= 5; ++item) {
             e->didSelectItem(e->faceCollectionView(), {0, item});
+            test::waitForPreviews(e);
             const QImage base = e->frontImageView()->image();
             FloatSlider* slider = sliderOf(e, item);
             QVERIFY(slider->isVisibleTo(e));

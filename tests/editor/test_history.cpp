@@ -261,6 +261,7 @@ private slots:
         keepLookup(e, 1, 0);
         const QImage committed = e->backUpImage();
         e->selectEditTool(tool);
+        test::waitForPreviews(e);
         if (tool == EditViewController::Color) e->applyLookup(2, 0);
         if (tool == EditViewController::Slim) e->noseSliderAction(30);
         if (tool == EditViewController::Brush) e->brushStrokes()->commit(test::solidImage(4, 4, Qt::red));

@@ -52,6 +52,9 @@ EditorHost::EditorHost(const QImage& received) {
 
 EditorHost::~EditorHost() = default;
 
-void waitForPreviews(editor::EditViewController* editor) { QVERIFY(editor->renderQueue()->waitUntilIdle(10000)); }
+void waitForPreviews(editor::EditViewController* editor) {
+    QVERIFY(editor->renderQueue()->waitUntilIdle(10000));
+    QVERIFY(editor->faceSearch()->waitUntilIdle(10000));
+}
 
 }  // namespace glint::test

@@ -18,7 +18,7 @@ void settle();
 // The colour most common in the image (ignoring transparent pixels).
 QRgb dominantColor(const QImage& image);
 
-// Waits until the editor's newest preview render has landed.
+// Waits until the editor's newest preview render and face search have landed.
 void waitForPreviews(editor::EditViewController* editor);
 
 struct EditorHost {
