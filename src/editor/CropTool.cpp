@@ -1,17 +1,24 @@
-// The Crop tool: a scaled snapshot of the picture goes to the cropper; the
-// crop the user confirms becomes the committed working image and a history
-// entry.
+// The Crop tool: the cropper over the editor and the crop's commit.
+#include "editor/CropTool.h"
 #include "editor/EditViewController.h"
-#include "editor/Cropper.h"
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
 #include "kit/Screen.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace glint::editor {
 
-QImage EditViewController::cropperSourceImage(const QImage& snapshot, QSizeF viewSize, double scale) {
+using PanelLayout = EditViewController::PanelLayout;
+
+CropTool::CropTool(EditViewController* editor) : EditorTool(editor) { setObjectName("cropTool"); }
+
+CropTool::~CropTool() {
+    if (cropper_) cropper_->setDelegate(nullptr);
+}
+
+QImage CropTool::cropperSourceImage(const QImage& snapshot, QSizeF viewSize, double scale) {
     if (snapshot.isNull() || viewSize.isEmpty()) return {};
     const QSizeF s = kit::pointSize(snapshot);
     // A landscape picture fills the view's height less 200 points, anything
@@ -28,48 +35,49 @@ QImage EditViewController::cropperSourceImage(const QImage& snapshot, QSizeF vie
     return out;
 }
 
-void EditViewController::openCropTool() {
-    blurSliderView_->hide();
-    const QImage snapshot = containerSnapshot();
-    if (snapshot.isNull()) return;  // nothing to crop: the tool does not open
-    const QImage source = cropperSourceImage(snapshot, QSizeF(size()), kit::screenMetrics().scale);
-    if (source.isNull()) return;
+bool CropTool::open() {
+    editor_->blurSliderView()->hide();
+    const QImage snapshot = editor_->containerSnapshot();
+    if (snapshot.isNull()) return false;  // nothing to crop: the tool does not open
+    const QImage source = cropperSourceImage(snapshot, QSizeF(editor_->size()), kit::screenMetrics().scale);
+    if (source.isNull()) return false;
     auto* cropper = new Cropper(source, std::nullopt, false);
     cropper->setDelegate(this);
     cropper_ = cropper;
-    present(cropper, true, {});
-    animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
+    editor_->present(cropper, true, {});
+    editor_->animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
+    return true;
 }
 
-void EditViewController::cropperDidConfirm(Cropper* cropper, std::optional<CropState> state) {
+void CropTool::cropperDidConfirm(Cropper* cropper, std::optional<CropState> state) {
     applyCropResult(cropper, state);
 }
 
-void EditViewController::cropperDidCancel(Cropper*) {
+void CropTool::cropperDidCancel(Cropper*) {
     // The cropper closes itself; the editor keeps its picture and layout.
     cropper_ = nullptr;
 }
 
-void EditViewController::applyCropResult(Cropper* cropper, std::optional<CropState> state) {
+void CropTool::applyCropResult(Cropper* cropper, std::optional<CropState> state) {
     const QImage source = cropper ? cropper->sourceImage() : QImage();
     if (cropper) cropper->dismiss(true);
     cropper_ = nullptr;
     // Every ending closes the same way, with the filter panel out of sight,
     // whether a crop was kept or not.
     const auto closeLayout = [this] {
-        animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
+        editor_->animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
     };
-    animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, 0); });
+    editor_->animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, 0); });
     const QImage cropped = state ? cropImage(source, *state) : QImage();
     if (cropped.isNull()) {
         closeLayout();
         return;
     }
     cropperState_ = state;
-    frontImageView_->setImage(cropped);
-    backUpimageView_->setImage(cropped);
-    commitImage(cropped);
-    resetFilterPreviews();
+    editor_->frontImageView()->setImage(cropped);
+    editor_->backUpimageView()->setImage(cropped);
+    editor_->commitImage(cropped);
+    editor_->resetFilterPreviews();
     closeLayout();
 }
 

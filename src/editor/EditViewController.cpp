@@ -51,7 +51,6 @@ EditViewController::~EditViewController() {
     faceSearch_->cancel();
     // The strips hold raw pointers to the sources: let them go first.
     for (kit::Strip* s : allStrips()) s->setSource(nullptr);
-    if (cropper_) cropper_->setDelegate(nullptr);
 }
 
 QList<kit::Strip*> EditViewController::allStrips() const {

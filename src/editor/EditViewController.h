@@ -10,7 +10,6 @@
 #include "editor/TouchIndicator.h"
 #include "editor/FaceDetection.h"
 #include "imaging/FilterCatalog.h"
-#include "editor/Cropper.h"
 #include "kit/Panel.h"
 #include "kit/Strip.h"
 #include "kit/ViewController.h"
@@ -40,7 +39,7 @@ class EditorStripSource;
 class AdjustTool;
 
 
-class EditViewController : public kit::ViewController, public CropperDelegate {
+class EditViewController : public kit::ViewController {
     Q_OBJECT
 public:
     // The ten tools of the tool strip, by item index.
@@ -275,16 +274,6 @@ public:
     TouchIndicatorGestureRecognizer* touchIndicator() const { return touchIndicator_; }
     // The base with the paint layer over it, at the picture's size.
     QImage brushCanvasImage() const;
-    // Crop tool (CropTool.cpp).
-    // The snapshot redrawn for the cropper: a landscape picture to the
-    // view's height less 200 points, anything else to the view's width.
-    static QImage cropperSourceImage(const QImage& snapshot, QSizeF viewSize, double scale);
-    // The cropper on screen (null when none).
-    Cropper* cropper() const { return cropper_.data(); }
-    const std::optional<CropState>& cropperState() const { return cropperState_; }
-    void applyCropResult(Cropper* cropper, std::optional<CropState> state);
-    void cropperDidConfirm(Cropper* cropper, std::optional<CropState> state) override;
-    void cropperDidCancel(Cropper* cropper) override;
     void adjustViewDoneBtn();
     void adjustViewCancelBtn();
     void selectAdjustment(int index);
@@ -322,7 +311,6 @@ private:
     void closeNonAnimatedPanelBeforeHistoryStep();
 
     // Tool openings.
-    void openCropTool();
     void openBrushTool();
     void openLookupTool();
     void openBorderTool();
@@ -422,8 +410,6 @@ private:
     QPointF lastPoint_, currentPoint_;
     QPointer<TouchIndicatorGestureRecognizer> touchIndicator_;
     QPointer<QObject> brushInput_;
-    QPointer<Cropper> cropper_;
-    std::optional<CropState> cropperState_;
     QImage patternimagesSize_;
     QImage filtercopiedImage_;
     QImage effectsCopiedImage_;

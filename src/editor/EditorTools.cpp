@@ -1,6 +1,7 @@
 // The editor's tools in tool-strip order: adding a tool is its own files and
 // one line here.
 #include "editor/EditViewController.h"
+#include "editor/CropTool.h"
 #include "editor/GifTool.h"
 
 #include <functional>
@@ -44,7 +45,7 @@ std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
     auto screenTool = [e](ScreenTool::Steps steps) -> EditorTool* { return new ScreenTool(e, std::move(steps)); };
     const auto at0 = [](kit::Panel* p) { return p->bottomConstant() == 0; };
     return {
-        screenTool({[e] { e->openCropTool(); }, [] {}, [] {}, [] { return false; }, {}, {}}),
+        new CropTool(e),
         screenTool({[e] {
                         e->blurSliderView_->hide();
                         e->animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(L::FilterGroups); });

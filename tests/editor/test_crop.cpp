@@ -1,6 +1,7 @@
 // The Crop tool: the snapshot's scale for the cropper, the cropper over the
 // editor, a confirmed crop becoming the picture and one history entry,
 // and the ways a crop ends without changing anything.
+#include "editor/CropTool.h"
 #include "editor/EditViewController.h"
 #include "editor/support/EditorFixture.h"
 #include "editor/Cropper.h"
@@ -52,11 +53,11 @@ private slots:
         QFETCH(QSizeF, expected);
         QImage snap = kit::makeImageContext(snapshot, 2, false);
         snap.fill(QColor(200, 100, 50));
-        const QImage out = EditViewController::cropperSourceImage(snap, QSizeF(390, 844), 2);
+        const QImage out = CropTool::cropperSourceImage(snap, QSizeF(390, 844), 2);
         QCOMPARE(kit::pointSize(out), expected);
         QCOMPARE(out.devicePixelRatio(), 2.0);
         QCOMPARE(out.pixel(out.width() / 2, out.height() / 2), snap.pixel(0, 0));
-        QVERIFY(EditViewController::cropperSourceImage(QImage(), QSizeF(390, 844), 2).isNull());
+        QVERIFY(CropTool::cropperSourceImage(QImage(), QSizeF(390, 844), 2).isNull());
     }
 
     void openingPresentsTheCropperOverTheEditor() {
@@ -64,13 +65,13 @@ private slots:
         auto* e = host.editor;
         const QImage snapshot = e->containerSnapshot();
         e->selectEditTool(EditViewController::Crop);
-        Cropper* cropper = e->cropper();
+        Cropper* cropper = e->tool<CropTool>()->cropper();
         QVERIFY(cropper);
         QCOMPARE(host.window->navigator()->top(), cropper);
         QVERIFY(!cropper->isCircular());
         QVERIFY(!cropper->cropState());  // no initial state: the whole picture
         QCOMPARE(kit::pointSize(cropper->sourceImage()),
-                 kit::pointSize(EditViewController::cropperSourceImage(snapshot, QSizeF(e->size()), 2)));
+                 kit::pointSize(CropTool::cropperSourceImage(snapshot, QSizeF(e->size()), 2)));
         QCOMPARE(e->btnviewBottomConst(), 0.0);
         QCOMPARE(e->filterViewBottomConst(), -300.0);
     }
@@ -81,13 +82,13 @@ private slots:
         const QImage before = e->backUpImage();
         const qsizetype entries = e->document()->undoImages().size();
         e->selectEditTool(EditViewController::Crop);
-        QPointer<Cropper> cropper = e->cropper();
+        QPointer<Cropper> cropper = e->tool<CropTool>()->cropper();
         const QImage source = cropper->sourceImage();
         dragCorner(cropper, QPoint(-120, -200));
         click(cropper, "cropDone");
 
-        QVERIFY(e->cropperState());
-        const QImage expected = cropImage(source, *e->cropperState());
+        QVERIFY(e->tool<CropTool>()->cropperState());
+        const QImage expected = cropImage(source, *e->tool<CropTool>()->cropperState());
         QVERIFY(!expected.isNull());
         QVERIFY(expected.width() < source.width() && expected.height() < source.height());
         QCOMPARE(e->backUpImage().size(), expected.size());
@@ -122,22 +123,22 @@ private slots:
         const qint64 key = e->backUpImage().cacheKey();
         const qsizetype entries = e->document()->undoImages().size();
         e->selectEditTool(EditViewController::Crop);
-        Cropper* cropper = e->cropper();
+        Cropper* cropper = e->tool<CropTool>()->cropper();
         if (how == "untouched") {
             click(cropper, "cropDone");
         } else if (how == "cancel") {
             dragCorner(cropper, QPoint(-100, -100));
             click(cropper, "cropCancel");
         } else {
-            e->applyCropResult(cropper, CropState(QRectF(5000, 5000, 20, 20), false));
+            e->tool<CropTool>()->applyCropResult(cropper, CropState(QRectF(5000, 5000, 20, 20), false));
         }
         QCOMPARE(e->backUpImage().cacheKey(), key);
         QCOMPARE(e->document()->undoImages().size(), entries);
-        QVERIFY(!e->cropperState());
+        QVERIFY(!e->tool<CropTool>()->cropperState());
         QCOMPARE(e->btnviewBottomConst(), 0.0);
         QCOMPARE(e->filterViewBottomConst(), -300.0);
         QCOMPARE(host.window->navigator()->top(), e);
-        QVERIFY(!e->cropper());
+        QVERIFY(!e->tool<CropTool>()->cropper());
     }
 
     void screenshot() {
@@ -146,7 +147,7 @@ private slots:
         if (dir.isEmpty()) QSKIP("GLINT_SHOT_DIR not set");
         test::EditorHost host(test::naturalImage(600, 800));
         host.editor->selectEditTool(EditViewController::Crop);
-        Cropper* cropper = host.editor->cropper();
+        Cropper* cropper = host.editor->tool<CropTool>()->cropper();
         dragCorner(cropper, QPoint(-90, -140));
         QVERIFY(kit::snapshotImage(host.window.get()).save(dir + "/crop-tool.png"));
         click(cropper, "cropDone");
