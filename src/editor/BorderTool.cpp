@@ -2,10 +2,17 @@
 // and turned by the user; done renders the square into the committed picture.
 #include "editor/BorderTool.h"
 #include "editor/EditViewController.h"
+#include "editor/EditorTheme.h"
 #include "editor/FloatSlider.h"
+#include "editor/PanelParts.h"
 #include "imaging/ColorHex.h"
 #include "imaging/EditorTables.h"
 #include "imaging/TextTables.h"
+#include "kit/Panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
 
 #include <QGestureEvent>
 #include <QLayout>
@@ -145,63 +152,137 @@ bool BorderPhotoView::event(QEvent* e) {
 }
 
 // ---------------------------------------------------------------------------
-// The editor's border actions
+// The tool
 
 namespace {
-FloatSlider* borderScaleSlider(QWidget* panel) { return panel->findChild<FloatSlider*>("borderScaleSlider"); }
+
+QColor readable(QColor c) {
+    // A selection ring in a colour too dark to see on the dark panel is drawn white.
+    return c.lightness() < 60 ? theme::text() : c;
+}
+
+// The strip of palette colours, the chosen one ringed.
+class BorderColorSource : public kit::StripSource {
+public:
+    explicit BorderColorSource(const BorderTool* tool) : tool_(tool) {}
+    int numberOfSections() const override { return 1; }
+    int numberOfItems(int) const override { return int(imaging::textColorPalette().size()); }
+    QSizeF itemSize(kit::StripIndex) const override { return {50, 50}; }
+    kit::StripCell cell(kit::StripIndex index) const override {
+        const QColor col = imaging::colorFromHexString(
+            imaging::tableItem(imaging::textColorPalette(), index.item, "textColorPalette"), 1.0);
+        kit::StripCell c;
+        c.layout = kit::StripCell::Layout::Swatch;
+        c.fill = col;
+        c.borderWidth = 2;
+        c.borderColor = index.item == tool_->colorIndex() ? readable(col) : QColor(Qt::transparent);
+        return c;
+    }
+
+private:
+    const BorderTool* tool_;
+};
+
 }  // namespace
 
-void EditViewController::openBorderTool() {
+BorderTool::BorderTool(EditViewController* editor) : EditorTool(editor) {}
+
+BorderTool::~BorderTool() {
+    if (colorStrip_) colorStrip_->setSource(nullptr);
+}
+
+void BorderTool::build() {
+    const FullPanel f = makeFullPanel(editor_, "colorView", tr("Border"));
+    panel_ = f.panel;
+    connect(f.cancel, &QToolButton::clicked, this, [this] { cancel(); });
+    connect(f.done, &QToolButton::clicked, this, [this] { done(); });
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(24, 0, 24, 0);
+    row->setSpacing(12);
+    auto* caption = new QLabel(tr("Size"), panel_);
+    caption->setObjectName("sliderCaption");
+    scaleSlider_ = makeSlider(panel_, "borderScaleSlider");
+    // One range for the slider, the wheel and the pinch.
+    scaleSlider_->setMinimumValue(BorderPhotoView::kMinimumScale);
+    scaleSlider_->setMaximumValue(BorderPhotoView::kMaximumScale);
+    scaleSlider_->setFloatValue(BorderPhotoView::kInitialScale);
+    connect(scaleSlider_, &FloatSlider::floatValueChanged, this, [this](double v) { setPhotoScale(v); });
+    row->addWidget(caption);
+    row->addWidget(scaleSlider_, 1);
+    f.column->addLayout(row);
+    colorStrip_ = makeStrip(panel_, "colorCollection", 60);
+    f.column->addWidget(colorStrip_);
+    containerView_ = new QWidget(panel_);
+    containerView_->setObjectName("colorContainerView");
+    containerView_->setAutoFillBackground(true);
+    photoView_ = new BorderPhotoView(containerView_);
+    photoView_->setObjectName("colorImageView");
+    // A pinch or the wheel moves the size slider along.
+    connect(photoView_, &BorderPhotoView::placementChanged, scaleSlider_,
+            [this] { scaleSlider_->setFloatValue(photoView_->scale()); });
+    source_ = std::make_unique<BorderColorSource>(this);
+    colorStrip_->setSource(source_.get());
+    editor_->setPanelSlot(EditViewController::PanelSlot::Border, panel_);
+}
+
+bool BorderTool::open() {
+    editor_->blurSliderView()->hide();
     // The square is as wide as the screen, 150 points down, unless that
     // would run into the size slider and colours below it (a wide or short
     // window): then it is the largest square that fits above them, centred.
     constexpr int kTop = 150;
-    int bottom = height();
-    if (QLayout* column = colorView_->layout()) {
+    const int width = editor_->width();
+    int bottom = editor_->height();
+    if (QLayout* column = panel_->layout()) {
         column->activate();
         for (int i = 1; i < column->count(); ++i) {
             const QRect g = column->itemAt(i)->geometry();
             if (!column->itemAt(i)->spacerItem() && g.height() > 0) bottom = std::min(bottom, g.top());
         }
     }
-    const int side = std::max(1, std::min(width(), bottom - 8 - kTop));
-    colorContainerView_->setGeometry((width() - side) / 2, kTop, side, side);
-    if (!colorContainerView_->property("colored").toBool()) {
-        QPalette pal = colorContainerView_->palette();
+    const int side = std::max(1, std::min(width, bottom - 8 - kTop));
+    containerView_->setGeometry((width - side) / 2, kTop, side, side);
+    if (!colored_) {
+        QPalette pal = containerView_->palette();
         pal.setColor(QPalette::Window, QColor::fromRgbF(0.95f, 0.95f, 0.95f, 0.9f));
-        colorContainerView_->setPalette(pal);
+        containerView_->setPalette(pal);
     }
-    colorImageView_->setGeometry(QRect(QPoint(0, 0), colorContainerView_->size()));
-    colorImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
-    colorImageView_->setImage(frontImageView_->image());
+    photoView_->setGeometry(QRect(QPoint(0, 0), containerView_->size()));
+    photoView_->setContentMode(kit::ContentMode::ScaleAspectFit);
+    photoView_->setImage(editor_->frontImageView()->image());
     // The photo comes back to the middle of the square with the size and
     // turn it was given last time (it starts at 0.8 of the square).
-    if (auto* photo = qobject_cast<BorderPhotoView*>(colorImageView_)) {
-        photo->recentre();
-        if (FloatSlider* s = borderScaleSlider(colorView_)) {
-            s->setFloatValue(photo->scale());
-            // A pinch or the wheel moves the size slider along.
-            if (!photo->property("sliderLinked").toBool()) {
-                photo->setProperty("sliderLinked", true);
-                connect(photo, &BorderPhotoView::placementChanged, s, [photo, s] { s->setFloatValue(photo->scale()); });
-            }
-        }
-    }
+    photoView_->recentre();
+    scaleSlider_->setFloatValue(photoView_->scale());
+    editor_->animateForHalfSecond([](EditViewController* vc) {
+        vc->applyPanelLayout(EditViewController::PanelLayout::Border);
+    });
+    return true;
 }
 
-void EditViewController::colorviewSliderAction(double value) {
-    if (auto* photo = qobject_cast<BorderPhotoView*>(colorImageView_)) photo->setScaleFactor(value);
+void BorderTool::done() {
+    editor_->commitContainerView(containerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
 }
 
-void EditViewController::chooseBorderColor(int index) {
+void BorderTool::cancel() {
+    editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+}
+
+bool BorderTool::isOpen() const { return panel_->bottomConstant() == 0; }
+
+void BorderTool::selectItem(kit::Strip*, kit::StripIndex index) { chooseColor(index.item); }
+
+void BorderTool::setPhotoScale(double value) { photoView_->setScaleFactor(value); }
+
+void BorderTool::chooseColor(int index) {
     colorIndex_ = index;
-    QPalette pal = colorContainerView_->palette();
+    QPalette pal = containerView_->palette();
     pal.setColor(QPalette::Window, imaging::colorFromHexString(
                                        imaging::tableItem(imaging::textColorPalette(), index, "textColorPalette"), 1.0));
-    colorContainerView_->setPalette(pal);
-    colorContainerView_->setProperty("colored", true);
-    colorContainerView_->update();
-    colorCollection_->reloadData();
+    containerView_->setPalette(pal);
+    colored_ = true;
+    containerView_->update();
+    colorStrip_->reloadData();
 }
 
 }  // namespace glint::editor

@@ -1,15 +1,26 @@
 #pragma once
+// The Border tool: the photo on a square coloured background, moved, scaled
+// and turned by the user; Done renders the square into the committed picture.
+//
 // The photo inside the Border tool's coloured square. The user moves it by
 // dragging, scales it with the wheel or a pinch, and turns it with
 // Shift+wheel or a two-finger rotation; moving, scaling and turning combine
 // freely. The placement (offset from the square's centre, scale, rotation)
 // lives in this view and carries over from one visit of the tool to the next.
+#include "editor/EditorTool.h"
 #include "kit/ImageView.h"
 
 #include <QPointF>
 #include <QTransform>
+#include <memory>
+
+namespace glint::kit {
+class Panel;
+}
 
 namespace glint::editor {
+
+class FloatSlider;
 
 class BorderPhotoView : public kit::ImageView {
     Q_OBJECT
@@ -57,6 +68,44 @@ private:
     double rotation_ = 0;
     QPointF lastDrag_;
     bool dragging_ = false;
+};
+
+class BorderTool : public EditorTool {
+    Q_OBJECT
+public:
+    explicit BorderTool(EditViewController* editor);
+    ~BorderTool() override;
+
+    void build() override;
+    bool open() override;
+    void done() override;
+    void cancel() override;
+    bool isOpen() const override;
+    QList<kit::Strip*> strips() const override { return {colorStrip_}; }
+    void selectItem(kit::Strip* strip, kit::StripIndex index) override;
+
+    // Paints the square in colour `index` of the palette.
+    void chooseColor(int index);
+    // The size slider moved.
+    void setPhotoScale(double value);
+
+    kit::Panel* panel() const { return panel_; }
+    kit::Strip* colorStrip() const { return colorStrip_; }
+    // The coloured square (what Done commits) and the photo in it.
+    QWidget* containerView() const { return containerView_; }
+    BorderPhotoView* photoView() const { return photoView_; }
+    // The colour last chosen (the strip marks it).
+    int colorIndex() const { return colorIndex_; }
+
+private:
+    kit::Panel* panel_ = nullptr;
+    kit::Strip* colorStrip_ = nullptr;
+    FloatSlider* scaleSlider_ = nullptr;
+    QWidget* containerView_ = nullptr;
+    BorderPhotoView* photoView_ = nullptr;
+    int colorIndex_ = 0;
+    bool colored_ = false;
+    std::unique_ptr<kit::StripSource> source_;
 };
 
 }  // namespace glint::editor

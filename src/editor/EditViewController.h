@@ -91,13 +91,11 @@ public:
     kit::Panel* colorFilterView() const { return colorFilterView_; }
     kit::Panel* effectsPanel() const { return effectsPanel_; }
     kit::Panel* brushView() const { return brushView_; }
-    kit::Panel* colorView() const { return colorView_; }
     kit::Panel* adjustView() const { return adjustView_; }
     kit::Panel* slimView() const { return slimView_; }
 
     double btnviewBottomConst() const { return btnView_->bottomConstant(); }
     double filterViewBottomConst() const { return filterView_->bottomConstant(); }
-    double colorViewbottomConst() const { return colorView_->bottomConstant(); }
     double adjustViewbottomConst() const { return adjustView_->bottomConstant(); }
     double brushViewBottomConst() const { return brushView_->bottomConstant(); }
     double colorFilterBottomConst() const { return colorFilterView_->bottomConstant(); }
@@ -110,7 +108,6 @@ public:
     kit::Strip* filtercategoryCollection() const { return filtercategoryCollection_; }
     kit::Strip* colorFilterCollectionView() const { return colorFilterCollectionView_; }
     kit::Strip* brushcollection() const { return brushcollection_; }
-    kit::Strip* colorCollection() const { return colorCollection_; }
     kit::Strip* adjustCollection() const { return adjustCollection_; }
     kit::Strip* effectsCatCollectionview() const { return effectsCatCollectionview_; }
     kit::Strip* previewCollectionView() const { return previewCollectionView_; }
@@ -130,8 +127,6 @@ public:
     QWidget* busyIndicator() const;
 
     // ---- Composition views of the tools ------------------------------------
-    QWidget* colorContainerView() const { return colorContainerView_; }
-    kit::ImageView* colorImageView() const { return colorImageView_; }
     QWidget* brushContainerView() const { return brushContainerView_; }
     kit::ImageView* brushImageView() const { return brushImageView_; }
     kit::ImageView* frontbrushImageView() const { return frontbrushImageView_; }
@@ -149,7 +144,6 @@ public:
     int sectionIndex() const { return sectionIndex_; }
     int categorySelection() const { return categorySelection_; }
     int adjustIndex() const { return adjustIndex_; }
-    int colorIndex() const { return colorIndex_; }
     int maincategoryIndex() const { return maincategoryIndex_; }
     int getindex() const { return getindex_; }
     std::optional<int> selectedIndex() const { return selectedIndex_; }
@@ -249,10 +243,6 @@ public:
     void jawSliderAction(double radius);
     void noseSliderAction(double radius);
     void lipsSliderAction(double radius);
-    void colorDoneBtn();
-    void colorCrossBtn();
-    void chooseBorderColor(int index);
-    void colorviewSliderAction(double value);
     void brushViewDoneBtn();
     void brushViewCnclBtn();
     // Brush tool (BrushTool.cpp). Stroke points are in the paint layer's
@@ -313,7 +303,6 @@ private:
     // Tool openings.
     void openBrushTool();
     void openLookupTool();
-    void openBorderTool();
     void openBlurTool();
     void openEffectsTool();
     void openFaceTool();
@@ -352,7 +341,6 @@ private:
     kit::Panel* colorFilterView_ = nullptr;
     kit::Panel* effectsPanel_ = nullptr;
     kit::Panel* brushView_ = nullptr;
-    kit::Panel* colorView_ = nullptr;
     kit::Panel* adjustView_ = nullptr;
     kit::Panel* slimView_ = nullptr;
     kit::Strip* btnCollection_ = nullptr;
@@ -360,7 +348,6 @@ private:
     kit::Strip* filtercategoryCollection_ = nullptr;
     kit::Strip* colorFilterCollectionView_ = nullptr;
     kit::Strip* brushcollection_ = nullptr;
-    kit::Strip* colorCollection_ = nullptr;
     kit::Strip* adjustCollection_ = nullptr;
     kit::Strip* effectsCatCollectionview_ = nullptr;
     kit::Strip* previewCollectionView_ = nullptr;
@@ -377,8 +364,6 @@ private:
     QToolButton* brushBtn_ = nullptr;
     QToolButton* eraserBtn_ = nullptr;
     QPointer<BusyIndicator> activityView_;
-    QWidget* colorContainerView_ = nullptr;
-    kit::ImageView* colorImageView_ = nullptr;
     QWidget* brushContainerView_ = nullptr;
     kit::ImageView* brushImageView_ = nullptr;
     kit::ImageView* frontbrushImageView_ = nullptr;
@@ -398,7 +383,6 @@ private:
     int sectionIndex_ = 0;
     int categorySelection_ = 0;
     int adjustIndex_ = 0;
-    int colorIndex_ = 0;
     int maincategoryIndex_ = 0;
     std::optional<int> selectedIndex_;
     int getindex_ = 1;

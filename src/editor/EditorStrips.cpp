@@ -46,11 +46,6 @@ QImage thumbnailBase(const QImage& image, QSizeF cellPoints) {
     return out;
 }
 
-QColor readable(QColor c) {
-    // A selection ring in a colour too dark to see on the dark panel is drawn white.
-    return c.lightness() < 60 ? theme::text() : c;
-}
-
 }  // namespace
 
 int EditorStripSource::numberOfSections() const {
@@ -71,7 +66,6 @@ int EditorStripSource::numberOfItems(int section) const {
         return section >= 0 && section < cats.size() ? int(cats[section].items.size()) : 0;
     }
     case Kind::BrushPatterns: return int(imaging::brushPatternNames().size());
-    case Kind::BorderColors: return int(imaging::textColorPalette().size());
     case Kind::Adjustments: return int(imaging::adjustmentIcons().size());
     case Kind::EffectCategories: return int(imaging::effectCategoryNames().size());
     case Kind::EffectOverlays: {
@@ -91,7 +85,6 @@ QSizeF EditorStripSource::itemSize(StripIndex) const {
     case Kind::FilterCategories: return {170, 30};
     case Kind::Lookups: return {60, 80};
     case Kind::BrushPatterns: return {70, 70};
-    case Kind::BorderColors: return {50, 50};
     case Kind::Adjustments: return {70, 60};
     case Kind::EffectCategories: return {80, 45};
     case Kind::EffectOverlays: return {80, 80};
@@ -203,15 +196,6 @@ StripCell EditorStripSource::cell(StripIndex idx) const {
             c.borderWidth = 2;
         }
         break;
-    case Kind::BorderColors: {
-        const QColor col = imaging::colorFromHexString(
-            imaging::tableItem(imaging::textColorPalette(), i, "textColorPalette"), 1.0);
-        c.layout = StripCell::Layout::Swatch;
-        c.fill = col;
-        c.borderWidth = 2;
-        c.borderColor = i == editor_->colorIndex_ ? readable(col) : QColor(Qt::transparent);
-        break;
-    }
     case Kind::Adjustments: {
         const bool sel = i == editor_->adjustIndex_;
         c.layout = StripCell::Layout::IconAndTitle;

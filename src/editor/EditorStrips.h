@@ -9,7 +9,7 @@ class EditViewController;
 class EditorStripSource : public kit::StripSource {
 public:
     enum class Kind {
-        Tools, FilterGroups, FilterCategories, Lookups, BrushPatterns, BorderColors,
+        Tools, FilterGroups, FilterCategories, Lookups, BrushPatterns,
         Adjustments, EffectCategories, EffectOverlays, FaceTools
     };
     EditorStripSource(EditViewController* editor, Kind kind) : editor_(editor), kind_(kind) {}

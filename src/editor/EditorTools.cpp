@@ -1,6 +1,7 @@
 // The editor's tools in tool-strip order: adding a tool is its own files and
 // one line here.
 #include "editor/EditViewController.h"
+#include "editor/BorderTool.h"
 #include "editor/CropTool.h"
 #include "editor/GifTool.h"
 
@@ -66,14 +67,7 @@ std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
         screenTool({[e] { e->openBrushTool(); }, [e] { e->brushViewDoneBtn(); }, [e] { e->brushViewCnclBtn(); },
                     [e, at0] { return at0(e->brushView_); }, [e] { return QList<kit::Strip*>{e->brushcollection_}; },
                     [e](kit::Strip*, kit::StripIndex i) { e->selectBrushPattern(i.item); }}),
-        screenTool({[e] {
-                        e->blurSliderView_->hide();
-                        e->openBorderTool();
-                        e->animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(L::Border); });
-                    },
-                    [e] { e->colorDoneBtn(); }, [e] { e->colorCrossBtn(); }, [e, at0] { return at0(e->colorView_); },
-                    [e] { return QList<kit::Strip*>{e->colorCollection_}; },
-                    [e](kit::Strip*, kit::StripIndex i) { e->chooseBorderColor(i.item); }}),
+        new BorderTool(e),
         screenTool({[e] {
                         e->blurSliderView_->hide();
                         e->animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(L::Adjust); });

@@ -1,7 +1,6 @@
 // The editor screen's views: the picture area, the top bar, the tool strip,
 // the nine tool panels with their strips, sliders and buttons.
 #include "editor/EditViewController.h"
-#include "editor/BorderTool.h"
 #include "editor/EditorIcons.h"
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
@@ -156,7 +155,6 @@ void EditViewController::buildViews() {
     buildPanels();
     setPanelSlot(PanelSlot::ToolStrip, btnView_);
     setPanelSlot(PanelSlot::Filters, filterView_);
-    setPanelSlot(PanelSlot::Border, colorView_);
     setPanelSlot(PanelSlot::Adjust, adjustView_);
     setPanelSlot(PanelSlot::Brush, brushView_);
     tools_ = makeEditorTools(this);
@@ -392,34 +390,6 @@ void EditViewController::buildPanels() {
         frontbrushImageView_->setObjectName("frontbrushImageView");
         installBrushInput();
     }
-    {
-        auto [p, v] = fullPanel("colorView", tr("Border"));
-        colorView_ = p;
-        connect(cancel, &QToolButton::clicked, this, [this] { colorCrossBtn(); });
-        connect(done, &QToolButton::clicked, this, [this] { colorDoneBtn(); });
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(24, 0, 24, 0);
-        row->setSpacing(12);
-        auto* caption = new QLabel(tr("Size"), p);
-        caption->setObjectName("sliderCaption");
-        auto* scale = makeSlider(p, "borderScaleSlider");
-        // One range for the slider, the wheel and the pinch.
-        scale->setMinimumValue(BorderPhotoView::kMinimumScale);
-        scale->setMaximumValue(BorderPhotoView::kMaximumScale);
-        scale->setFloatValue(0.8);
-        connect(scale, &FloatSlider::floatValueChanged, this, [this](double v) { colorviewSliderAction(v); });
-        row->addWidget(caption);
-        row->addWidget(scale, 1);
-        v->addLayout(row);
-        colorCollection_ = makeStrip(p, "colorCollection", 60);
-        v->addWidget(colorCollection_);
-        colorContainerView_ = new QWidget(p);
-        colorContainerView_->setObjectName("colorContainerView");
-        colorContainerView_->setAutoFillBackground(true);
-        colorImageView_ = new BorderPhotoView(colorContainerView_);
-        colorImageView_->setObjectName("colorImageView");
-    }
-
     // The blur slider floats over the photo, above the tool strip.
     blurSliderView_ = new Pill(this);
     blurSliderView_->setObjectName("blurSliderView");
@@ -448,7 +418,6 @@ void EditViewController::buildStrips() {
         {filtercategoryCollection_, K::FilterCategories},
         {colorFilterCollectionView_, K::Lookups},
         {brushcollection_, K::BrushPatterns},
-        {colorCollection_, K::BorderColors},
         {adjustCollection_, K::Adjustments},
         {effectsCatCollectionview_, K::EffectCategories},
         {previewCollectionView_, K::EffectOverlays},

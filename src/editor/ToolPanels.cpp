@@ -37,13 +37,7 @@ bool samePicture(const QImage& a, const QImage& b) {
 
 // ---- Border -----------------------------------------------------------------
 
-void EditViewController::colorDoneBtn() {
-    commitContainerView(colorContainerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
-}
-
-void EditViewController::colorCrossBtn() {
-    animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
-}
+// The Border tool lives in BorderTool.cpp.
 
 // ---- Adjust and blur --------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The Adjust and Blur tools: slider set-up, the parameter each slider drives,
 // background renders (only the newest shows), done, cancel and the blur.
 #include "editor/AdjustTool.h"
+#include "editor/BorderTool.h"
 #include "editor/EditViewController.h"
 #include "editor/FloatSlider.h"
 #include "fx/filters/FilterKinds.h"
@@ -315,7 +316,7 @@ private slots:
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Border);
-        e->colorDoneBtn();  // one commit, so undo has somewhere to go
+        e->tool<BorderTool>()->done();  // one commit, so undo has somewhere to go
         e->selectEditTool(EditViewController::Adjust);
         e->selectAdjustment(AdjustContrast);
         QVERIFY(gate.waitEntered(1));  // already under way when the tool closes

@@ -15,12 +15,12 @@ using namespace glint::editor;
 namespace {
 
 BorderPhotoView* photoOf(EditViewController* e) {
-    auto* p = qobject_cast<BorderPhotoView*>(e->colorImageView());
+    auto* p = qobject_cast<BorderPhotoView*>(e->tool<BorderTool>()->photoView());
     Q_ASSERT(p);
     return p;
 }
 
-FloatSlider* sizeSlider(EditViewController* e) { return e->colorView()->findChild<FloatSlider*>("borderScaleSlider"); }
+FloatSlider* sizeSlider(EditViewController* e) { return e->tool<BorderTool>()->panel()->findChild<FloatSlider*>("borderScaleSlider"); }
 
 QRgb pixelAtPoint(const QImage& image, QPointF point) {
     const double s = image.devicePixelRatio();
@@ -36,10 +36,10 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Border);
-        QCOMPARE(e->colorViewbottomConst(), 0.0);
-        QCOMPARE(e->colorContainerView()->geometry(), QRect(0, 150, e->width(), e->width()));
-        QCOMPARE(e->colorImageView()->geometry(), e->colorContainerView()->rect());
-        QCOMPARE(e->colorImageView()->image().cacheKey(), e->frontImageView()->image().cacheKey());
+        QCOMPARE(e->tool<BorderTool>()->panel()->bottomConstant(), 0.0);
+        QCOMPARE(e->tool<BorderTool>()->containerView()->geometry(), QRect(0, 150, e->width(), e->width()));
+        QCOMPARE(e->tool<BorderTool>()->photoView()->geometry(), e->tool<BorderTool>()->containerView()->rect());
+        QCOMPARE(e->tool<BorderTool>()->photoView()->image().cacheKey(), e->frontImageView()->image().cacheKey());
         QCOMPARE(photoOf(e)->scale(), 0.8);
         QCOMPARE(sizeSlider(e)->floatValue(), 0.8);
     }
@@ -53,12 +53,12 @@ private slots:
         auto* photo = photoOf(e);
         photo->pan({40, -20});
         photo->rotate(30);
-        e->colorCrossBtn();
+        e->tool<BorderTool>()->cancel();
         e->selectEditTool(EditViewController::Border);
         QCOMPARE(photo->scale(), 0.8);
         QCOMPARE(photo->rotationDegrees(), 30.0);
         QCOMPARE(photo->offset(), QPointF());
-        e->colorCrossBtn();
+        e->tool<BorderTool>()->cancel();
         e->selectEditTool(EditViewController::Border);
         QCOMPARE(photo->scale(), 0.8);
     }
@@ -87,14 +87,14 @@ private slots:
         for (const QString& step : steps.split(' ')) {
             if (step.startsWith("rotate")) photo->rotate(step.mid(6).toDouble());
             if (step.startsWith("pinch")) photo->pinch(step.mid(5).toDouble());
-            if (step.startsWith("slider")) e->colorviewSliderAction(step.mid(6).toDouble());
+            if (step.startsWith("slider")) e->tool<BorderTool>()->setPhotoScale(step.mid(6).toDouble());
         }
         QVERIFY(qAbs(photo->scale() - scale) < 1e-9);
         QVERIFY(qAbs(photo->rotationDegrees() - rotation) < 1e-9);
         // The size slider follows pinches over the whole range, and touching
         // it where it stands keeps the size.
         QVERIFY(qAbs(sizeSlider(e)->floatValue() - scale) < 4e-3);
-        e->colorviewSliderAction(sizeSlider(e)->floatValue());
+        e->tool<BorderTool>()->setPhotoScale(sizeSlider(e)->floatValue());
         QVERIFY(qAbs(photo->scale() - scale) < 4e-3);
     }
 
@@ -138,14 +138,14 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Border);
-        e->colorCollection()->tapItem({0, row});
-        QCOMPARE(e->colorIndex(), row);
-        QCOMPARE(e->colorContainerView()->palette().color(QPalette::Window), colour);
+        e->tool<BorderTool>()->colorStrip()->tapItem({0, row});
+        QCOMPARE(e->tool<BorderTool>()->colorIndex(), row);
+        QCOMPARE(e->tool<BorderTool>()->containerView()->palette().color(QPalette::Window), colour);
         // Cancel, then Border again: the colour is still there.
-        e->colorCrossBtn();
+        e->tool<BorderTool>()->cancel();
         QCOMPARE(e->document()->undoImages().size(), 1);
         e->selectEditTool(EditViewController::Border);
-        QCOMPARE(e->colorContainerView()->palette().color(QPalette::Window), colour);
+        QCOMPARE(e->tool<BorderTool>()->containerView()->palette().color(QPalette::Window), colour);
     }
 
     void doneCommitsTheSquareAsOneEntry() {
@@ -153,13 +153,13 @@ private slots:
         auto* e = host.editor;
         const QImage before = e->backUpImage();
         e->selectEditTool(EditViewController::Border);
-        e->colorCollection()->tapItem({0, 5});
-        const QColor background = e->colorContainerView()->palette().color(QPalette::Window);
+        e->tool<BorderTool>()->colorStrip()->tapItem({0, 5});
+        const QColor background = e->tool<BorderTool>()->containerView()->palette().color(QPalette::Window);
         auto* photo = photoOf(e);
         const double side = e->width();
         // Moved well to the right: the left part of the square is bare.
         photo->pan({side * 0.3, 0});
-        e->colorDoneBtn();
+        e->tool<BorderTool>()->done();
         QCOMPARE(e->document()->undoImages().size(), 2);
         const QImage committed = e->backUpImage();
         QCOMPARE(committed.devicePixelRatio(), kit::screenMetrics().scale);
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(pixelAtPoint(committed, {side * 0.15, side / 2}), background.rgb());
         QCOMPARE(pixelAtPoint(committed, {side * 0.8, side / 2}), qRgb(200, 30, 30));
         QCOMPARE(pixelAtPoint(committed, {2, 2}), background.rgb());
-        QCOMPARE(e->colorViewbottomConst(), -1000.0);
+        QCOMPARE(e->tool<BorderTool>()->panel()->bottomConstant(), -1000.0);
         e->undoBtn();
         QCOMPARE(e->backUpImage().cacheKey(), before.cacheKey());
     }
@@ -197,13 +197,13 @@ private slots:
                      picture.bottom() <= e->height() - e->btnView()->height() + 1,
                  qPrintable(QString("picture %1,%2 %3x%4").arg(picture.x()).arg(picture.y()).arg(picture.width()).arg(picture.height())));
         e->selectEditTool(EditViewController::Border);
-        e->colorView()->finishSliding();
+        e->tool<BorderTool>()->panel()->finishSliding();
         test::settle();
-        const QRect square = e->colorContainerView()->geometry();
+        const QRect square = e->tool<BorderTool>()->containerView()->geometry();
         QVERIFY(square.width() > 200);
         QCOMPARE(square.width(), square.height());
         QVERIFY(QRect(QPoint(0, 0), window).contains(square));
-        const QRect slider(sizeSlider(e)->mapTo(e->colorView(), QPoint(0, 0)), sizeSlider(e)->size());
+        const QRect slider(sizeSlider(e)->mapTo(e->tool<BorderTool>()->panel(), QPoint(0, 0)), sizeSlider(e)->size());
         QVERIFY2(square.bottom() < slider.top(),
                  qPrintable(QString("square bottom %1, slider top %2").arg(square.bottom()).arg(slider.top())));
         QVERIFY(slider.bottom() < window.height());

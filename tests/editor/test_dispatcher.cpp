@@ -1,6 +1,7 @@
 // The tool dispatcher: the fixed panel layouts each tool opens with, the
 // panels that jump, undo's layout, the face tool's alert, tools whose
 // snapshot fails, and the keyboard.
+#include "editor/BorderTool.h"
 #include "editor/EditViewController.h"
 #include "editor/GifTool.h"
 #include "editor/FloatSlider.h"
@@ -24,7 +25,7 @@ namespace {
 // btnView, filterView, colorView, adjustView, brushView, effectView,
 // then the three that jump: colour lookup, effects, face.
 Consts constants(const EditViewController* e) {
-    return {e->btnviewBottomConst(), e->filterViewBottomConst(), e->colorViewbottomConst(),
+    return {e->btnviewBottomConst(), e->filterViewBottomConst(), e->tool<BorderTool>()->panel()->bottomConstant(),
             e->adjustViewbottomConst(), e->brushViewBottomConst(), e->tool<GifTool>()->panel()->bottomConstant(),
             e->colorFilterBottomConst(), e->effectsViewBottomConst(), e->slimViewBottomConst()};
 }

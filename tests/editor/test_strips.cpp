@@ -1,6 +1,7 @@
 // The editor's strips: what each holds, the filter tiles' catalogue entries,
 // cell looks that follow the selection, the strip widget itself (taps,
 // wheel, lazy thumbnails) and the category bar's sync with the filter strip.
+#include "editor/BorderTool.h"
 #include "editor/EditViewController.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
@@ -149,8 +150,8 @@ private slots:
         QVERIFY(cellOf(e->faceCollectionView(), 0).titleColor != theme::faceSelected());
         QCOMPARE(cellOf(e->adjustCollection(), 0).titleColor, theme::accent());
         QCOMPARE(cellOf(e->filtercategoryCollection(), 0).background, theme::accent());
-        QVERIFY(cellOf(e->colorCollection(), 0).borderColor.alpha() > 0);
-        QCOMPARE(cellOf(e->colorCollection(), 1).borderColor.alpha(), 0);
+        QVERIFY(cellOf(e->tool<BorderTool>()->colorStrip(), 0).borderColor.alpha() > 0);
+        QCOMPARE(cellOf(e->tool<BorderTool>()->colorStrip(), 1).borderColor.alpha(), 0);
         QVERIFY(cellOf(e->effectsCatCollectionview(), 0).titleBold);
         // A tap moves the mark.
         e->adjustCollection()->tapItem({0, 4});
