@@ -53,12 +53,12 @@ struct Rig {
     bool waitForFrames() {
         return QTest::qWaitFor(
             [this] { return camera->pipeline()->latest().serial > 0 && camera->previewView()->paintedFrames() > 0; },
-            8000);
+            15000);
     }
     bool shoot() {
         QSignalSpy done(camera, &CameraViewController::shotFinished);
         camera->captureClick();
-        if (!done.wait(10000)) return false;
+        if (!done.wait(15000)) return false;
         return done.first().first().toBool();
     }
     CollageView* collage() const { return camera->resultContainer()->findChild<CollageView*>(); }
@@ -77,7 +77,7 @@ private slots:
         imaging::setFilterCategories(imaging::makeFilterCategories());
         imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
     }
-    void cleanup() { QTRY_COMPARE(CameraRunner::liveSessionCount(), 0); }
+    void cleanup() { QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), 0, 15000); }
 
     void theStoredLayoutOpensTheScreen() {
         kit::UserDefaults::setValue("popselect", 0);
@@ -113,8 +113,8 @@ private slots:
         QCOMPARE(kit::UserDefaults::value("popselect").toInt(), layout);
         // The frames are cut to what the preview shows.
         const double shown = double(rig.camera->previewView()->height()) / rig.camera->previewView()->width();
-        QTRY_VERIFY(std::abs(double(rig.camera->pipeline()->latest().region.height()) /
-                                 rig.camera->pipeline()->latest().region.width() - shown) < 0.02);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(double(rig.camera->pipeline()->latest().region.height()) /
+                                 rig.camera->pipeline()->latest().region.width() - shown) < 0.02, 15000);
     }
 
     void pickerOpensUnderTheButtonAndAppliesAClick() {

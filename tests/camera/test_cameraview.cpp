@@ -34,6 +34,11 @@ using media::CaptureState;
 
 namespace {
 
+// Starting, stopping and switching a live test-pattern session takes well
+// under a second on an idle machine but several on a loaded two-core one;
+// waits on the live pipeline allow for that (a passing test never waits it out).
+constexpr int kLiveTimeout = 15000;
+
 class StandInEditor : public kit::ViewController {
     Q_OBJECT
 public:
@@ -96,7 +101,7 @@ struct Rig {
         else home->present(camera, false);
         nav.show();
     }
-    bool waitForFrames(int ms = 8000) {
+    bool waitForFrames(int ms = kLiveTimeout) {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < ms) {
@@ -109,7 +114,7 @@ struct Rig {
     bool shoot() {
         QSignalSpy done(camera, &CameraViewController::shotFinished);
         camera->captureClick();
-        if (!done.wait(10000)) return false;
+        if (!done.wait(kLiveTimeout)) return false;
         return done.first().first().toBool();
     }
 };
@@ -136,7 +141,7 @@ private slots:
     void cleanup() {
         for (kit::Alert* a : kit::Alert::visibleAlerts()) a->close();
         kit::FilePicker::setCurrent({});
-        QTRY_COMPARE(CameraRunner::liveSessionCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), 0, kLiveTimeout);
     }
 
     void liveFramesReachThePreview() {
@@ -203,7 +208,7 @@ private slots:
         circle.shotCount = 1;
         rig.camera->applyLayoutState(circle);
         QVERIFY(rig.waitForFrames());
-        QTRY_COMPARE(rig.camera->pipeline()->latest().region.size(), QSize(480, 480));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->pipeline()->latest().region.size(), QSize(480, 480), kLiveTimeout);
         QVERIFY(rig.shoot());
         const QImage still = rig.camera->resultImage();
         QCOMPARE(still.size(), QSize(480, 480));
@@ -220,7 +225,7 @@ private slots:
         QSignalSpy done(rig.camera, &CameraViewController::shotFinished);
         rig.camera->captureClick();
         rig.camera->applyLayout(2);
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(kLiveTimeout));
         QCOMPARE(done.first().first().toBool(), false);
         QVERIFY(rig.camera->resultContainer()->isHidden());
         QVERIFY(rig.camera->shots().isEmpty());
@@ -233,7 +238,7 @@ private slots:
         camera.loadViewIfNeeded();
         QSignalSpy done(&camera, &CameraViewController::shotFinished);
         camera.captureClick();
-        QVERIFY(done.wait(5000));
+        QVERIFY(done.wait(kLiveTimeout));
         QCOMPARE(done.first().first().toBool(), false);
         QVERIFY(camera.lastJpeg().isEmpty());
         QVERIFY(camera.resultContainer()->isHidden());
@@ -278,11 +283,11 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->received, still);
         // Covered: the session stops.
-        QTRY_COMPARE(rig.camera->runner()->state(), CaptureState::Stopped);
-        QTRY_COMPARE(CameraRunner::liveSessionCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->runner()->state(), CaptureState::Stopped, kLiveTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), 0, kLiveTimeout);
         editor->dismiss(false);
         // Uncovered: a new session and live frames again.
-        QTRY_COMPARE(rig.camera->runner()->state(), CaptureState::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->runner()->state(), CaptureState::Running, kLiveTimeout);
         QCOMPARE(CameraRunner::liveSessionCount(), 1);
     }
 
@@ -316,7 +321,7 @@ private slots:
     // camera plugged in meanwhile starts the preview without Retry.
     void noCameraPageThenACameraArrives() {
         Rig rig({});
-        QTRY_VERIFY(rig.camera->errorPage()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->errorPage()->isVisible(), kLiveTimeout);
         QVERIFY(!rig.camera->errorMessageLabel()->text().isEmpty());
         QSignalSpy done(rig.camera, &CameraViewController::shotFinished);
         rig.camera->captureClick();
@@ -329,7 +334,7 @@ private slots:
         rig.camera->toolBackAction();
 
         rig.devices.set({testDevice(Qt::green)});
-        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->errorPage()->isHidden(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->errorPage()->isHidden(), kLiveTimeout);
         QVERIFY(rig.waitForFrames());
     }
 
@@ -338,11 +343,11 @@ private slots:
         broken.id = broken.name = QStringLiteral("/dev/video-glint-missing");
         broken.source = CaptureSource::device(broken.id);
         Rig rig({broken});
-        QTRY_VERIFY(rig.camera->errorPage()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->errorPage()->isVisible(), kLiveTimeout);
         QCOMPARE(rig.camera->errorMessageLabel()->text(), media::captureStateMessage(CaptureState::NoDevice));
         rig.devices.set({testDevice(Qt::green)});
         rig.camera->retryCamera();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->errorPage()->isHidden(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->errorPage()->isHidden(), kLiveTimeout);
     }
 
     void panels_data() {
@@ -391,7 +396,7 @@ private slots:
         std::shared_ptr<TorchControl> control;
         if (torch) control = std::make_shared<FakeTorch>(torch == 1);
         Rig rig({testDevice(Qt::gray, control)});
-        QTRY_COMPARE(rig.camera->runner()->currentDevice().id, QStringLiteral("test"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->runner()->currentDevice().id, QStringLiteral("test"), kLiveTimeout);
         if (!console.isEmpty()) QTest::ignoreMessage(QtInfoMsg, qPrintable(console));
         rig.camera->flashClick();
         QCOMPARE(rig.camera->torchButton()->property("imageName").toString(), image);
@@ -403,15 +408,15 @@ private slots:
         a.id = "a";
         b.id = "b";
         Rig rig({a});
-        QTRY_COMPARE(rig.camera->runner()->state(), CaptureState::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->runner()->state(), CaptureState::Running, kLiveTimeout);
         QVERIFY(rig.camera->switchCameraButton()->isHidden());
         rig.devices.set({a, b});
         rig.camera->retryCamera();
-        QTRY_VERIFY(rig.camera->switchCameraButton()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->switchCameraButton()->isVisible(), kLiveTimeout);
         rig.camera->toggleCamera();
-        QTRY_COMPARE(rig.camera->runner()->currentDevice().id, QStringLiteral("b"));
-        QTRY_COMPARE(rig.camera->runner()->state(), CaptureState::Running);
-        QTRY_VERIFY(rig.camera->switchCameraButton()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->runner()->currentDevice().id, QStringLiteral("b"), kLiveTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->runner()->state(), CaptureState::Running, kLiveTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->switchCameraButton()->isEnabled(), kLiveTimeout);
     }
 
     void homeButtonAlwaysReturnsHome_data() {
@@ -432,7 +437,7 @@ private slots:
         QVERIFY(rig.waitForFrames());
         QSignalSpy done(rig.camera, &CameraViewController::shotFinished);
         QTest::keyClick(rig.camera, Qt::Key_Space);
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(kLiveTimeout));
         QVERIFY(done.first().first().toBool());
         QTest::keyClick(rig.camera, Qt::Key_Escape);
         QTRY_VERIFY(rig.camera->resultContainer()->isHidden());
@@ -450,10 +455,10 @@ private slots:
             over->dismiss(false);
         }
         QVERIFY(rig.camera->runner()->waitUntilSettled(20000));
-        QTRY_COMPARE(rig.camera->runner()->state(), CaptureState::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->runner()->state(), CaptureState::Running, kLiveTimeout);
         QCOMPARE(CameraRunner::liveSessionCount(), 1);
         const auto before = rig.camera->pipeline()->processedCount();
-        QTRY_VERIFY(rig.camera->pipeline()->processedCount() > before + 2);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->pipeline()->processedCount() > before + 2, kLiveTimeout);
     }
 
 private:

@@ -40,7 +40,7 @@ struct Devices {
     }
 };
 
-bool waitForState(CameraRunner& r, CaptureState s, int ms = 8000) {
+bool waitForState(CameraRunner& r, CaptureState s, int ms = 15000) {
     QElapsedTimer t;
     t.start();
     while (r.state() != s && t.elapsed() < ms) QTest::qWait(5);
@@ -67,14 +67,14 @@ private slots:
                     [&](CaptureState s, const QString&) { states.append(s); });
             runner.appear();
             QVERIFY(waitForState(runner, CaptureState::Running));
-            QTRY_VERIFY(frames.load() > 3);
+            QTRY_VERIFY_WITH_TIMEOUT(frames.load() > 3, 15000);
             QCOMPARE(runner.currentDevice().id, QStringLiteral("cam"));
             QCOMPARE(CameraRunner::liveSessionCount(), 1);
             runner.disappear();
             QVERIFY(runner.waitUntilSettled());
             QCOMPARE(runner.state(), CaptureState::Stopped);
             QCOMPARE(CameraRunner::liveSessionCount(), 0);
-            QTRY_VERIFY(!states.isEmpty() && states.last() == CaptureState::Stopped);
+            QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last() == CaptureState::Stopped, 15000);
             QVERIFY(states.contains(CaptureState::Running));
             const int seen = frames.load();
             QTest::qWait(100);
@@ -137,12 +137,12 @@ private slots:
         runner.appear(QStringLiteral("two"));
         QVERIFY(waitForState(runner, CaptureState::Running));
         QCOMPARE(runner.currentDevice().id, QStringLiteral("two"));
-        QTRY_VERIFY(qBlue(lastPixel.load()) > 200);
+        QTRY_VERIFY_WITH_TIMEOUT(qBlue(lastPixel.load()) > 200, 15000);
         runner.switchTo(QStringLiteral("one"));
         QVERIFY(runner.waitUntilSettled());
         QCOMPARE(runner.state(), CaptureState::Running);
-        QTRY_VERIFY(qRed(lastPixel.load()) > 200);
-        QTRY_COMPARE(changed, QStringList({"two", "one"}));
+        QTRY_VERIFY_WITH_TIMEOUT(qRed(lastPixel.load()) > 200, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(changed, QStringList({"two", "one"}), 15000);
         QCOMPARE(CameraRunner::liveSessionCount(), 1);
     }
 
@@ -169,10 +169,10 @@ private slots:
         QVERIFY(runner.waitUntilSettled(20000));
         QCOMPARE(runner.state(), endsRunning ? CaptureState::Running : CaptureState::Stopped);
         // A cancelled start lets go of its session a moment later.
-        QTRY_COMPARE(CameraRunner::liveSessionCount(), endsRunning ? 1 : 0);
+        QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), endsRunning ? 1 : 0, 15000);
         if (endsRunning) {
             const int before = frames.load();
-            QTRY_VERIFY(frames.load() > before + 2);
+            QTRY_VERIFY_WITH_TIMEOUT(frames.load() > before + 2, 15000);
         }
     }
 

@@ -19,7 +19,7 @@ using namespace glint::media;
 Q_DECLARE_METATYPE(glint::media::CaptureMode)
 
 namespace {
-bool waitForFrames(CaptureSession& s, quint64 count, int timeoutMs = 5000) {
+bool waitForFrames(CaptureSession& s, quint64 count, int timeoutMs = 15000) {
     QElapsedTimer t;
     t.start();
     while (s.frameCount() < count && t.elapsed() < timeoutMs) QTest::qWait(10);
