@@ -1,32 +1,116 @@
-// The colour-lookup tool: grades the snapshot taken when the tool opened with
-// one lookup image at a time, so grades never stack.
+// The colour-lookup tool: its panel, its strip of lookups by category, the
+// graded preview and its commit.
+#include "editor/ColorLookupTool.h"
 #include "editor/EditViewController.h"
+#include "editor/EditorGeometry.h"
+#include "editor/EditorStrips.h"
+#include "editor/EditorTheme.h"
+#include "editor/PanelParts.h"
 #include "imaging/Categories.h"
+#include "imaging/EditorTables.h"
 #include "imaging/LookupFilter.h"
 #include "imaging/ModuleState.h"
 #include "kit/AssetCatalog.h"
 #include "kit/ImageView.h"
+#include "kit/Panel.h"
 #include "kit/RenderQueue.h"
 
 #include <QDebug>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace glint::editor {
 
-void EditViewController::openLookupTool() {
-    const QImage snapshot = containerSnapshot();
-    if (snapshot.isNull()) return;  // no picture to grade: the tool stays closed
-    colorFilterView_->raise();
-    colorFilterView_->setBottomConstant(0);
-    filtercopiedImage_ = snapshot;
-    frontImageView_->setImage(aspectFitImage(filtercopiedImage_, QSizeF(frontImageView_->size())));
+namespace {
+
+// The lookups, one section per category; each cell is the category's model
+// photo graded with the lookup.
+class LookupStripSource : public kit::StripSource {
+public:
+    int numberOfSections() const override { return int(imaging::filterCategories().size()); }
+    int numberOfItems(int section) const override {
+        const auto cats = imaging::filterCategories();
+        return section >= 0 && section < cats.size() ? int(cats[section].items.size()) : 0;
+    }
+    QSizeF itemSize(kit::StripIndex) const override { return {60, 80}; }
+    QMarginsF sectionInsets(int) const override { return QMarginsF(5, 0, 5, 0); }
+    kit::StripCell cell(kit::StripIndex idx) const override {
+        kit::StripCell c;
+        const auto cats = imaging::filterCategories();
+        const auto models = imaging::filterModelCategories();
+        if (idx.section < 0 || idx.section >= cats.size()) return c;
+        const QString name = imaging::tableItem(cats[idx.section].items, idx.item, "filterCategories items");
+        c.layout = kit::StripCell::Layout::ImageWithCaption;
+        c.cornerRadius = 5;
+        c.title = capitalizedLookupName(name);
+        c.titleColor = Qt::white;
+        c.titlePointSize = 9.5;
+        c.shrinkTitleToFit = true;
+        c.titleBackground = idx.section < models.size() ? models[idx.section].color : theme::captionBar();
+        c.selectedBorderColor = theme::accent();
+        c.selectedBorderWidth = 2;
+        if (idx.section == 0 && idx.item == 0) {
+            // The "none" entry shows its own picture, ungraded.
+            c.thumbnailKey = QStringLiteral("lookup-none:") + name;
+            c.loader = [name] { return kit::AssetCatalog::image(name); };
+        } else if (idx.section < models.size()) {
+            const QImage base = models[idx.section].image;
+            const QSizeF cellSize = itemSize(idx);
+            c.thumbnailKey = QStringLiteral("lookup:%1:%2").arg(idx.section).arg(name);
+            c.loader = [base, name, cellSize] {
+                return imaging::applyLookupFilter(stripThumbnailBase(base, cellSize), name, 1.0f, 1);
+            };
+        }
+        return c;
+    }
+};
+
+}  // namespace
+
+ColorLookupTool::ColorLookupTool(EditViewController* editor) : EditorTool(editor) {}
+
+ColorLookupTool::~ColorLookupTool() {
+    if (strip_) strip_->setSource(nullptr);
 }
 
-void EditViewController::applyLookup(int section, int item) {
+void ColorLookupTool::build() {
+    panel_ = new kit::Panel(editor_, 168, -900);
+    panel_->setObjectName("colorFilterView");
+    panel_->setSurface(theme::surface(), theme::kPanelCornerRadius);
+    auto* v = new QVBoxLayout(panel_);
+    v->setContentsMargins(0, 4, 0, 14);
+    v->setSpacing(6);
+    QToolButton* cancelButton = nullptr;
+    QToolButton* doneButton = nullptr;
+    v->addLayout(headerRow(panel_, tr("Color"), &cancelButton, &doneButton, "colorFilter"));
+    connect(cancelButton, &QToolButton::clicked, this, [this] { cancel(); });
+    connect(doneButton, &QToolButton::clicked, this, [this] { done(); });
+    strip_ = makeStrip(panel_, "colorFilterCollectionView", 88);
+    v->addWidget(strip_);
+    v->addStretch(1);
+    source_ = std::make_unique<LookupStripSource>();
+    strip_->setSource(source_.get());
+}
+
+bool ColorLookupTool::open() {
+    const QImage snapshot = editor_->containerSnapshot();
+    if (snapshot.isNull()) return false;  // no picture to grade: the tool stays closed
+    panel_->raise();
+    panel_->setBottomConstant(0);
+    snapshot_ = snapshot;
+    kit::ImageView* front = editor_->frontImageView();
+    front->setImage(editor_->aspectFitImage(snapshot_, QSizeF(front->size())));
+    return true;
+}
+
+void ColorLookupTool::selectItem(kit::Strip*, kit::StripIndex index) { applyLookup(index.section, index.item); }
+
+void ColorLookupTool::applyLookup(int section, int item) {
     if (section == 0 && item == 0) {
         // "none": the snapshot again, at once.
-        renderQueue_->cancel();
-        frontImageView_->setImage(filtercopiedImage_);
-        backUpimageView_->setImage(filtercopiedImage_);
+        editor_->renderQueue()->cancel();
+        editor_->frontImageView()->setImage(snapshot_);
+        editor_->backUpimageView()->setImage(snapshot_);
         return;
     }
     const auto categories = imaging::filterCategories();
@@ -34,36 +118,40 @@ void EditViewController::applyLookup(int section, int item) {
         return;
     const QString name = categories[section].items[item];
     imaging::setCurrentFilterName(name);
-    if (filtercopiedImage_.isNull()) return;
+    if (snapshot_.isNull()) return;
     if (!imaging::lookupCubeNamed(name))
         qWarning().noquote() << "Lookup image" << name << "is missing or not a lookup image";
-    const QImage snapshot = filtercopiedImage_;
-    renderQueue_->submit<QImage>([snapshot, name] { return imaging::applyLookupFilter(snapshot, name, 1.0f); },
-                                 [this](QImage graded) {
-                                     frontImageView_->transitionToImage(graded, 0.5);
-                                     backUpimageView_->transitionToImage(graded, 0.5);
-                                 });
+    const QImage snapshot = snapshot_;
+    EditViewController* e = editor_;
+    editor_->renderQueue()->submit<QImage>(
+        [snapshot, name] { return imaging::applyLookupFilter(snapshot, name, 1.0f); },
+        [e](QImage graded) {
+            e->frontImageView()->transitionToImage(graded, 0.5);
+            e->backUpimageView()->transitionToImage(graded, 0.5);
+        });
 }
 
-void EditViewController::colorfilterDoneAction() {
-    renderQueue_->waitUntilIdle();  // the newest grade is what is kept
+void ColorLookupTool::done() {
+    editor_->renderQueue()->waitUntilIdle();  // the newest grade is what is kept
     // The kept grade is a commit like any other: it gets its own history
     // entry, so a later undo or redo cannot lose it.
-    if (frontImageView_->hasImage()) {
-        commitImage(frontImageView_->image());
-        showWorkingImage();
-        resetFilterPreviews();
+    if (editor_->frontImageView()->hasImage()) {
+        editor_->commitImage(editor_->frontImageView()->image());
+        editor_->showWorkingImage();
+        editor_->resetFilterPreviews();
     }
-    colorFilterView_->setBottomConstant(-900);
+    panel_->setBottomConstant(-900);
 }
 
-void EditViewController::colorFilterCrossAction() {
-    renderQueue_->cancel();
-    if (!filtercopiedImage_.isNull()) {
-        frontImageView_->setImage(filtercopiedImage_);
-        backUpimageView_->setImage(filtercopiedImage_);
+void ColorLookupTool::cancel() {
+    editor_->renderQueue()->cancel();
+    if (!snapshot_.isNull()) {
+        editor_->frontImageView()->setImage(snapshot_);
+        editor_->backUpimageView()->setImage(snapshot_);
     }
-    colorFilterView_->setBottomConstant(-900);
+    panel_->setBottomConstant(-900);
 }
+
+bool ColorLookupTool::isOpen() const { return panel_->bottomConstant() == 0; }
 
 }  // namespace glint::editor

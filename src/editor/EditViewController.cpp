@@ -1,5 +1,6 @@
 #include "editor/EditViewController.h"
 #include "editor/BusyIndicator.h"
+#include "editor/ColorLookupTool.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
@@ -234,7 +235,7 @@ void EditViewController::closeNonAnimatedPanelBeforeHistoryStep() {
     // history step never mixes with (or is undone by) an uncommitted preview.
     if (slimView_->bottomConstant() == 0) faceCrossAction();
     if (effectsPanel_->bottomConstant() == 0) effectsCrossAction();
-    if (colorFilterView_->bottomConstant() == 0) colorFilterCrossAction();
+    if (auto* lookup = tool<ColorLookupTool>(); lookup && lookup->isOpen()) lookup->cancel();
     if (isBrushActive_) {
         isBrushActive_ = false;
         brushStrokes_.clear();

@@ -88,7 +88,6 @@ public:
 
     // ---- Panels (each pinned by its bottom constant) ----------------------
     kit::Panel* filterView() const { return filterView_; }
-    kit::Panel* colorFilterView() const { return colorFilterView_; }
     kit::Panel* effectsPanel() const { return effectsPanel_; }
     kit::Panel* brushView() const { return brushView_; }
     kit::Panel* adjustView() const { return adjustView_; }
@@ -98,7 +97,6 @@ public:
     double filterViewBottomConst() const { return filterView_->bottomConstant(); }
     double adjustViewbottomConst() const { return adjustView_->bottomConstant(); }
     double brushViewBottomConst() const { return brushView_->bottomConstant(); }
-    double colorFilterBottomConst() const { return colorFilterView_->bottomConstant(); }
     double effectsViewBottomConst() const { return effectsPanel_->bottomConstant(); }
     double slimViewBottomConst() const { return slimView_->bottomConstant(); }
 
@@ -106,7 +104,6 @@ public:
     kit::Strip* btnCollection() const { return btnCollection_; }
     kit::Strip* filterCollection() const { return filterCollection_; }
     kit::Strip* filtercategoryCollection() const { return filtercategoryCollection_; }
-    kit::Strip* colorFilterCollectionView() const { return colorFilterCollectionView_; }
     kit::Strip* brushcollection() const { return brushcollection_; }
     kit::Strip* adjustCollection() const { return adjustCollection_; }
     kit::Strip* effectsCatCollectionview() const { return effectsCatCollectionview_; }
@@ -148,7 +145,6 @@ public:
     int getindex() const { return getindex_; }
     std::optional<int> selectedIndex() const { return selectedIndex_; }
     int brushIndex() const { return brushIndex_; }
-    const QImage& filtercopiedImage() const { return filtercopiedImage_; }
     const QImage& effectsCopiedImage() const { return effectsCopiedImage_; }
     const QImage& faceCopiedImage() const { return faceCopiedImage_; }
     const QImage& faceSliderCopyImage() const { return faceSliderCopyImage_; }
@@ -216,11 +212,6 @@ public:
     void syncFilterCategoryBar();
     void doneBtn();
     void crossBtn();
-
-    // ---- Colour lookup -------------------------------------------------------
-    void applyLookup(int section, int item);
-    void colorfilterDoneAction();
-    void colorFilterCrossAction();
 
     // ---- Closing of the other tools' panels -------------------------------
     void effectsDoneaction();
@@ -302,7 +293,6 @@ private:
 
     // Tool openings.
     void openBrushTool();
-    void openLookupTool();
     void openBlurTool();
     void openEffectsTool();
     void openFaceTool();
@@ -338,7 +328,6 @@ private:
     QPushButton* saveButton_ = nullptr;
     kit::Panel* btnView_ = nullptr;
     kit::Panel* filterView_ = nullptr;
-    kit::Panel* colorFilterView_ = nullptr;
     kit::Panel* effectsPanel_ = nullptr;
     kit::Panel* brushView_ = nullptr;
     kit::Panel* adjustView_ = nullptr;
@@ -346,7 +335,6 @@ private:
     kit::Strip* btnCollection_ = nullptr;
     kit::Strip* filterCollection_ = nullptr;
     kit::Strip* filtercategoryCollection_ = nullptr;
-    kit::Strip* colorFilterCollectionView_ = nullptr;
     kit::Strip* brushcollection_ = nullptr;
     kit::Strip* adjustCollection_ = nullptr;
     kit::Strip* effectsCatCollectionview_ = nullptr;
@@ -395,7 +383,6 @@ private:
     QPointer<TouchIndicatorGestureRecognizer> touchIndicator_;
     QPointer<QObject> brushInput_;
     QImage patternimagesSize_;
-    QImage filtercopiedImage_;
     QImage effectsCopiedImage_;
     QImage faceCopiedImage_;
     QImage faceSliderCopyImage_;

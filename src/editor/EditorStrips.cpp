@@ -34,9 +34,9 @@ std::function<QImage()> assetLoader(const QString& name) {
     return [name] { return kit::AssetCatalog::image(name); };
 }
 
-// A category's sample photo cut down to the cell's pixels, so grading a
-// thumbnail touches a few thousand pixels, not the whole photo.
-QImage thumbnailBase(const QImage& image, QSizeF cellPoints) {
+}  // namespace
+
+QImage stripThumbnailBase(const QImage& image, QSizeF cellPoints) {
     if (image.isNull()) return image;
     const double scale = kit::screenMetrics().scale;
     const QSize px(int(cellPoints.width() * scale), int(cellPoints.height() * scale));
@@ -46,12 +46,13 @@ QImage thumbnailBase(const QImage& image, QSizeF cellPoints) {
     return out;
 }
 
+namespace {
+
 }  // namespace
 
 int EditorStripSource::numberOfSections() const {
     switch (kind_) {
     case Kind::FilterGroups: return imaging::kFilterSectionCount;
-    case Kind::Lookups: return int(imaging::filterCategories().size());
     default: return 1;
     }
 }
@@ -61,10 +62,6 @@ int EditorStripSource::numberOfItems(int section) const {
     case Kind::Tools: return int(imaging::editorToolIcons().size());
     case Kind::FilterGroups: return filterTileCount(section);
     case Kind::FilterCategories: return int(imaging::filterSectionTitles().size());
-    case Kind::Lookups: {
-        const auto cats = imaging::filterCategories();
-        return section >= 0 && section < cats.size() ? int(cats[section].items.size()) : 0;
-    }
     case Kind::BrushPatterns: return int(imaging::brushPatternNames().size());
     case Kind::Adjustments: return int(imaging::adjustmentIcons().size());
     case Kind::EffectCategories: return int(imaging::effectCategoryNames().size());
@@ -83,7 +80,6 @@ QSizeF EditorStripSource::itemSize(StripIndex) const {
     case Kind::Tools: return {70, 60};
     case Kind::FilterGroups: return {75, 100};
     case Kind::FilterCategories: return {170, 30};
-    case Kind::Lookups: return {60, 80};
     case Kind::BrushPatterns: return {70, 70};
     case Kind::Adjustments: return {70, 60};
     case Kind::EffectCategories: return {80, 45};
@@ -153,34 +149,6 @@ StripCell EditorStripSource::cell(StripIndex idx) const {
         } else {
             c.background = theme::raised();
             c.titleColor = theme::secondaryText();
-        }
-        break;
-    }
-    case Kind::Lookups: {
-        const auto cats = imaging::filterCategories();
-        const auto models = imaging::filterModelCategories();
-        if (idx.section < 0 || idx.section >= cats.size()) break;
-        const QString name = imaging::tableItem(cats[idx.section].items, i, "filterCategories items");
-        c.layout = StripCell::Layout::ImageWithCaption;
-        c.cornerRadius = 5;
-        c.title = capitalizedLookupName(name);
-        c.titleColor = Qt::white;
-        c.titlePointSize = 9.5;
-        c.shrinkTitleToFit = true;
-        c.titleBackground = idx.section < models.size() ? models[idx.section].color : theme::captionBar();
-        c.selectedBorderColor = theme::accent();
-        c.selectedBorderWidth = 2;
-        if (idx.section == 0 && i == 0) {
-            // The "none" entry shows its own picture, ungraded.
-            c.thumbnailKey = QStringLiteral("lookup-none:") + name;
-            c.loader = assetLoader(name);
-        } else if (idx.section < models.size()) {
-            const QImage base = models[idx.section].image;
-            const QSizeF cellSize = itemSize(idx);
-            c.thumbnailKey = QStringLiteral("lookup:%1:%2").arg(idx.section).arg(name);
-            c.loader = [base, name, cellSize] {
-                return imaging::applyLookupFilter(thumbnailBase(base, cellSize), name, 1.0f, 1);
-            };
         }
         break;
     }

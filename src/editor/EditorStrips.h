@@ -2,6 +2,8 @@
 // What each of the editor's eleven strips holds and how its cells look.
 #include "kit/Strip.h"
 
+#include <QImage>
+
 namespace glint::editor {
 
 class EditViewController;
@@ -9,7 +11,7 @@ class EditViewController;
 class EditorStripSource : public kit::StripSource {
 public:
     enum class Kind {
-        Tools, FilterGroups, FilterCategories, Lookups, BrushPatterns,
+        Tools, FilterGroups, FilterCategories, BrushPatterns,
         Adjustments, EffectCategories, EffectOverlays, FaceTools
     };
     EditorStripSource(EditViewController* editor, Kind kind) : editor_(editor), kind_(kind) {}
@@ -31,5 +33,9 @@ private:
 // tile (section s, item r): the sum of the counts before s, plus r.
 int filterTileCount(int section);
 int filterEntryForTile(int section, int item);
+
+// A sample photo cut down to a strip cell's pixels, so grading a thumbnail
+// touches a few thousand pixels, not the whole photo.
+QImage stripThumbnailBase(const QImage& image, QSizeF cellPoints);
 
 }  // namespace glint::editor

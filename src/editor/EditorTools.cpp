@@ -2,6 +2,7 @@
 // one line here.
 #include "editor/EditViewController.h"
 #include "editor/BorderTool.h"
+#include "editor/ColorLookupTool.h"
 #include "editor/CropTool.h"
 #include "editor/GifTool.h"
 
@@ -59,10 +60,7 @@ std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
                         else
                             e->jumpToFilterSection(i.item);
                     }}),
-        screenTool({[e] { e->openLookupTool(); }, [e] { e->colorfilterDoneAction(); },
-                    [e] { e->colorFilterCrossAction(); }, [e, at0] { return at0(e->colorFilterView_); },
-                    [e] { return QList<kit::Strip*>{e->colorFilterCollectionView_}; },
-                    [e](kit::Strip*, kit::StripIndex i) { e->applyLookup(i.section, i.item); }}),
+        new ColorLookupTool(e),
         new GifTool(e),
         screenTool({[e] { e->openBrushTool(); }, [e] { e->brushViewDoneBtn(); }, [e] { e->brushViewCnclBtn(); },
                     [e, at0] { return at0(e->brushView_); }, [e] { return QList<kit::Strip*>{e->brushcollection_}; },

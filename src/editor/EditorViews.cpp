@@ -232,22 +232,6 @@ void EditViewController::buildPanels() {
         v->addStretch(1);
     }
 
-    // Colour lookup.
-    colorFilterView_ = new kit::Panel(this, 168, -900);
-    colorFilterView_->setObjectName("colorFilterView");
-    surface(colorFilterView_);
-    {
-        auto* v = new QVBoxLayout(colorFilterView_);
-        v->setContentsMargins(0, 4, 0, 14);
-        v->setSpacing(6);
-        v->addLayout(headerRow(colorFilterView_, tr("Color"), &cancel, &done, "colorFilter"));
-        connect(cancel, &QToolButton::clicked, this, [this] { colorFilterCrossAction(); });
-        connect(done, &QToolButton::clicked, this, [this] { colorfilterDoneAction(); });
-        colorFilterCollectionView_ = makeStrip(colorFilterView_, "colorFilterCollectionView", 88);
-        v->addWidget(colorFilterCollectionView_);
-        v->addStretch(1);
-    }
-
     // Adjust.
     adjustView_ = new kit::Panel(this, 208, -300);
     adjustView_->setObjectName("adjustView");
@@ -416,7 +400,6 @@ void EditViewController::buildStrips() {
         {btnCollection_, K::Tools},
         {filterCollection_, K::FilterGroups},
         {filtercategoryCollection_, K::FilterCategories},
-        {colorFilterCollectionView_, K::Lookups},
         {brushcollection_, K::BrushPatterns},
         {adjustCollection_, K::Adjustments},
         {effectsCatCollectionview_, K::EffectCategories},

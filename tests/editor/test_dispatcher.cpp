@@ -2,6 +2,7 @@
 // panels that jump, undo's layout, the face tool's alert, tools whose
 // snapshot fails, and the keyboard.
 #include "editor/BorderTool.h"
+#include "editor/ColorLookupTool.h"
 #include "editor/EditViewController.h"
 #include "editor/GifTool.h"
 #include "editor/FloatSlider.h"
@@ -27,7 +28,7 @@ namespace {
 Consts constants(const EditViewController* e) {
     return {e->btnviewBottomConst(), e->filterViewBottomConst(), e->tool<BorderTool>()->panel()->bottomConstant(),
             e->adjustViewbottomConst(), e->brushViewBottomConst(), e->tool<GifTool>()->panel()->bottomConstant(),
-            e->colorFilterBottomConst(), e->effectsViewBottomConst(), e->slimViewBottomConst()};
+            e->tool<ColorLookupTool>()->panel()->bottomConstant(), e->effectsViewBottomConst(), e->slimViewBottomConst()};
 }
 
 const Consts kClosed{0, -1000, -1000, -300, -1000, -1000, -900, -900, -900};
@@ -114,8 +115,8 @@ private slots:
         QCOMPARE(e->filterView()->geometry().bottom() + 1, e->height());
         // The lookup panel jumps: no slide.
         e->selectEditTool(EditViewController::Color);
-        QVERIFY(!e->colorFilterView()->isSliding());
-        QCOMPARE(e->colorFilterView()->geometry().bottom() + 1, e->height());
+        QVERIFY(!e->tool<ColorLookupTool>()->panel()->isSliding());
+        QCOMPARE(e->tool<ColorLookupTool>()->panel()->geometry().bottom() + 1, e->height());
         // Hiding slides the other way.
         e->crossBtn();
         QVERIFY(e->filterView()->isSliding());
@@ -129,7 +130,7 @@ private slots:
         e->selectEditTool(EditViewController::Color);
         e->selectEditTool(EditViewController::Blur);
         QVERIFY(e->blurSliderView()->isVisibleTo(e));
-        QCOMPARE(e->colorFilterBottomConst(), 0.0);
+        QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), 0.0);
     }
 
     void effectsOpenOnTheFirstCategory() {
@@ -232,10 +233,10 @@ private slots:
         QCOMPARE(e->document()->undoImages().size(), 1);
         // Escape with the lookup panel up restores the snapshot.
         e->selectEditTool(EditViewController::Color);
-        e->applyLookup(1, 1);
+        e->tool<ColorLookupTool>()->applyLookup(1, 1);
         QTest::keyClick(host.window.get(), Qt::Key_Escape);
-        QCOMPARE(e->colorFilterBottomConst(), -900.0);
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->filtercopiedImage().cacheKey());
+        QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), -900.0);
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->tool<ColorLookupTool>()->snapshot().cacheKey());
 
         // Ctrl+S saves: the share screen comes up with the picture. The
         // editor's keys then rest until it is back on top.

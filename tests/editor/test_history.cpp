@@ -2,6 +2,7 @@
 // after an undo, tools that keep their edit, and Cancel.
 #include "editor/FaceDetection.h"
 #include "editor/ImageHistory.h"
+#include "editor/ColorLookupTool.h"
 #include "editor/EditViewController.h"
 #include "imaging/Categories.h"
 #include "imaging/FilterCatalog.h"
@@ -88,8 +89,8 @@ public:
 // Grades with the lookup tool and keeps the grade.
 void keepLookup(EditViewController* e, int section, int item) {
     e->selectEditTool(EditViewController::Color);
-    e->applyLookup(section, item);
-    e->colorfilterDoneAction();
+    e->tool<ColorLookupTool>()->applyLookup(section, item);
+    e->tool<ColorLookupTool>()->done();
 }
 
 }  // namespace
@@ -206,7 +207,7 @@ private slots:
         QVERIFY(graded.cacheKey() != first.cacheKey());
         QCOMPARE(e->document()->undoImages().size(), 2);
         QCOMPARE(e->document()->undoImages().last().cacheKey(), graded.cacheKey());
-        QCOMPARE(e->colorFilterBottomConst(), -900.0);
+        QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), -900.0);
         // Undo returns to the picture before the grade; redo brings it back.
         e->undoBtn();
         QCOMPARE(e->backUpImage().cacheKey(), first.cacheKey());
@@ -262,14 +263,14 @@ private slots:
         const QImage committed = e->backUpImage();
         e->selectEditTool(tool);
         test::waitForPreviews(e);
-        if (tool == EditViewController::Color) e->applyLookup(2, 0);
+        if (tool == EditViewController::Color) e->tool<ColorLookupTool>()->applyLookup(2, 0);
         if (tool == EditViewController::Slim) e->noseSliderAction(30);
         if (tool == EditViewController::Brush) e->brushStrokes()->commit(test::solidImage(4, 4, Qt::red));
         QCOMPARE(e->openTool(), tool);
         e->undoBtn();
         test::waitForPreviews(e);  // nothing of the closed tool lands afterwards
         QCOMPARE(e->openTool(), -1);
-        QCOMPARE(e->colorFilterBottomConst(), -900.0);
+        QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), -900.0);
         QCOMPARE(e->effectsViewBottomConst(), -900.0);
         QCOMPARE(e->slimViewBottomConst(), -900.0);
         QCOMPARE(e->brushViewBottomConst(), -1000.0);
@@ -294,7 +295,7 @@ private slots:
         auto* e = host.editor;
         // An uncommitted preview is what the user sees, so it is what is shared.
         e->selectEditTool(EditViewController::Color);
-        e->applyLookup(1, 2);
+        e->tool<ColorLookupTool>()->applyLookup(1, 2);
         test::waitForPreviews(e);
         const QImage expected = e->containerSnapshot();
         e->saveBtn();

@@ -2,6 +2,7 @@
 // cell looks that follow the selection, the strip widget itself (taps,
 // wheel, lazy thumbnails) and the category bar's sync with the filter strip.
 #include "editor/BorderTool.h"
+#include "editor/ColorLookupTool.h"
 #include "editor/EditViewController.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
@@ -102,7 +103,7 @@ private slots:
 
     void lookupStripHasEightCategories() {
         test::EditorHost host(test::naturalImage(300, 400));
-        QCOMPARE(host.editor->colorFilterCollectionView()->numberOfSections(), 8);
+        QCOMPARE(host.editor->tool<ColorLookupTool>()->strip()->numberOfSections(), 8);
     }
 
     void filterTilesReachEntriesZeroTo89_data() {
@@ -162,7 +163,7 @@ private slots:
 
     void lookupCaptions() {
         test::EditorHost host(test::naturalImage(300, 400));
-        auto* strip = host.editor->colorFilterCollectionView();
+        auto* strip = host.editor->tool<ColorLookupTool>()->strip();
         const auto cats = imaging::filterCategories();
         QCOMPARE(strip->source()->cell({0, 0}).title, QString("None"));
         for (int s = 0; s < cats.size(); ++s)

@@ -1,4 +1,5 @@
 // The filter-group and colour-lookup tools.
+#include "editor/ColorLookupTool.h"
 #include "editor/EditViewController.h"
 #include "imaging/Categories.h"
 #include "imaging/FilterCatalog.h"
@@ -105,10 +106,10 @@ private slots:
         auto* e = host.editor;
         const auto cats = imaging::filterCategories();
         e->selectEditTool(EditViewController::Color);
-        const QImage snapshot = e->filtercopiedImage();
+        const QImage snapshot = e->tool<ColorLookupTool>()->snapshot();
         QVERIFY(!snapshot.isNull());
-        e->applyLookup(1, 2);
-        e->applyLookup(3, 1);
+        e->tool<ColorLookupTool>()->applyLookup(1, 2);
+        e->tool<ColorLookupTool>()->applyLookup(3, 1);
         test::waitForPreviews(e);
         const QString second = cats[3].items[1];
         QCOMPARE(imaging::currentFilterName(), second);
@@ -116,7 +117,7 @@ private slots:
         QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), expected), 0);
         QCOMPARE(test::maxChannelDifference(e->backUpimageView()->image(), expected), 0);
         // "none" restores the snapshot at once and keeps the lookup name.
-        e->applyLookup(0, 0);
+        e->tool<ColorLookupTool>()->applyLookup(0, 0);
         QCOMPARE(e->frontImageView()->image().cacheKey(), snapshot.cacheKey());
         QVERIFY(!e->frontImageView()->isTransitioning());
         QCOMPARE(imaging::currentFilterName(), second);
@@ -126,11 +127,11 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Color);
-        const QImage snapshot = e->filtercopiedImage();
-        e->applyLookup(2, 3);
-        e->colorFilterCrossAction();
+        const QImage snapshot = e->tool<ColorLookupTool>()->snapshot();
+        e->tool<ColorLookupTool>()->applyLookup(2, 3);
+        e->tool<ColorLookupTool>()->cancel();
         QCOMPARE(e->frontImageView()->image().cacheKey(), snapshot.cacheKey());
-        QCOMPARE(e->colorFilterBottomConst(), -900.0);
+        QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), -900.0);
         QCOMPARE(e->document()->undoImages().size(), 1);
     }
 
@@ -138,7 +139,7 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Color);
-        e->applyLookup(4, 2);
+        e->tool<ColorLookupTool>()->applyLookup(4, 2);
         test::waitForPreviews(e);
         QVERIFY(e->frontImageView()->isTransitioning());
         const QImage during = e->containerSnapshot();
@@ -146,7 +147,7 @@ private slots:
         const QImage after = e->containerSnapshot();
         QCOMPARE(test::maxChannelDifference(during, after), 0);
         // And it is the graded picture, not the one before.
-        QVERIFY(test::maxChannelDifference(during, e->filtercopiedImage()) > 0);
+        QVERIFY(test::maxChannelDifference(during, e->tool<ColorLookupTool>()->snapshot()) > 0);
     }
 };
 
