@@ -1,6 +1,7 @@
 #include "editor/EditViewController.h"
 #include "editor/BusyIndicator.h"
 #include "editor/ColorLookupTool.h"
+#include "editor/EffectsTool.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
@@ -234,7 +235,7 @@ void EditViewController::closeNonAnimatedPanelBeforeHistoryStep() {
     // A tool that previews over the picture is cancelled first, so the
     // history step never mixes with (or is undone by) an uncommitted preview.
     if (slimView_->bottomConstant() == 0) faceCrossAction();
-    if (effectsPanel_->bottomConstant() == 0) effectsCrossAction();
+    if (auto* effects = tool<EffectsTool>(); effects && effects->isOpen()) effects->cancel();
     if (auto* lookup = tool<ColorLookupTool>(); lookup && lookup->isOpen()) lookup->cancel();
     if (isBrushActive_) {
         isBrushActive_ = false;

@@ -88,7 +88,6 @@ public:
 
     // ---- Panels (each pinned by its bottom constant) ----------------------
     kit::Panel* filterView() const { return filterView_; }
-    kit::Panel* effectsPanel() const { return effectsPanel_; }
     kit::Panel* brushView() const { return brushView_; }
     kit::Panel* adjustView() const { return adjustView_; }
     kit::Panel* slimView() const { return slimView_; }
@@ -97,7 +96,6 @@ public:
     double filterViewBottomConst() const { return filterView_->bottomConstant(); }
     double adjustViewbottomConst() const { return adjustView_->bottomConstant(); }
     double brushViewBottomConst() const { return brushView_->bottomConstant(); }
-    double effectsViewBottomConst() const { return effectsPanel_->bottomConstant(); }
     double slimViewBottomConst() const { return slimView_->bottomConstant(); }
 
     // ---- Strips ----------------------------------------------------------
@@ -106,8 +104,6 @@ public:
     kit::Strip* filtercategoryCollection() const { return filtercategoryCollection_; }
     kit::Strip* brushcollection() const { return brushcollection_; }
     kit::Strip* adjustCollection() const { return adjustCollection_; }
-    kit::Strip* effectsCatCollectionview() const { return effectsCatCollectionview_; }
-    kit::Strip* previewCollectionView() const { return previewCollectionView_; }
     kit::Strip* faceCollectionView() const { return faceCollectionView_; }
     QList<kit::Strip*> allStrips() const;
 
@@ -141,11 +137,8 @@ public:
     int sectionIndex() const { return sectionIndex_; }
     int categorySelection() const { return categorySelection_; }
     int adjustIndex() const { return adjustIndex_; }
-    int maincategoryIndex() const { return maincategoryIndex_; }
     int getindex() const { return getindex_; }
-    std::optional<int> selectedIndex() const { return selectedIndex_; }
     int brushIndex() const { return brushIndex_; }
-    const QImage& effectsCopiedImage() const { return effectsCopiedImage_; }
     const QImage& faceCopiedImage() const { return faceCopiedImage_; }
     const QImage& faceSliderCopyImage() const { return faceSliderCopyImage_; }
     const QImage& backupbrushImage() const { return backupbrushImage_; }
@@ -214,12 +207,6 @@ public:
     void crossBtn();
 
     // ---- Closing of the other tools' panels -------------------------------
-    void effectsDoneaction();
-    void effectsCrossAction();
-    void effectsRemoveAction();
-    void chooseEffectCategory(int index);
-    // Blends overlay `index` of the chosen category over the opening snapshot.
-    void applyEffectOverlay(int index);
     void facedoneAction();
     void showFaceItem(int index, const FaceLandmarks& found);
     // Searches the face of `image` off the UI thread with the busy indicator
@@ -294,7 +281,6 @@ private:
     // Tool openings.
     void openBrushTool();
     void openBlurTool();
-    void openEffectsTool();
     void openFaceTool();
     void resetFaceTools();
     void connectFaceSliders();
@@ -328,7 +314,6 @@ private:
     QPushButton* saveButton_ = nullptr;
     kit::Panel* btnView_ = nullptr;
     kit::Panel* filterView_ = nullptr;
-    kit::Panel* effectsPanel_ = nullptr;
     kit::Panel* brushView_ = nullptr;
     kit::Panel* adjustView_ = nullptr;
     kit::Panel* slimView_ = nullptr;
@@ -337,8 +322,6 @@ private:
     kit::Strip* filtercategoryCollection_ = nullptr;
     kit::Strip* brushcollection_ = nullptr;
     kit::Strip* adjustCollection_ = nullptr;
-    kit::Strip* effectsCatCollectionview_ = nullptr;
-    kit::Strip* previewCollectionView_ = nullptr;
     kit::Strip* faceCollectionView_ = nullptr;
     FloatSlider* blurSlider_ = nullptr;
     QWidget* blurSliderView_ = nullptr;
@@ -371,8 +354,6 @@ private:
     int sectionIndex_ = 0;
     int categorySelection_ = 0;
     int adjustIndex_ = 0;
-    int maincategoryIndex_ = 0;
-    std::optional<int> selectedIndex_;
     int getindex_ = 1;
     int brushIndex_ = 0;
     bool isEraseTap_ = false;
@@ -383,12 +364,10 @@ private:
     QPointer<TouchIndicatorGestureRecognizer> touchIndicator_;
     QPointer<QObject> brushInput_;
     QImage patternimagesSize_;
-    QImage effectsCopiedImage_;
     QImage faceCopiedImage_;
     QImage faceSliderCopyImage_;
-    // What the effects and face tools showed when they opened: Done with
+    // What the face tool showed when it opened: Done with
     // the picture still like this records nothing.
-    QImage effectsOpeningImage_;
     QImage faceOpeningImage_;
     QImage backupbrushImage_;
     QRectF imageFrame_;

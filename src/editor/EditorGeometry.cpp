@@ -87,4 +87,11 @@ QString capitalizedLookupName(const QString& name) {
     return out;
 }
 
+bool samePicture(const QImage& a, const QImage& b) {
+    if (a.cacheKey() == b.cacheKey()) return true;
+    if (a.size() != b.size()) return false;
+    return a.convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+           b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 }  // namespace glint::editor

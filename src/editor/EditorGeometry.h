@@ -46,4 +46,7 @@ QImage boundedImage(const QImage& image, int maxPixels);
 // case ("OLD 01" -> "Old 01", "Lo-Fi" stays, "B&W 01" stays).
 QString capitalizedLookupName(const QString& name);
 
+// True when the two images hold the same picture.
+bool samePicture(const QImage& a, const QImage& b);
+
 }  // namespace glint::editor

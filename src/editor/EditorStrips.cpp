@@ -64,12 +64,6 @@ int EditorStripSource::numberOfItems(int section) const {
     case Kind::FilterCategories: return int(imaging::filterSectionTitles().size());
     case Kind::BrushPatterns: return int(imaging::brushPatternNames().size());
     case Kind::Adjustments: return int(imaging::adjustmentIcons().size());
-    case Kind::EffectCategories: return int(imaging::effectCategoryNames().size());
-    case Kind::EffectOverlays: {
-        const auto& rows = imaging::effectThumbnailNames();
-        const int c = editor_->maincategoryIndex_;
-        return c >= 0 && c < rows.size() ? int(rows[c].size()) : 0;
-    }
     case Kind::FaceTools: return int(imaging::faceToolIcons().size());
     }
     return 0;
@@ -82,8 +76,6 @@ QSizeF EditorStripSource::itemSize(StripIndex) const {
     case Kind::FilterCategories: return {170, 30};
     case Kind::BrushPatterns: return {70, 70};
     case Kind::Adjustments: return {70, 60};
-    case Kind::EffectCategories: return {80, 45};
-    case Kind::EffectOverlays: return {80, 80};
     case Kind::FaceTools: return {80, 88};
     }
     return {70, 60};
@@ -175,34 +167,6 @@ StripCell EditorStripSource::cell(StripIndex idx) const {
         c.title = imaging::tableItem(imaging::adjustmentTitles(), i, "adjustmentTitles");
         c.titleColor = sel ? theme::accent() : theme::secondaryText();
         c.titlePointSize = 10;
-        break;
-    }
-    case Kind::EffectCategories: {
-        const bool sel = i == editor_->maincategoryIndex_;
-        c.layout = StripCell::Layout::Caption;
-        c.title = imaging::tableItem(imaging::effectCategoryNames(), i, "effectCategoryNames");
-        c.titleBold = sel;
-        c.titlePointSize = sel ? 13 : 12;
-        c.shrinkTitleToFit = true;
-        c.titleColor = sel ? theme::text() : theme::secondaryText();
-        if (sel) {
-            c.background = theme::raised();
-            c.cornerRadius = 10;
-        }
-        break;
-    }
-    case Kind::EffectOverlays: {
-        const auto& rows = imaging::effectThumbnailNames();
-        const int cat = editor_->maincategoryIndex_;
-        if (cat < 0 || cat >= rows.size()) break;
-        const QString name = imaging::tableItem(rows[cat], i, "effectThumbnailNames");
-        c.layout = StripCell::Layout::ImageOnly;
-        c.cornerRadius = 8;
-        c.background = theme::raised();
-        c.thumbnailKey = QStringLiteral("effect:") + name;
-        c.loader = assetLoader(name);
-        c.selectedBorderColor = theme::accent();
-        c.selectedBorderWidth = 3;
         break;
     }
     case Kind::FaceTools: {

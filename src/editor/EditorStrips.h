@@ -12,7 +12,7 @@ class EditorStripSource : public kit::StripSource {
 public:
     enum class Kind {
         Tools, FilterGroups, FilterCategories, BrushPatterns,
-        Adjustments, EffectCategories, EffectOverlays, FaceTools
+        Adjustments, FaceTools
     };
     EditorStripSource(EditViewController* editor, Kind kind) : editor_(editor), kind_(kind) {}
     Kind kind() const { return kind_; }

@@ -4,6 +4,7 @@
 #include "editor/BorderTool.h"
 #include "editor/ColorLookupTool.h"
 #include "editor/CropTool.h"
+#include "editor/EffectsTool.h"
 #include "editor/GifTool.h"
 
 #include <functional>
@@ -79,15 +80,7 @@ std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
                     }}),
         screenTool({[e] { e->openBlurTool(); }, [e] { e->closeBlur(); }, [e] { e->closeBlur(); },
                     [e] { return e->blurSliderView_->isVisibleTo(e); }, {}, {}}),
-        screenTool({[e] { e->openEffectsTool(); }, [e] { e->effectsDoneaction(); }, [e] { e->effectsCrossAction(); },
-                    [e, at0] { return at0(e->effectsPanel_); },
-                    [e] { return QList<kit::Strip*>{e->effectsCatCollectionview_, e->previewCollectionView_}; },
-                    [e](kit::Strip* s, kit::StripIndex i) {
-                        if (s == e->effectsCatCollectionview_)
-                            e->chooseEffectCategory(i.item);
-                        else
-                            e->applyEffectOverlay(i.item);
-                    }}),
+        new EffectsTool(e),
         screenTool({[e] { e->openFaceTool(); }, [e] { e->facedoneAction(); }, [e] { e->faceCrossAction(); },
                     [e, at0] { return at0(e->slimView_); }, [e] { return QList<kit::Strip*>{e->faceCollectionView_}; },
                     [e](kit::Strip*, kit::StripIndex i) { e->selectFaceItem(i.item); }}),

@@ -254,29 +254,6 @@ void EditViewController::buildPanels() {
         v->addStretch(1);
     }
 
-    // Effects.
-    effectsPanel_ = new kit::Panel(this, 236, -900);
-    effectsPanel_->setObjectName("effectsPanel");
-    surface(effectsPanel_);
-    {
-        auto* v = new QVBoxLayout(effectsPanel_);
-        v->setContentsMargins(0, 4, 0, 14);
-        v->setSpacing(4);
-        auto* header = headerRow(effectsPanel_, tr("Effects"), &cancel, &done, "effects");
-        auto* remove = iconButton(effectsPanel_, EditorGlyph::Remove, "effectsRemove");
-        remove->setToolTip(tr("Remove the effect"));
-        header->insertWidget(header->count() - 1, remove);
-        v->addLayout(header);
-        connect(cancel, &QToolButton::clicked, this, [this] { effectsCrossAction(); });
-        connect(done, &QToolButton::clicked, this, [this] { effectsDoneaction(); });
-        connect(remove, &QToolButton::clicked, this, [this] { effectsRemoveAction(); });
-        effectsCatCollectionview_ = makeStrip(effectsPanel_, "effectsCatCollectionview", 48);
-        previewCollectionView_ = makeStrip(effectsPanel_, "previewCollectionView", 88);
-        v->addWidget(effectsCatCollectionview_);
-        v->addWidget(previewCollectionView_);
-        v->addStretch(1);
-    }
-
     // Face.
     slimView_ = new kit::Panel(this, 236, -900);
     slimView_->setObjectName("slimView");
@@ -402,8 +379,6 @@ void EditViewController::buildStrips() {
         {filtercategoryCollection_, K::FilterCategories},
         {brushcollection_, K::BrushPatterns},
         {adjustCollection_, K::Adjustments},
-        {effectsCatCollectionview_, K::EffectCategories},
-        {previewCollectionView_, K::EffectOverlays},
         {faceCollectionView_, K::FaceTools},
     };
     for (const auto& [strip, kind] : strips) {

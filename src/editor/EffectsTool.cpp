@@ -1,31 +1,198 @@
-// The Effects tool: one still overlay at a time blended over the snapshot
-// taken when the tool opened, each overlay with its own blend mode.
+// The Effects tool: its panel, its category and overlay strips, the blended
+// preview and its commit.
+#include "editor/EffectsTool.h"
 #include "editor/EditViewController.h"
+#include "editor/EditorGeometry.h"
+#include "editor/EditorTheme.h"
+#include "editor/PanelParts.h"
 #include "imaging/EditorTables.h"
 #include "imaging/ImageHelpers.h"
 #include "kit/AssetCatalog.h"
 #include "kit/Contract.h"
 #include "kit/ImageView.h"
+#include "kit/Panel.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace glint::editor {
 
-void EditViewController::applyEffectOverlay(int index) {
+namespace {
+
+// The effect categories, the current one raised.
+class CategorySource : public kit::StripSource {
+public:
+    explicit CategorySource(const EffectsTool* tool) : tool_(tool) {}
+    int numberOfSections() const override { return 1; }
+    int numberOfItems(int) const override { return int(imaging::effectCategoryNames().size()); }
+    QSizeF itemSize(kit::StripIndex) const override { return {80, 45}; }
+    QMarginsF sectionInsets(int) const override { return QMarginsF(5, 0, 5, 0); }
+    kit::StripCell cell(kit::StripIndex index) const override {
+        kit::StripCell c;
+        const bool sel = index.item == tool_->category();
+        c.layout = kit::StripCell::Layout::Caption;
+        c.title = imaging::tableItem(imaging::effectCategoryNames(), index.item, "effectCategoryNames");
+        c.titleBold = sel;
+        c.titlePointSize = sel ? 13 : 12;
+        c.shrinkTitleToFit = true;
+        c.titleColor = sel ? theme::text() : theme::secondaryText();
+        if (sel) {
+            c.background = theme::raised();
+            c.cornerRadius = 10;
+        }
+        return c;
+    }
+
+private:
+    const EffectsTool* tool_;
+};
+
+// The overlays of the current category.
+class OverlaySource : public kit::StripSource {
+public:
+    explicit OverlaySource(const EffectsTool* tool) : tool_(tool) {}
+    int numberOfSections() const override { return 1; }
+    int numberOfItems(int) const override {
+        const auto& rows = imaging::effectThumbnailNames();
+        const int c = tool_->category();
+        return c >= 0 && c < rows.size() ? int(rows[c].size()) : 0;
+    }
+    QSizeF itemSize(kit::StripIndex) const override { return {80, 80}; }
+    QMarginsF sectionInsets(int) const override { return QMarginsF(5, 0, 5, 0); }
+    kit::StripCell cell(kit::StripIndex index) const override {
+        kit::StripCell c;
+        const auto& rows = imaging::effectThumbnailNames();
+        const int cat = tool_->category();
+        if (cat < 0 || cat >= rows.size()) return c;
+        const QString name = imaging::tableItem(rows[cat], index.item, "effectThumbnailNames");
+        c.layout = kit::StripCell::Layout::ImageOnly;
+        c.cornerRadius = 8;
+        c.background = theme::raised();
+        c.thumbnailKey = QStringLiteral("effect:") + name;
+        c.loader = [name] { return kit::AssetCatalog::image(name); };
+        c.selectedBorderColor = theme::accent();
+        c.selectedBorderWidth = 3;
+        return c;
+    }
+
+private:
+    const EffectsTool* tool_;
+};
+
+}  // namespace
+
+EffectsTool::EffectsTool(EditViewController* editor) : EditorTool(editor) {}
+
+EffectsTool::~EffectsTool() {
+    if (categoryStrip_) categoryStrip_->setSource(nullptr);
+    if (overlayStrip_) overlayStrip_->setSource(nullptr);
+}
+
+void EffectsTool::build() {
+    panel_ = new kit::Panel(editor_, 236, -900);
+    panel_->setObjectName("effectsPanel");
+    panel_->setSurface(theme::surface(), theme::kPanelCornerRadius);
+    auto* v = new QVBoxLayout(panel_);
+    v->setContentsMargins(0, 4, 0, 14);
+    v->setSpacing(4);
+    QToolButton* cancelButton = nullptr;
+    QToolButton* doneButton = nullptr;
+    auto* header = headerRow(panel_, tr("Effects"), &cancelButton, &doneButton, "effects");
+    auto* remove = iconButton(panel_, EditorGlyph::Remove, "effectsRemove");
+    remove->setToolTip(tr("Remove the effect"));
+    header->insertWidget(header->count() - 1, remove);
+    v->addLayout(header);
+    connect(cancelButton, &QToolButton::clicked, this, [this] { cancel(); });
+    connect(doneButton, &QToolButton::clicked, this, [this] { done(); });
+    connect(remove, &QToolButton::clicked, this, [this] { removeOverlay(); });
+    categoryStrip_ = makeStrip(panel_, "effectsCatCollectionview", 48);
+    overlayStrip_ = makeStrip(panel_, "previewCollectionView", 88);
+    v->addWidget(categoryStrip_);
+    v->addWidget(overlayStrip_);
+    v->addStretch(1);
+    categorySource_ = std::make_unique<CategorySource>(this);
+    overlaySource_ = std::make_unique<OverlaySource>(this);
+    categoryStrip_->setSource(categorySource_.get());
+    overlayStrip_->setSource(overlaySource_.get());
+}
+
+bool EffectsTool::open() {
+    const QImage snapshot = editor_->containerSnapshot();
+    if (snapshot.isNull()) return false;  // no picture: the tool stays closed
+    editor_->btnView()->hide();
+    panel_->raise();
+    panel_->setBottomConstant(0);
+    category_ = 0;
+    categoryStrip_->reloadData();
+    overlayStrip_->reloadData();
+    snapshot_ = snapshot;
+    kit::ImageView* front = editor_->frontImageView();
+    front->setImage(editor_->aspectFitImage(snapshot_, QSizeF(front->size())));
+    openingImage_ = front->image();
+    return true;
+}
+
+void EffectsTool::selectItem(kit::Strip* strip, kit::StripIndex index) {
+    if (strip == categoryStrip_)
+        chooseCategory(index.item);
+    else
+        applyOverlay(index.item);
+}
+
+void EffectsTool::chooseCategory(int index) {
+    category_ = index;
+    categoryStrip_->reloadData();
+    overlayStrip_->deselectAll();
+    overlayStrip_->reloadData();
+    overlayStrip_->setScrollOffset(0);
+}
+
+void EffectsTool::applyOverlay(int index) {
     const auto& categories = imaging::effectOverlayNames();
-    if (maincategoryIndex_ < 0 || maincategoryIndex_ >= categories.size())
-        kit::contractBreach(QStringLiteral("effectOverlayNames: no category %1").arg(maincategoryIndex_));
-    const QString& name = imaging::tableItem(categories[maincategoryIndex_], index, "effectOverlayNames");
+    if (category_ < 0 || category_ >= categories.size())
+        kit::contractBreach(QStringLiteral("effectOverlayNames: no category %1").arg(category_));
+    const QString& name = imaging::tableItem(categories[category_], index, "effectOverlayNames");
     // Overlays ship with the program: a missing one stops it.
     const QImage overlay = kit::AssetCatalog::requiredImage(name);
-    selectedIndex_ = index;
-    previewCollectionView_->viewport()->update();
-    const QImage fitted = imaging::scaleImageToTargetSide(overlay, frontImageView_->width(), frontImageView_->height());
-    const imaging::BlendMode mode = imaging::blendModeForEffect(maincategoryIndex_, index);
+    selectedOverlay_ = index;
+    overlayStrip_->viewport()->update();
+    kit::ImageView* front = editor_->frontImageView();
+    const QImage fitted = imaging::scaleImageToTargetSide(overlay, front->width(), front->height());
+    const imaging::BlendMode mode = imaging::blendModeForEffect(category_, index);
     // Always onto the opening snapshot: overlays replace one another.
-    if (effectsCopiedImage_.isNull()) {
-        frontImageView_->setImage(QImage());
+    if (snapshot_.isNull()) {
+        front->setImage(QImage());
         return;
     }
-    frontImageView_->setImage(imaging::blendImage(effectsCopiedImage_, fitted, mode));
+    front->setImage(imaging::blendImage(snapshot_, fitted, mode));
 }
+
+void EffectsTool::removeOverlay() {
+    editor_->frontImageView()->setImage(snapshot_);
+    overlayStrip_->reloadData();
+}
+
+void EffectsTool::cancel() {
+    editor_->frontImageView()->setImage(snapshot_);
+    panel_->setBottomConstant(-900);
+    editor_->btnView()->show();
+}
+
+void EffectsTool::done() {
+    kit::ImageView* front = editor_->frontImageView();
+    const QImage shown = front->image();
+    // Nothing chosen (or the effect removed): no history step.
+    const bool changed = !samePicture(shown, openingImage_) && !samePicture(shown, snapshot_);
+    if (changed && front->hasImage()) {
+        editor_->commitImage(front->image());
+        editor_->showWorkingImage();
+        editor_->resetFilterPreviews();
+    }
+    panel_->setBottomConstant(-900);
+    editor_->btnView()->show();
+}
+
+bool EffectsTool::isOpen() const { return panel_->bottomConstant() == 0; }
 
 }  // namespace glint::editor

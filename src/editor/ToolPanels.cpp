@@ -21,16 +21,6 @@
 
 namespace glint::editor {
 
-namespace {
-// True when the two images hold the same picture.
-bool samePicture(const QImage& a, const QImage& b) {
-    if (a.cacheKey() == b.cacheKey()) return true;
-    if (a.size() != b.size()) return false;
-    return a.convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
-           b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-}  // namespace
-
 // ---- Crop: CropTool.cpp ------------------------------------------------------
 
 // ---- Brush: BrushTool.cpp -----------------------------------------------------
@@ -45,51 +35,7 @@ bool samePicture(const QImage& a, const QImage& b) {
 
 // ---- Effects ------------------------------------------------------------------
 
-void EditViewController::openEffectsTool() {
-    const QImage snapshot = containerSnapshot();
-    if (snapshot.isNull()) return;  // no picture: the tool stays closed
-    btnView_->hide();
-    effectsPanel_->raise();
-    effectsPanel_->setBottomConstant(0);
-    maincategoryIndex_ = 0;
-    effectsCatCollectionview_->reloadData();
-    previewCollectionView_->reloadData();
-    effectsCopiedImage_ = snapshot;
-    frontImageView_->setImage(aspectFitImage(effectsCopiedImage_, QSizeF(frontImageView_->size())));
-    effectsOpeningImage_ = frontImageView_->image();
-}
-
-void EditViewController::chooseEffectCategory(int index) {
-    maincategoryIndex_ = index;
-    effectsCatCollectionview_->reloadData();
-    previewCollectionView_->deselectAll();
-    previewCollectionView_->reloadData();
-    previewCollectionView_->setScrollOffset(0);
-}
-
-void EditViewController::effectsRemoveAction() {
-    frontImageView_->setImage(effectsCopiedImage_);
-    previewCollectionView_->reloadData();
-}
-
-void EditViewController::effectsCrossAction() {
-    frontImageView_->setImage(effectsCopiedImage_);
-    effectsPanel_->setBottomConstant(-900);
-    btnView_->show();
-}
-
-void EditViewController::effectsDoneaction() {
-    const QImage shown = frontImageView_->image();
-    // Nothing chosen (or the effect removed): no history step.
-    const bool changed = !samePicture(shown, effectsOpeningImage_) && !samePicture(shown, effectsCopiedImage_);
-    if (changed && frontImageView_->hasImage()) {
-        commitImage(frontImageView_->image());
-        showWorkingImage();
-        resetFilterPreviews();
-    }
-    effectsPanel_->setBottomConstant(-900);
-    btnView_->show();
-}
+// The Effects tool lives in EffectsTool.cpp.
 
 // ---- Face -----------------------------------------------------------------------
 

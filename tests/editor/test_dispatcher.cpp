@@ -3,6 +3,7 @@
 // snapshot fails, and the keyboard.
 #include "editor/BorderTool.h"
 #include "editor/ColorLookupTool.h"
+#include "editor/EffectsTool.h"
 #include "editor/EditViewController.h"
 #include "editor/GifTool.h"
 #include "editor/FloatSlider.h"
@@ -28,7 +29,7 @@ namespace {
 Consts constants(const EditViewController* e) {
     return {e->btnviewBottomConst(), e->filterViewBottomConst(), e->tool<BorderTool>()->panel()->bottomConstant(),
             e->adjustViewbottomConst(), e->brushViewBottomConst(), e->tool<GifTool>()->panel()->bottomConstant(),
-            e->tool<ColorLookupTool>()->panel()->bottomConstant(), e->effectsViewBottomConst(), e->slimViewBottomConst()};
+            e->tool<ColorLookupTool>()->panel()->bottomConstant(), e->tool<EffectsTool>()->panel()->bottomConstant(), e->slimViewBottomConst()};
 }
 
 const Consts kClosed{0, -1000, -1000, -300, -1000, -1000, -900, -900, -900};
@@ -137,12 +138,12 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Effects);
-        e->chooseEffectCategory(3);
-        e->effectsCrossAction();
+        e->tool<EffectsTool>()->chooseCategory(3);
+        e->tool<EffectsTool>()->cancel();
         QVERIFY(e->btnView()->isVisibleTo(e));
         e->selectEditTool(EditViewController::Effects);
-        QCOMPARE(e->maincategoryIndex(), 0);
-        QVERIFY(!e->effectsCopiedImage().isNull());
+        QCOMPARE(e->tool<EffectsTool>()->category(), 0);
+        QVERIFY(!e->tool<EffectsTool>()->snapshot().isNull());
         // The preview shows the snapshot fitted to the preview's size.
         QCOMPARE(kit::pointSize(e->frontImageView()->image()), QSizeF(e->frontImageView()->size()));
     }

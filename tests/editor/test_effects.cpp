@@ -1,5 +1,6 @@
 // The Effects tool (still overlays blended over the opening snapshot) and the
 // GIF tool (an animated GIF played over the photo).
+#include "editor/EffectsTool.h"
 #include "editor/EditViewController.h"
 #include "editor/GifTool.h"
 #include "imaging/EditorTables.h"
@@ -26,12 +27,12 @@ QImage overlayBlend(EditViewController* e, int category, int item, BlendMode mod
     const QImage overlay = kit::AssetCatalog::requiredImage(imaging::effectOverlayNames()[category][item]);
     const QImage fitted = imaging::scaleImageToTargetSide(overlay, e->frontImageView()->width(),
                                                           e->frontImageView()->height());
-    return imaging::blendImage(e->effectsCopiedImage(), fitted, mode);
+    return imaging::blendImage(e->tool<EffectsTool>()->snapshot(), fitted, mode);
 }
 
 void openEffects(EditViewController* e, int category) {
     e->selectEditTool(EditViewController::Effects);
-    e->effectsCatCollectionview()->tapItem({0, category});
+    e->tool<EffectsTool>()->categoryStrip()->tapItem({0, category});
 }
 
 }  // namespace
@@ -44,10 +45,10 @@ private slots:
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Effects);
         const qint64 shown = e->frontImageView()->image().cacheKey();
-        e->effectsCatCollectionview()->tapItem({0, 4});
-        QCOMPARE(e->maincategoryIndex(), 4);
+        e->tool<EffectsTool>()->categoryStrip()->tapItem({0, 4});
+        QCOMPARE(e->tool<EffectsTool>()->category(), 4);
         QCOMPARE(e->frontImageView()->image().cacheKey(), shown);
-        QCOMPARE(e->previewCollectionView()->numberOfItems(0),
+        QCOMPARE(e->tool<EffectsTool>()->overlayStrip()->numberOfItems(0),
                  int(imaging::effectOverlayNames()[4].size()));
     }
 
@@ -71,8 +72,8 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         openEffects(e, category);
-        e->previewCollectionView()->tapItem({0, item});
-        QCOMPARE(e->selectedIndex(), std::optional<int>(item));
+        e->tool<EffectsTool>()->overlayStrip()->tapItem({0, item});
+        QCOMPARE(e->tool<EffectsTool>()->selectedOverlay(), std::optional<int>(item));
         const QImage shown = e->frontImageView()->image();
         QCOMPARE(test::maxChannelDifference(shown, overlayBlend(e, category, item, BlendMode(mode))), 0);
         QVERIFY(test::maxChannelDifference(shown, overlayBlend(e, category, item, BlendMode(notMode))) > 0);
@@ -84,8 +85,8 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         openEffects(e, 0);
-        e->previewCollectionView()->tapItem({0, 3});
-        e->previewCollectionView()->tapItem({0, 5});
+        e->tool<EffectsTool>()->overlayStrip()->tapItem({0, 3});
+        e->tool<EffectsTool>()->overlayStrip()->tapItem({0, 5});
         const QImage twice = e->frontImageView()->image();
         QCOMPARE(test::maxChannelDifference(twice, overlayBlend(e, 0, 5, imaging::blendModeForEffect(0, 5))), 0);
     }
@@ -95,15 +96,15 @@ private slots:
         auto* e = host.editor;
         const qint64 committed = e->backUpImage().cacheKey();
         openEffects(e, 2);
-        e->previewCollectionView()->tapItem({0, 1});
-        e->effectsRemoveAction();
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->effectsCopiedImage().cacheKey());
-        QCOMPARE(e->effectsViewBottomConst(), 0.0);  // the panel stays up
-        QCOMPARE(e->selectedIndex(), std::optional<int>(1));
-        e->effectsDoneaction();
+        e->tool<EffectsTool>()->overlayStrip()->tapItem({0, 1});
+        e->tool<EffectsTool>()->removeOverlay();
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->tool<EffectsTool>()->snapshot().cacheKey());
+        QCOMPARE(e->tool<EffectsTool>()->panel()->bottomConstant(), 0.0);  // the panel stays up
+        QCOMPARE(e->tool<EffectsTool>()->selectedOverlay(), std::optional<int>(1));
+        e->tool<EffectsTool>()->done();
         QCOMPARE(e->backUpImage().cacheKey(), committed);
         QCOMPARE(e->document()->undoImages().size(), 1);
-        QCOMPARE(e->effectsViewBottomConst(), -900.0);
+        QCOMPARE(e->tool<EffectsTool>()->panel()->bottomConstant(), -900.0);
     }
 
     void cancelShowsTheSnapshotAndClosesThePanel() {
@@ -112,11 +113,11 @@ private slots:
         const qint64 committed = e->backUpImage().cacheKey();
         openEffects(e, 7);
         QVERIFY(!e->btnView()->isVisibleTo(e));
-        e->previewCollectionView()->tapItem({0, 4});
-        e->effectsCrossAction();
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->effectsCopiedImage().cacheKey());
+        e->tool<EffectsTool>()->overlayStrip()->tapItem({0, 4});
+        e->tool<EffectsTool>()->cancel();
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->tool<EffectsTool>()->snapshot().cacheKey());
         QCOMPARE(e->backUpImage().cacheKey(), committed);
-        QCOMPARE(e->effectsViewBottomConst(), -900.0);
+        QCOMPARE(e->tool<EffectsTool>()->panel()->bottomConstant(), -900.0);
         QVERIFY(e->btnView()->isVisibleTo(e));
         QCOMPARE(e->document()->undoImages().size(), 1);
     }
@@ -128,9 +129,9 @@ private slots:
         auto* e = host.editor;
         const QImage before = e->backUpImage();
         openEffects(e, 0);
-        e->previewCollectionView()->tapItem({0, 0});
+        e->tool<EffectsTool>()->overlayStrip()->tapItem({0, 0});
         const QImage blended = e->frontImageView()->image();
-        e->effectsDoneaction();
+        e->tool<EffectsTool>()->done();
         QCOMPARE(e->backUpImage().cacheKey(), blended.cacheKey());
         QCOMPARE(e->document()->undoImages().size(), 2);
         e->undoBtn();
@@ -153,13 +154,13 @@ private slots:
         const qint64 committed = e->backUpImage().cacheKey();
         openEffects(e, 0);
         if (chooseThenRemove) {
-            e->previewCollectionView()->tapItem({0, 0});
-            e->effectsRemoveAction();
+            e->tool<EffectsTool>()->overlayStrip()->tapItem({0, 0});
+            e->tool<EffectsTool>()->removeOverlay();
         }
-        e->effectsDoneaction();
+        e->tool<EffectsTool>()->done();
         QCOMPARE(e->document()->undoImages().size(), 1);
         QCOMPARE(e->backUpImage().cacheKey(), committed);
-        QCOMPARE(e->effectsViewBottomConst(), -900.0);
+        QCOMPARE(e->tool<EffectsTool>()->panel()->bottomConstant(), -900.0);
     }
 
     void missingOverlayIsAContractBreach() {
@@ -167,7 +168,7 @@ private slots:
         auto* e = host.editor;
         openEffects(e, 0);
         kit::ScopedThrowingContract contract;
-        QVERIFY_THROWS_EXCEPTION(kit::ContractBreach, e->applyEffectOverlay(999));
+        QVERIFY_THROWS_EXCEPTION(kit::ContractBreach, e->tool<EffectsTool>()->applyOverlay(999));
     }
 
     // ---- GIF ---------------------------------------------------------------

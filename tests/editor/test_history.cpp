@@ -3,6 +3,7 @@
 #include "editor/FaceDetection.h"
 #include "editor/ImageHistory.h"
 #include "editor/ColorLookupTool.h"
+#include "editor/EffectsTool.h"
 #include "editor/EditViewController.h"
 #include "imaging/Categories.h"
 #include "imaging/FilterCatalog.h"
@@ -271,7 +272,7 @@ private slots:
         test::waitForPreviews(e);  // nothing of the closed tool lands afterwards
         QCOMPARE(e->openTool(), -1);
         QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), -900.0);
-        QCOMPARE(e->effectsViewBottomConst(), -900.0);
+        QCOMPARE(e->tool<EffectsTool>()->panel()->bottomConstant(), -900.0);
         QCOMPARE(e->slimViewBottomConst(), -900.0);
         QCOMPARE(e->brushViewBottomConst(), -1000.0);
         QVERIFY(!e->isBrushActive());

@@ -3,6 +3,7 @@
 // wheel, lazy thumbnails) and the category bar's sync with the filter strip.
 #include "editor/BorderTool.h"
 #include "editor/ColorLookupTool.h"
+#include "editor/EffectsTool.h"
 #include "editor/EditViewController.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
@@ -153,7 +154,7 @@ private slots:
         QCOMPARE(cellOf(e->filtercategoryCollection(), 0).background, theme::accent());
         QVERIFY(cellOf(e->tool<BorderTool>()->colorStrip(), 0).borderColor.alpha() > 0);
         QCOMPARE(cellOf(e->tool<BorderTool>()->colorStrip(), 1).borderColor.alpha(), 0);
-        QVERIFY(cellOf(e->effectsCatCollectionview(), 0).titleBold);
+        QVERIFY(cellOf(e->tool<EffectsTool>()->categoryStrip(), 0).titleBold);
         // A tap moves the mark.
         e->adjustCollection()->tapItem({0, 4});
         QCOMPARE(e->adjustIndex(), 4);
