@@ -73,6 +73,7 @@ public:
         fill(screen.fontView(), tools_->fontPanel());
         fill(screen.multiColorView(), tools_->demoView());
         QWidget* controls = screen.controlsArea();
+        controls_ = controls;
         tools_->colorStrip()->setParent(controls);
         for (int i = 0; i < 5; ++i) tools_->slider(TextSlider(i))->setParent(controls);
         tools_->hideControls();
@@ -108,13 +109,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == screen_.controlsArea() && event->type() == QEvent::Resize) layoutControls();
+        // Only the area's own pointer is compared: the filter also sees the
+        // events the area gets while the screen around it is being destroyed.
+        if (event->type() == QEvent::Resize && watched == controls_) layoutControls();
         return false;
     }
 
 private:
     void layoutControls() {
-        const QRect area = screen_.controlsArea()->rect();
+        const QRect area = controls_->rect();
         tools_->colorStrip()->setGeometry(area);
         const int w = std::min(area.width() - 32, 360);
         const QRect sliderRect(area.center().x() - w / 2 + 1, area.center().y() - 22 + 1, w, 44);
@@ -122,6 +125,7 @@ private:
     }
 
     TextViewController& screen_;
+    QWidget* controls_ = nullptr;
     TextTools* tools_ = nullptr;
     LabelTarget target_;
 };
