@@ -1,5 +1,6 @@
 #pragma once
-// What each of the editor's eleven strips holds and how its cells look.
+// What the strips still served by the editor hold and how their cells look
+// (tools that own their strips serve them themselves).
 #include "kit/Strip.h"
 
 #include <QImage>

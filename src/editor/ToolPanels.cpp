@@ -1,5 +1,6 @@
-// Opening and closing of the crop, GIF, brush, border, adjust, blur, effects
-// and face tools' panels. Their item actions live with each tool.
+// Opening and closing of the face tool's panel (the crop, GIF, border,
+// colour-lookup and effects tools live in their own files; adjust, blur and
+// brush with their tool files). Item actions live with each tool.
 #include "editor/EditViewController.h"
 #include "editor/EditorGeometry.h"
 #include "editor/FaceLandmarksDetector.h"
@@ -20,22 +21,6 @@
 #include <cstdio>
 
 namespace glint::editor {
-
-// ---- Crop: CropTool.cpp ------------------------------------------------------
-
-// ---- Brush: BrushTool.cpp -----------------------------------------------------
-
-// ---- Border -----------------------------------------------------------------
-
-// The Border tool lives in BorderTool.cpp.
-
-// ---- Adjust and blur --------------------------------------------------------
-
-// The adjust and blur actions live with the Adjust tool.
-
-// ---- Effects ------------------------------------------------------------------
-
-// The Effects tool lives in EffectsTool.cpp.
 
 // ---- Face -----------------------------------------------------------------------
 
