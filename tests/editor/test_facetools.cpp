@@ -96,6 +96,18 @@ public:
         bool entered = false;
         bool open = false;
         std::atomic<QThread*> thread{nullptr};
+        void release() {
+            {
+                std::lock_guard lock(mutex);
+                open = true;
+            }
+            changed.notify_all();
+        }
+    };
+    // Lets the search finish when the test ends early, so no worker waits forever.
+    struct Release {
+        std::shared_ptr<State> state;
+        ~Release() { state->release(); }
     };
     explicit HeldDetector(std::shared_ptr<State> state) : state_(std::move(state)) {}
     FaceLandmarks detectFaceLandmarks(const QImage& image) override {
@@ -428,6 +440,7 @@ private slots:
         auto* e = host.editor;
         test::settle();
         auto state = std::make_shared<HeldDetector::State>();
+        const HeldDetector::Release release{state};
         e->setFaceDetector(std::make_unique<HeldDetector>(state));
         e->selectEditTool(EditViewController::Slim);
         {
@@ -440,11 +453,7 @@ private slots:
         if (meanwhile == "cancel") e->faceCrossAction();
         if (meanwhile == "effects") e->selectEditTool(EditViewController::Effects);
         if (meanwhile == "undo") e->undoBtn();
-        {
-            std::lock_guard lock(state->mutex);
-            state->open = true;
-        }
-        state->changed.notify_all();
+        state->release();
         test::waitForPreviews(e);
         test::settle();
         QVERIFY(state->thread.load() != QThread::currentThread());
