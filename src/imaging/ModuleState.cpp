@@ -7,7 +7,6 @@ namespace glint::imaging {
 namespace {
 QMutex& filterNameMutex() { static QMutex m; return m; }
 QString& filterNameSlot() { static QString name = QStringLiteral("Analog"); return name; }
-QPointer<QLabel>& selectedLabelSlot() { static QPointer<QLabel> label; return label; }
 }  // namespace
 
 QString currentFilterName() {
@@ -22,8 +21,6 @@ void setCurrentFilterName(const QString& name) {
     // The old value is released after the lock, when `copy` goes out of scope.
 }
 
-QLabel* selectedTextLabel() { return selectedLabelSlot().data(); }
-void setSelectedTextLabel(QLabel* label) { selectedLabelSlot() = label; }
 
 double screenWidth() { return kit::screenMetrics().width; }
 double screenHeight() { return kit::screenMetrics().height; }

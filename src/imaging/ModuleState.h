@@ -1,9 +1,6 @@
 #pragma once
 // Module-wide state shared by the camera, the editor and the text screen:
-// the lookup image in use, the label the colour slider recolours, the main
-// screen's metrics and the layout button image names.
-#include <QLabel>
-#include <QPointer>
+// the lookup image in use, the main screen's metrics and the layout button image names.
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +11,6 @@ namespace glint::imaging {
 // read returns one whole name (the value is exchanged under a lock).
 QString currentFilterName();
 void setCurrentFilterName(const QString& name);
-
-// The text label the colour slider recolours; none at start. Cleared
-// automatically when the label is destroyed.
-QLabel* selectedTextLabel();
-void setSelectedTextLabel(QLabel* label);
 
 // The main screen's size in points and its scale, read once.
 double screenWidth();

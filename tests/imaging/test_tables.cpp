@@ -22,7 +22,6 @@ private slots:
         QCOMPARE(currentFilterName(), QString("Analog"));
         QVERIFY(filterCategories().isEmpty());
         QVERIFY(filterModelCategories().isEmpty());
-        QVERIFY(selectedTextLabel() == nullptr);
     }
 
     void categoryRows() {
@@ -64,14 +63,6 @@ private slots:
         QVERIFY(screenWidth() > 0);
         QVERIFY(screenHeight() > 0);
         QVERIFY(screenScale() >= 1);
-    }
-
-    void selectedLabelClearsWhenDestroyed() {
-        auto* label = new QLabel;
-        setSelectedTextLabel(label);
-        QCOMPARE(selectedTextLabel(), label);
-        delete label;
-        QVERIFY(selectedTextLabel() == nullptr);
     }
 
     // A reader on another thread always sees one of the whole names written.
