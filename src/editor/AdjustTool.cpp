@@ -295,30 +295,4 @@ void EditViewController::adjustViewCancelBtn() {
     animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
 }
 
-void EditViewController::openBlurTool() {
-    blurSliderView_->show();
-    blurSliderView_->raise();
-    // The slider shows the radius the preview is rendered with (the kept
-    // radius outlives this editor; a new editor's slider would not know it).
-    blurSlider_->setFloatValue(keptBlurRadius());
-    applyBlur(keptBlurRadius());
-    animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
-}
-
-void EditViewController::blurSliderAction(double value) {
-    setKeptBlurRadius(float(value));
-    applyBlur(keptBlurRadius());
-}
-
-void EditViewController::applyBlur(double radius) {
-    if (backUpImage().isNull()) return;
-    adjustTool()->render(makeBlurFilter(radius, QRectF(backUpImage().rect())), backUpImage());
-}
-
-void EditViewController::closeBlur() {
-    adjustTool()->dropPending();
-    blurSliderView_->hide();
-    frontImageView_->setImage(backUpImage());
-}
-
 }  // namespace glint::editor

@@ -162,7 +162,7 @@ void EditViewController::installBrushInput() {
 }
 
 void EditViewController::openBrushTool() {
-    blurSliderView_->hide();
+    blurSliderView()->hide();
     const QImage snapshot = containerSnapshot();
     if (snapshot.isNull()) return;  // nothing to paint on: the tool does not open
     backupbrushImage_ = snapshot;

@@ -1,4 +1,5 @@
 #include "editor/EditViewController.h"
+#include "editor/BlurTool.h"
 #include "editor/BusyIndicator.h"
 #include "editor/ColorLookupTool.h"
 #include "editor/EffectsTool.h"
@@ -71,6 +72,8 @@ void EditViewController::setPanelSlot(PanelSlot slot, kit::Panel* panel) {
     if (slot != PanelSlot::None) panelSlots_[int(slot)] = panel;
 }
 
+QWidget* EditViewController::blurSliderView() const { return tool<BlurTool>()->sliderView(); }
+
 QWidget* EditViewController::busyIndicator() const { return activityView_.data(); }
 
 void EditViewController::setFaceDetector(std::unique_ptr<FaceDetector> detector) {
@@ -135,7 +138,7 @@ void EditViewController::setupEditor() {
     }
     for (kit::Strip* s : allStrips()) s->reloadData();
 
-    blurSliderView_->hide();
+    blurSliderView()->hide();
     brushBtn_->setChecked(true);
 
     // An undo past the first entry shows the photo as it came, at the

@@ -108,7 +108,6 @@ public:
     QList<kit::Strip*> allStrips() const;
 
     // ---- Sliders ---------------------------------------------------------
-    FloatSlider* blurSlider() const { return blurSlider_; }
     FloatSlider* adjustSlider() const { return adjustSlider_; }
     FloatSlider* brushSlider() const { return brushSlider_; }
     FloatSlider* faceSlider() const { return faceSlider_; }
@@ -116,7 +115,8 @@ public:
     FloatSlider* jawSlider() const { return jawSlider_; }
     FloatSlider* noseSlider() const { return noseSlider_; }
     FloatSlider* lipsSlider() const { return lipsSlider_; }
-    QWidget* blurSliderView() const { return blurSliderView_; }
+    // The Blur tool's floating slider (the other tools put it away).
+    QWidget* blurSliderView() const;
     QWidget* busyIndicator() const;
 
     // ---- Composition views of the tools ------------------------------------
@@ -246,8 +246,6 @@ public:
     void adjustViewCancelBtn();
     void selectAdjustment(int index);
     void adjustsliderAction(double value);
-    void blurSliderAction(double value);
-    void closeBlur();
     // The adjust and blur renders (made on first use).
     AdjustTool* adjustTool();
 
@@ -280,7 +278,6 @@ private:
 
     // Tool openings.
     void openBrushTool();
-    void openBlurTool();
     void openFaceTool();
     void resetFaceTools();
     void connectFaceSliders();
@@ -292,7 +289,6 @@ private:
     void installBrushInput();
     void updateBrushCursor();
     QPointF brushLayerPoint(QPointF viewPoint) const;
-    void applyBlur(double radius);
     void renderAdjustment(int index, double value);
     // Called by the dispatcher before a tool opens.
     void willOpenTool(int index);
@@ -323,8 +319,6 @@ private:
     kit::Strip* brushcollection_ = nullptr;
     kit::Strip* adjustCollection_ = nullptr;
     kit::Strip* faceCollectionView_ = nullptr;
-    FloatSlider* blurSlider_ = nullptr;
-    QWidget* blurSliderView_ = nullptr;
     FloatSlider* adjustSlider_ = nullptr;
     FloatSlider* brushSlider_ = nullptr;
     FloatSlider* faceSlider_ = nullptr;
@@ -372,7 +366,6 @@ private:
     QImage backupbrushImage_;
     QRectF imageFrame_;
     double scaleValue_ = -0.2;
-    double blurValue_ = 2.0;
     QList<QPointF> convertedPoint_, leftEyeConvertedPoint_, rightEyeConvertedPoint_,
         noseConvertedPoint_, lipsConvertedPoint_, medianConvertedPoint_;
     std::shared_ptr<FaceDetector> faceDetector_;

@@ -1,6 +1,7 @@
 // The editor's tools in tool-strip order: adding a tool is its own files and
 // one line here.
 #include "editor/EditViewController.h"
+#include "editor/BlurTool.h"
 #include "editor/BorderTool.h"
 #include "editor/ColorLookupTool.h"
 #include "editor/CropTool.h"
@@ -50,7 +51,7 @@ std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
     return {
         new CropTool(e),
         screenTool({[e] {
-                        e->blurSliderView_->hide();
+                        e->blurSliderView()->hide();
                         e->animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(L::FilterGroups); });
                     },
                     [e] { e->doneBtn(); }, [e] { e->crossBtn(); }, [e, at0] { return at0(e->filterView_); },
@@ -68,7 +69,7 @@ std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
                     [e](kit::Strip*, kit::StripIndex i) { e->selectBrushPattern(i.item); }}),
         new BorderTool(e),
         screenTool({[e] {
-                        e->blurSliderView_->hide();
+                        e->blurSliderView()->hide();
                         e->animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(L::Adjust); });
                     },
                     [e] { e->adjustViewDoneBtn(); }, [e] { e->adjustViewCancelBtn(); },
@@ -78,8 +79,7 @@ std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
                         e->selectAdjustment(i.item);
                         e->adjustCollection_->reloadData();
                     }}),
-        screenTool({[e] { e->openBlurTool(); }, [e] { e->closeBlur(); }, [e] { e->closeBlur(); },
-                    [e] { return e->blurSliderView_->isVisibleTo(e); }, {}, {}}),
+        new BlurTool(e),
         new EffectsTool(e),
         screenTool({[e] { e->openFaceTool(); }, [e] { e->facedoneAction(); }, [e] { e->faceCrossAction(); },
                     [e, at0] { return at0(e->slimView_); }, [e] { return QList<kit::Strip*>{e->faceCollectionView_}; },

@@ -55,21 +55,6 @@ protected:
     }
 };
 
-// A translucent rounded backdrop for the blur slider over the photo.
-class Pill : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(20, 20, 22, 215));
-        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    }
-};
-
 }  // namespace
 
 QToolButton* iconButton(QWidget* parent, EditorGlyph glyph, const QString& name, bool accent) {
@@ -351,24 +336,6 @@ void EditViewController::buildPanels() {
         frontbrushImageView_->setObjectName("frontbrushImageView");
         installBrushInput();
     }
-    // The blur slider floats over the photo, above the tool strip.
-    blurSliderView_ = new Pill(this);
-    blurSliderView_->setObjectName("blurSliderView");
-    {
-        auto* row = new QHBoxLayout(blurSliderView_);
-        row->setContentsMargins(18, 0, 18, 0);
-        row->setSpacing(12);
-        auto* caption = new QLabel(tr("Blur"), blurSliderView_);
-        caption->setObjectName("sliderCaption");
-        blurSlider_ = makeSlider(blurSliderView_, "blurSlider");
-        blurSlider_->setMinimumValue(0);
-        blurSlider_->setMaximumValue(20);
-        blurSlider_->setFloatValue(blurValue_);
-        connect(blurSlider_, &FloatSlider::floatValueChanged, this, [this](double v) { blurSliderAction(v); });
-        row->addWidget(caption);
-        row->addWidget(blurSlider_, 1);
-    }
-    blurSliderView_->hide();
 }
 
 void EditViewController::buildStrips() {
@@ -393,9 +360,9 @@ void EditViewController::buildStrips() {
 }
 
 void EditViewController::layoutFixedViews() {
-    const int w = width(), h = height();
+    const int w = width();
     topView_->setGeometry(0, 0, w, int(theme::kTopBarHeight));
-    blurSliderView_->setGeometry(20, h - int(theme::kToolStripPanelHeight) - 64, w - 40, 48);
+    for (EditorTool* t : tools_) t->relayout();
     if (activityView_) activityView_->setCenter(rect().center());
     if (brushView_->bottomConstant() == 0) layoutBrushCanvas();
 }

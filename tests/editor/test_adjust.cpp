@@ -2,6 +2,7 @@
 // background renders (only the newest shows), done, cancel and the blur.
 #include "editor/AdjustTool.h"
 #include "editor/BorderTool.h"
+#include "editor/BlurTool.h"
 #include "editor/EditViewController.h"
 #include "editor/FloatSlider.h"
 #include "fx/filters/FilterKinds.h"
@@ -372,7 +373,7 @@ private slots:
         const QImage source = e->backUpImage();
         QVERIFY(waitForPreviewChange(e, source.cacheKey()));  // the kept radius, 2
         const qint64 shown = e->frontImageView()->image().cacheKey();
-        e->blurSliderAction(radius);
+        e->tool<BlurTool>()->setRadius(radius);
         QVERIFY(waitForPreviewChange(e, shown));
         const QImage blurred = e->frontImageView()->image();
         QCOMPARE(blurred.size(), source.size());
@@ -394,7 +395,7 @@ private slots:
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         e->selectEditTool(EditViewController::Blur);
-        QCOMPARE(e->blurSlider()->floatValue(), 9.0);
+        QCOMPARE(e->tool<BlurTool>()->slider()->floatValue(), 9.0);
         QVERIFY(waitForPreviewChange(e, e->backUpImage().cacheKey()));
         auto blur = fx::makeFilterKind(fx::FilterKindId::GaussianBlur);
         blur->setScalar("radius", 9);

@@ -1,0 +1,93 @@
+// The Blur tool: its floating slider and its preview.
+#include "editor/BlurTool.h"
+#include "editor/AdjustTool.h"
+#include "editor/EditViewController.h"
+#include "editor/EditorTheme.h"
+#include "editor/FloatSlider.h"
+#include "editor/PanelParts.h"
+#include "kit/ImageView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace glint::editor {
+
+namespace {
+
+// A translucent rounded backdrop for the slider over the photo.
+class Pill : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(20, 20, 22, 215));
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+};
+
+}  // namespace
+
+BlurTool::BlurTool(EditViewController* editor) : EditorTool(editor) {}
+
+void BlurTool::build() {
+    sliderView_ = new Pill(editor_);
+    sliderView_->setObjectName("blurSliderView");
+    auto* row = new QHBoxLayout(sliderView_);
+    row->setContentsMargins(18, 0, 18, 0);
+    row->setSpacing(12);
+    auto* caption = new QLabel(tr("Blur"), sliderView_);
+    caption->setObjectName("sliderCaption");
+    slider_ = makeSlider(sliderView_, "blurSlider");
+    slider_->setMinimumValue(0);
+    slider_->setMaximumValue(20);
+    slider_->setFloatValue(keptBlurRadius());
+    connect(slider_, &FloatSlider::floatValueChanged, this, [this](double v) { setRadius(v); });
+    row->addWidget(caption);
+    row->addWidget(slider_, 1);
+    sliderView_->hide();
+    relayout();
+}
+
+void BlurTool::relayout() {
+    const int w = editor_->width(), h = editor_->height();
+    sliderView_->setGeometry(20, h - int(theme::kToolStripPanelHeight) - 64, w - 40, 48);
+}
+
+bool BlurTool::open() {
+    sliderView_->show();
+    sliderView_->raise();
+    // The slider shows the radius the preview is rendered with (the kept
+    // radius outlives this editor; a new editor's slider would not know it).
+    slider_->setFloatValue(keptBlurRadius());
+    render(keptBlurRadius());
+    editor_->animateForHalfSecond([](EditViewController* vc) {
+        vc->applyPanelLayout(EditViewController::PanelLayout::Strip, -300);
+    });
+    return true;
+}
+
+bool BlurTool::isOpen() const { return sliderView_->isVisibleTo(editor_); }
+
+void BlurTool::setRadius(double value) {
+    setKeptBlurRadius(float(value));
+    render(keptBlurRadius());
+}
+
+void BlurTool::render(double radius) {
+    const QImage source = editor_->backUpImage();
+    if (source.isNull()) return;
+    editor_->adjustTool()->render(makeBlurFilter(radius, QRectF(source.rect())), source);
+}
+
+void BlurTool::close() {
+    editor_->adjustTool()->dropPending();
+    sliderView_->hide();
+    editor_->frontImageView()->setImage(editor_->backUpImage());
+}
+
+}  // namespace glint::editor

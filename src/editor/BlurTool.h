@@ -1,0 +1,38 @@
+#pragma once
+// The Blur tool: a slider on a pill floating over the photo, above the tool
+// strip; the preview is a Gaussian blur of the committed picture with the
+// slider's radius (the radius outlives the editor). It never commits: Done
+// and Cancel both put the committed picture back.
+#include "editor/EditorTool.h"
+
+namespace glint::editor {
+
+class FloatSlider;
+
+class BlurTool : public EditorTool {
+    Q_OBJECT
+public:
+    explicit BlurTool(EditViewController* editor);
+
+    void build() override;
+    bool open() override;
+    void done() override { close(); }
+    void cancel() override { close(); }
+    bool isOpen() const override;
+    void relayout() override;
+
+    // The slider moved: keeps the radius and renders it.
+    void setRadius(double value);
+
+    QWidget* sliderView() const { return sliderView_; }
+    FloatSlider* slider() const { return slider_; }
+
+private:
+    void render(double radius);
+    void close();
+
+    QWidget* sliderView_ = nullptr;
+    FloatSlider* slider_ = nullptr;
+};
+
+}  // namespace glint::editor
