@@ -13,6 +13,7 @@
 //                             to paint, resident memory growth, and its
 //                             trend (KiB/s) over the second half of the run
 // Each prints the processor model; wall times.
+#include "support/BenchInputs.h"
 #include "camera/CameraViewController.h"
 #include "camera/FramePipeline.h"
 #include "camera/PreviewView.h"
@@ -36,19 +37,13 @@
 #include <fstream>
 #include <string>
 
+using glint::bench::cpuModel;
+
 namespace {
 
 using namespace glint;
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-std::string cpuModel() {
-    std::ifstream in("/proc/cpuinfo");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
-    return "unknown";
-}
 
 long residentKiB() {
     std::ifstream in("/proc/self/status");

@@ -1,3 +1,4 @@
+#include "support/BenchInputs.h"
 #include "fx/ColorCube.h"
 #include "fx/Parallel.h"
 
@@ -9,16 +10,9 @@
 #include <string>
 #include <thread>
 
-namespace {
+using glint::bench::cpuModel;
 
-// The processor's model name, so figures from different machines compare.
-std::string cpuModel() {
-    QFile info("/proc/cpuinfo");
-    if (info.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : info.readAll().split('\n'))
-            if (line.startsWith("model name")) return line.mid(line.indexOf(':') + 1).trimmed().toStdString();
-    return "unknown";
-}
+namespace {
 
 }  // namespace
 
