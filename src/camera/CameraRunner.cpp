@@ -5,6 +5,7 @@
 #include "media/CaptureSession.h"
 
 #include <chrono>
+#include <future>
 
 namespace glint::camera {
 
@@ -55,18 +56,27 @@ CameraRunner::CameraRunner(DeviceLister lister, QObject* parent)
 }
 
 CameraRunner::~CameraRunner() {
+    std::future<void> cutShort;
     {
         std::lock_guard g(lock_);
         quit_ = true;
         wantRunning_ = false;
         if (starting_ && session_) {
-            // Cut a start that still waits for its first frame short.
-            auto s = session_;
-            fx::runOnPool([s] { s->stop(); });
+            // Cut a start that still waits for its first frame short. The
+            // task lets go of the session before it reports back, so once
+            // it has, no session of this runner is left alive.
+            auto done = std::make_shared<std::promise<void>>();
+            cutShort = done->get_future();
+            fx::runOnPool([s = session_, done]() mutable {
+                s->stop();
+                s.reset();
+                done->set_value();
+            });
         }
     }
     wake_.notify_all();
     thread_.join();
+    if (cutShort.valid()) cutShort.wait();
 }
 
 int CameraRunner::liveSessionCount() { return g_liveSessions.load(); }
