@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
+#include <deque>
 #include <exception>
 #include <mutex>
 
@@ -23,6 +24,9 @@ struct RenderQueue::Shared {
     quint64 delivered = 0;           // ticket of the newest result delivered
     quint64 staleUpTo = 0;           // tickets up to this one were cancelled
     QPointer<RenderQueue> owner;     // cleared when the queue is destroyed
+    // Results on their way to the owner's thread, handed over under the lock
+    // (the event that tells the owner carries nothing of its own).
+    std::deque<std::pair<quint64, std::function<void()>>> outbox;
 
     // Whether a result of `ticket` may still be delivered (under the lock).
     bool isLive(quint64 ticket) const {
@@ -101,11 +105,22 @@ void RenderQueue::drain(const std::shared_ptr<Shared>& shared) {
         // Delivered through the owner's event queue: if the owner is deleted
         // first, the event goes with it and nothing runs.
         ++shared->inFlight;
-        RenderQueue* owner = shared->owner.data();
-        QMetaObject::invokeMethod(
-            owner, [owner, ticket, deliver = std::move(deliver)] { owner->deliverResult(ticket, deliver); },
-            Qt::QueuedConnection);
+        shared->outbox.emplace_back(ticket, std::move(deliver));
+        QMetaObject::invokeMethod(shared->owner.data(), "deliverWaitingResult", Qt::QueuedConnection);
     }
+}
+
+void RenderQueue::deliverWaitingResult() {
+    quint64 ticket;
+    std::function<void()> deliver;
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->outbox.empty()) return;
+        ticket = shared_->outbox.front().first;
+        deliver = std::move(shared_->outbox.front().second);
+        shared_->outbox.pop_front();
+    }
+    deliverResult(ticket, deliver);
 }
 
 void RenderQueue::deliverResult(quint64 ticket, const std::function<void()>& deliver) {
