@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
@@ -96,6 +98,37 @@ private slots:
             QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 0);
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
+    }
+    // A full disk: the reason is the system's own words, the photo already in
+    // the folder is untouched and no half-written file is left behind.
+    void aFullDiskSaysSoAndLeavesNothing() {
+        QTemporaryDir dir;
+        const QByteArray where = QFile::encodeName(dir.path());
+        if (::mount("glint-test", where.constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("a small scratch file system cannot be mounted here (needs root)");
+        struct Unmount {
+            QByteArray path;
+            ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+        } unmount{where};
+        QFile existing(QDir(dir.path()).filePath("photo.png"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("keep me");
+        existing.close();
+        // Noise does not compress: about 1 MB of PNG for a 64 KiB disk.
+        QImage noise(512, 512, QImage::Format_ARGB32_Premultiplied);
+        QRandomGenerator random(7);
+        for (int y = 0; y < noise.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x) line[x] = random.generate() | 0xff000000u;
+        }
+        const PhotoSaveResult r = PhotoLibrary::saveImage(noise, dir.path(), "photo");
+        QVERIFY(!r.ok);
+        QVERIFY(r.path.isEmpty());
+        QVERIFY2(r.error.contains("No space left on device"), qPrintable(r.error));
+        QCOMPARE(r.error.count("could not be saved"), 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"photo.png"});
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("keep me"));
     }
 };
 
