@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <unistd.h>
@@ -128,10 +129,15 @@ private slots:
     }
 
     void toastFadesOnSchedule() {
+        // The toast stays fully visible for 1.5 s, then fades out. Timers
+        // never fire early, so the fade may not begin before 1.5 s, however
+        // slow the machine; under load it may begin later.
         Stage stage;
+        QElapsedTimer clock;
+        clock.start();
         auto* share = stage.arrive(test::naturalImage(20, 20));
-        QTest::qWait(1200);
-        QCOMPARE(share->toastOpacity(), 1.0);
+        QTRY_VERIFY_WITH_TIMEOUT(share->toastOpacity() > 0.0 && share->toastOpacity() < 1.0, 10000);
+        QVERIFY2(clock.elapsed() >= 1480, qPrintable(QString::number(clock.elapsed())));
         QTRY_COMPARE_WITH_TIMEOUT(share->toastOpacity(), 0.0, 5000);
     }
 
