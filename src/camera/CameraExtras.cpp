@@ -89,6 +89,12 @@ CameraExtras::CameraExtras(CameraViewController* screen) : QObject(screen), scre
     overlayStrips_ = new OverlayStrips(this);
     fill(screen->panelContent(kSubToolGlitter), overlayStrips_->glitterStrip(), kOverlayStripHeight);
     fill(screen->panelContent(kSubToolFrames), overlayStrips_->frameStrip(), kOverlayStripHeight);
+    // The strips are read again at every appearance (thumbnails stay cached).
+    connect(screen, &CameraViewController::willAppear, this, [this] {
+        for (kit::Strip* s : {filterStrips_->categoryStrip(), filterStrips_->filterStrip(),
+                              overlayStrips_->glitterStrip(), overlayStrips_->frameStrip()})
+            if (s) s->reloadData();
+    });
     connect(overlayStrips_, &OverlayStrips::overlayChanged, screen,
             [screen](bool shown, const QString& name) { screen->setOverlay(shown ? name : QString()); });
 

@@ -122,6 +122,9 @@ CameraFilterStrips::CameraFilterStrips(QWidget* parent)
     filterStrip_->setObjectName(QStringLiteral("filterCollectionView"));
     categoryStrip_->setItemSpacing(8);
     filterStrip_->setItemSpacing(8);
+    // Half-strength black shadows: a wider one under the category names.
+    categoryStrip_->setCellShadow(QColor(0, 0, 0, 128), QPointF(1, 0), 2);
+    filterStrip_->setCellShadow(QColor(0, 0, 0, 128), QPointF(0.5, 0), 0.5);
     categoryStrip_->setSource(categorySource_);
     filterStrip_->setSource(filterSource_);
     categoryStrip_->selectItem({0, 0}, false);

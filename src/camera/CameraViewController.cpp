@@ -467,6 +467,7 @@ void CameraViewController::viewWillAppear() {
     runner_->appear(kit::UserDefaults::value(QString::fromLatin1(kRememberedCameraKey)).toString());
     showCover();
     setFocus(Qt::OtherFocusReason);
+    emit willAppear();
 }
 
 void CameraViewController::viewDidAppear() { setFocus(Qt::OtherFocusReason); }

@@ -155,6 +155,8 @@ signals:
     void resultShown();
     void layoutButtonClicked();
     void panelsChanged();
+    // The screen is about to be shown (every appearance).
+    void willAppear();
 
 protected:
     void viewDidLoad() override;

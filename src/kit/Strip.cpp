@@ -47,6 +47,13 @@ int Strip::numberOfItems(int section) const {
     return source_->numberOfItems(section);
 }
 
+void Strip::setCellShadow(const QColor& color, QPointF offset, double radius) {
+    shadowColor_ = color;
+    shadowOffset_ = offset;
+    shadowRadius_ = std::max(0.0, radius);
+    viewport()->update();
+}
+
 void Strip::setItemSpacing(double spacing) {
     spacing_ = spacing;
     reloadData();
@@ -295,8 +302,47 @@ void Strip::paintEvent(QPaintEvent*) {
         if (it.rect.right() < off || it.rect.left() > off + w) continue;
         StripCell cell = source_->cell(it.index);
         cell.image = resolvedImage(it.index, cell);
-        drawCell(p, it.rect.translated(-off, 0), cell, selection_.contains(it.index));
+        const QRectF r = it.rect.translated(-off, 0);
+        const bool selected = selection_.contains(it.index);
+        if (shadowColor_.alpha() > 0) drawCellShadow(p, r, cell, selected);
+        drawCell(p, r, cell, selected);
     }
+}
+
+void Strip::drawCellShadow(QPainter& p, const QRectF& r, const StripCell& cell, bool selected) {
+    // The cell drawn once into a layer of its own and turned into a
+    // silhouette of the shadow's colour; copies of it at the offset, spread
+    // over the radius, add up to the shadow's strength where they all meet.
+    const double dpr = devicePixelRatioF();
+    const QSize px(int(std::ceil(r.width() * dpr)), int(std::ceil(r.height() * dpr)));
+    if (px.isEmpty()) return;
+    QImage layer(px, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHints(p.renderHints());
+        lp.setFont(p.font());
+        drawCell(lp, QRectF(QPointF(0, 0), r.size()), cell, selected);
+        lp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        QColor solid = shadowColor_;
+        solid.setAlpha(255);
+        lp.fillRect(QRectF(QPointF(0, 0), r.size()), solid);
+    }
+    const int rings = shadowRadius_ <= 0 ? 0 : (shadowRadius_ < 1 ? 1 : 2);
+    const int copies = 1 + rings * 8;
+    const double strength = std::min(shadowColor_.alphaF(), 0.98f);
+    p.save();
+    p.setOpacity(1.0 - std::pow(1.0 - strength, 1.0 / copies));
+    const QPointF at = r.topLeft() + shadowOffset_;
+    p.drawImage(at, layer);
+    for (int ring = 1; ring <= rings; ++ring)
+        for (int i = 0; i < 8; ++i) {
+            const double a = (i + 0.5 * ring) * M_PI / 4;
+            const double d = shadowRadius_ * ring / rings;
+            p.drawImage(at + QPointF(std::cos(a) * d, std::sin(a) * d), layer);
+        }
+    p.restore();
 }
 
 void Strip::drawCell(QPainter& p, const QRectF& r, const StripCell& cell, bool selected) {

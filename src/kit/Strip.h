@@ -128,6 +128,11 @@ public:
 
     // Space between neighbouring cells (default 10 points).
     void setItemSpacing(double spacing);
+    // A soft shadow under every cell, cast by what the cell draws (its
+    // image, background, swatch or title): `color` with its alpha as the
+    // shadow's strength, moved by `offset` and spread over `radius` points.
+    // A transparent colour (the default) draws none.
+    void setCellShadow(const QColor& color, QPointF offset, double radius);
 
     // Simulates a tap on the item: selects it and emits itemTapped.
     void tapItem(StripIndex index);
@@ -168,8 +173,12 @@ private:
     double contentWidth_ = 0;
     double spacing_ = 10;
     QList<StripIndex> selection_;
+    void drawCellShadow(QPainter& p, const QRectF& r, const StripCell& cell, bool selected);
     QHash<QString, QImage> thumbnails_;
     QHash<QString, QImage> tinted_;
+    QColor shadowColor_ = Qt::transparent;
+    QPointF shadowOffset_;
+    double shadowRadius_ = 0;
     QSet<QString> pending_;
     quint64 generation_ = 0;
     QPointer<QVariantAnimation> scrollAnimation_;
