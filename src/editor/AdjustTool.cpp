@@ -234,16 +234,6 @@ AdjustTool* EditViewController::adjustTool() {
     return adjustTool_;
 }
 
-void EditViewController::willOpenTool(int index) {
-    // Opening a tool replaces the preview: renders and searches under way are stale.
-    renderQueue_->cancel();
-    faceSearch_->cancel();
-    AdjustTool* tool = adjustTool();
-    tool->dropPending();
-    // Until an adjustment is picked the slider drives nothing: keep it out of sight.
-    if (index == Adjust && !tool->current()) adjustSlider_->hide();
-}
-
 void EditViewController::renderAdjustment(int index, double value) {
     adjustTool()->render(makeAdjustmentFilter(index, value), backUpImage());
 }

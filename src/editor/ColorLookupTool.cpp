@@ -74,20 +74,13 @@ ColorLookupTool::~ColorLookupTool() {
 }
 
 void ColorLookupTool::build() {
-    panel_ = new kit::Panel(editor_, 168, -900);
-    panel_->setObjectName("colorFilterView");
-    panel_->setSurface(theme::surface(), theme::kPanelCornerRadius);
-    auto* v = new QVBoxLayout(panel_);
-    v->setContentsMargins(0, 4, 0, 14);
-    v->setSpacing(6);
-    QToolButton* cancelButton = nullptr;
-    QToolButton* doneButton = nullptr;
-    v->addLayout(headerRow(panel_, tr("Color"), &cancelButton, &doneButton, "colorFilter"));
-    connect(cancelButton, &QToolButton::clicked, this, [this] { cancel(); });
-    connect(doneButton, &QToolButton::clicked, this, [this] { done(); });
+    const FullPanel p = makeSlidingPanel(editor_, "colorFilterView", tr("Color"), "colorFilter", 168, -900);
+    panel_ = p.panel;
+    connect(p.cancel, &QToolButton::clicked, this, [this] { cancel(); });
+    connect(p.done, &QToolButton::clicked, this, [this] { done(); });
     strip_ = makeStrip(panel_, "colorFilterCollectionView", 88);
-    v->addWidget(strip_);
-    v->addStretch(1);
+    p.column->addWidget(strip_);
+    p.column->addStretch(1);
     source_ = std::make_unique<LookupStripSource>();
     strip_->setSource(source_.get());
 }

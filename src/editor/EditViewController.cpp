@@ -3,6 +3,7 @@
 #include "editor/BusyIndicator.h"
 #include "editor/ColorLookupTool.h"
 #include "editor/EffectsTool.h"
+#include "editor/FilterGroupTool.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
@@ -29,8 +30,6 @@ namespace glint::editor {
 
 EditViewController::EditViewController(QWidget* parent) : kit::ViewController(parent) {
     setObjectName("EditViewController");
-    filters_ = imaging::makeFilterList();
-    thumbnailFilters_ = imaging::makeFilterList();
     faceDetector_ = makeFaceDetector();
     renderQueue_ = new kit::RenderQueue(this);
     faceSearch_ = new kit::RenderQueue(this);
@@ -79,6 +78,12 @@ QWidget* EditViewController::busyIndicator() const { return activityView_.data()
 void EditViewController::setFaceDetector(std::unique_ptr<FaceDetector> detector) {
     // A search under way keeps the detector it started with.
     faceDetector_ = detector ? std::shared_ptr<FaceDetector>(std::move(detector)) : std::make_shared<NoFaceDetector>();
+}
+
+void EditViewController::showBusyIndicator() {
+    if (!activityView_) return;
+    activityView_->setCenter(rect().center());
+    activityView_->startAnimating();
 }
 
 void EditViewController::updateBusyIndicator() {
@@ -200,15 +205,7 @@ void EditViewController::showWorkingImage() {
 void EditViewController::resetFilterPreviews() {
     // Previews of the picture that was committed before are stale.
     renderQueue_->cancel();
-    imaging::setFilterSampleImage(backUpImage());
-    imaging::setFilterThumbnailSource(kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel3")));
-    frontImageView_->setImage(imaging::filterSampleImage());
-    filters_ = imaging::makeFilterList();
-    thumbnailFilters_ = imaging::makeFilterList();
-    ++catalogueGeneration_;
-    filterCollection_->dropThumbnails();
-    filterCollection_->reloadData();
-    selectedFilter_.reset();
+    tool<FilterGroupTool>()->resetPreviews();
 }
 
 QImage EditViewController::aspectFitImage(const QImage& image, QSizeF size) const {
@@ -398,7 +395,9 @@ void EditViewController::selectEditTool(int index) {
     if (refused_) return;
     EditorTool* t = toolAt(index);
     if (!t) return;
-    willOpenTool(index);
+    // Opening a tool replaces the preview: work under way for it is stale.
+    renderQueue_->cancel();
+    for (EditorTool* each : tools_) each->dropPendingWork();
     t->open();
 }
 

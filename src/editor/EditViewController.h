@@ -9,7 +9,6 @@
 #include "editor/PhotoDocument.h"
 #include "editor/TouchIndicator.h"
 #include "editor/FaceDetection.h"
-#include "imaging/FilterCatalog.h"
 #include "kit/Panel.h"
 #include "kit/Strip.h"
 #include "kit/ViewController.h"
@@ -87,21 +86,17 @@ public:
     kit::Panel* btnView() const { return btnView_; }
 
     // ---- Panels (each pinned by its bottom constant) ----------------------
-    kit::Panel* filterView() const { return filterView_; }
     kit::Panel* brushView() const { return brushView_; }
     kit::Panel* adjustView() const { return adjustView_; }
     kit::Panel* slimView() const { return slimView_; }
 
     double btnviewBottomConst() const { return btnView_->bottomConstant(); }
-    double filterViewBottomConst() const { return filterView_->bottomConstant(); }
     double adjustViewbottomConst() const { return adjustView_->bottomConstant(); }
     double brushViewBottomConst() const { return brushView_->bottomConstant(); }
     double slimViewBottomConst() const { return slimView_->bottomConstant(); }
 
     // ---- Strips ----------------------------------------------------------
     kit::Strip* btnCollection() const { return btnCollection_; }
-    kit::Strip* filterCollection() const { return filterCollection_; }
-    kit::Strip* filtercategoryCollection() const { return filtercategoryCollection_; }
     kit::Strip* brushcollection() const { return brushcollection_; }
     kit::Strip* adjustCollection() const { return adjustCollection_; }
     kit::Strip* faceCollectionView() const { return faceCollectionView_; }
@@ -118,6 +113,11 @@ public:
     // The Blur tool's floating slider (the other tools put it away).
     QWidget* blurSliderView() const;
     QWidget* busyIndicator() const;
+    // Puts the busy indicator up at the screen's centre.
+    void showBusyIndicator();
+    // Keeps the busy indicator up while the preview queue or the face search
+    // has work, and puts it away once both are idle.
+    void updateBusyIndicator();
 
     // ---- Composition views of the tools ------------------------------------
     QWidget* brushContainerView() const { return brushContainerView_; }
@@ -131,11 +131,6 @@ public:
     ImageHistory* brushStrokes() { return &brushStrokes_; }
 
     // ---- Tool state --------------------------------------------------------
-    const imaging::FilterList& filters() const { return filters_; }
-    std::shared_ptr<imaging::PhotoProcessable> selectedFilter() const { return selectedFilter_.lock(); }
-    const QImage& UpdateImage() const { return updateImage_; }
-    int sectionIndex() const { return sectionIndex_; }
-    int categorySelection() const { return categorySelection_; }
     int adjustIndex() const { return adjustIndex_; }
     int getindex() const { return getindex_; }
     int brushIndex() const { return brushIndex_; }
@@ -155,7 +150,10 @@ public:
     // Which tool's panel is up, if any (the tool strip alone: -1).
     int openTool() const;
 
-    // The newest-wins queue the filter and lookup previews render through.
+    // The newest-wins queue the filter-tile and lookup previews render
+    // through: both tools draw into the picture views, so a tap on either
+    // supersedes an older one of the other. Save waits for it, the busy
+    // indicator follows it, and it is dropped before any tool opens.
     kit::RenderQueue* renderQueue() const { return renderQueue_; }
 
     // ---- Shared operations -------------------------------------------------
@@ -199,20 +197,12 @@ public:
     void saveBtn();
     void presentShareScreen();
 
-    // ---- Filter groups -------------------------------------------------------
-    void applyFilterTile(int section, int item);
-    void jumpToFilterSection(int section);
-    void syncFilterCategoryBar();
-    void doneBtn();
-    void crossBtn();
-
     // ---- Closing of the other tools' panels -------------------------------
     void facedoneAction();
     void showFaceItem(int index, const FaceLandmarks& found);
     // Searches the face of `image` off the UI thread with the busy indicator
     // up; `found` runs on the UI thread unless the search was cancelled.
     void searchFace(const QImage& image, std::function<void(const FaceLandmarks&)> found);
-    void updateBusyIndicator();
     void faceCrossAction();
     // Face tool items and sliders (FaceTools.cpp).
     void selectFaceItem(int index);
@@ -290,8 +280,6 @@ private:
     void updateBrushCursor();
     QPointF brushLayerPoint(QPointF viewPoint) const;
     void renderAdjustment(int index, double value);
-    // Called by the dispatcher before a tool opens.
-    void willOpenTool(int index);
 
     QImage receivedImage_;
     bool refused_ = false;
@@ -309,13 +297,10 @@ private:
     QToolButton* redoButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     kit::Panel* btnView_ = nullptr;
-    kit::Panel* filterView_ = nullptr;
     kit::Panel* brushView_ = nullptr;
     kit::Panel* adjustView_ = nullptr;
     kit::Panel* slimView_ = nullptr;
     kit::Strip* btnCollection_ = nullptr;
-    kit::Strip* filterCollection_ = nullptr;
-    kit::Strip* filtercategoryCollection_ = nullptr;
     kit::Strip* brushcollection_ = nullptr;
     kit::Strip* adjustCollection_ = nullptr;
     kit::Strip* faceCollectionView_ = nullptr;
@@ -338,15 +323,6 @@ private:
     kit::Panel* panelSlots_[int(PanelSlot::None)] = {};
 
     // Tool state.
-    imaging::FilterList filters_;
-    // A twin catalogue that only the thumbnail workers process, so worker
-    // threads never touch the entries the screen applies.
-    imaging::FilterList thumbnailFilters_;
-    quint64 catalogueGeneration_ = 0;
-    std::weak_ptr<imaging::PhotoProcessable> selectedFilter_;
-    QImage updateImage_;
-    int sectionIndex_ = 0;
-    int categorySelection_ = 0;
     int adjustIndex_ = 0;
     int getindex_ = 1;
     int brushIndex_ = 0;

@@ -12,8 +12,7 @@ class EditViewController;
 class EditorStripSource : public kit::StripSource {
 public:
     enum class Kind {
-        Tools, FilterGroups, FilterCategories, BrushPatterns,
-        Adjustments, FaceTools
+        Tools, BrushPatterns, Adjustments, FaceTools
     };
     EditorStripSource(EditViewController* editor, Kind kind) : editor_(editor), kind_(kind) {}
     Kind kind() const { return kind_; }
@@ -23,17 +22,11 @@ public:
     QSizeF itemSize(kit::StripIndex index) const override;
     QMarginsF sectionInsets(int section) const override;
     kit::StripCell cell(kit::StripIndex index) const override;
-    void thumbnailLoaded(kit::StripIndex index, const QString& key, const QImage& image) override;
 
 private:
     EditViewController* editor_;
     Kind kind_;
 };
-
-// The filter strip's tile counts per section, and the catalogue entry of a
-// tile (section s, item r): the sum of the counts before s, plus r.
-int filterTileCount(int section);
-int filterEntryForTile(int section, int item);
 
 // A sample photo cut down to a strip cell's pixels, so grading a thumbnail
 // touches a few thousand pixels, not the whole photo.

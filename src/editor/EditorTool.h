@@ -37,6 +37,10 @@ public:
     }
     // The editor's size changed.
     virtual void relayout() {}
+    // A tool is about to open (this one or another): renders, searches and
+    // other work under way for the picture on screen are stale and must
+    // never land. Called on every tool before any tool opens.
+    virtual void dropPendingWork() {}
 
     EditViewController* editor() const { return editor_; }
 

@@ -1,12 +1,16 @@
 // The editor's tools in tool-strip order: adding a tool is its own files and
 // one line here.
 #include "editor/EditViewController.h"
+#include "editor/AdjustTool.h"
 #include "editor/BlurTool.h"
 #include "editor/BorderTool.h"
 #include "editor/ColorLookupTool.h"
 #include "editor/CropTool.h"
 #include "editor/EffectsTool.h"
+#include "editor/FloatSlider.h"
+#include "editor/FilterGroupTool.h"
 #include "editor/GifTool.h"
+#include "kit/RenderQueue.h"
 
 #include <functional>
 
@@ -24,6 +28,7 @@ public:
         std::function<bool()> isOpen;
         std::function<QList<kit::Strip*>()> strips;
         std::function<void(kit::Strip*, kit::StripIndex)> select;
+        std::function<void()> dropPendingWork;
     };
     ScreenTool(EditViewController* editor, Steps steps) : EditorTool(editor), steps_(std::move(steps)) {}
     bool open() override {
@@ -36,6 +41,9 @@ public:
     QList<kit::Strip*> strips() const override { return steps_.strips ? steps_.strips() : QList<kit::Strip*>{}; }
     void selectItem(kit::Strip* strip, kit::StripIndex index) override {
         if (steps_.select) steps_.select(strip, index);
+    }
+    void dropPendingWork() override {
+        if (steps_.dropPendingWork) steps_.dropPendingWork();
     }
 
 private:
@@ -50,25 +58,17 @@ std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
     const auto at0 = [](kit::Panel* p) { return p->bottomConstant() == 0; };
     return {
         new CropTool(e),
-        screenTool({[e] {
-                        e->blurSliderView()->hide();
-                        e->animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(L::FilterGroups); });
-                    },
-                    [e] { e->doneBtn(); }, [e] { e->crossBtn(); }, [e, at0] { return at0(e->filterView_); },
-                    [e] { return QList<kit::Strip*>{e->filterCollection_, e->filtercategoryCollection_}; },
-                    [e](kit::Strip* s, kit::StripIndex i) {
-                        if (s == e->filterCollection_)
-                            e->applyFilterTile(i.section, i.item);
-                        else
-                            e->jumpToFilterSection(i.item);
-                    }}),
+        new FilterGroupTool(e),
         new ColorLookupTool(e),
         new GifTool(e),
         screenTool({[e] { e->openBrushTool(); }, [e] { e->brushViewDoneBtn(); }, [e] { e->brushViewCnclBtn(); },
                     [e, at0] { return at0(e->brushView_); }, [e] { return QList<kit::Strip*>{e->brushcollection_}; },
-                    [e](kit::Strip*, kit::StripIndex i) { e->selectBrushPattern(i.item); }}),
+                    [e](kit::Strip*, kit::StripIndex i) { e->selectBrushPattern(i.item); }, {}}),
         new BorderTool(e),
         screenTool({[e] {
+                        // Until an adjustment is picked the slider drives
+                        // nothing: keep it out of sight.
+                        if (!e->adjustTool()->current()) e->adjustSlider_->hide();
                         e->blurSliderView()->hide();
                         e->animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(L::Adjust); });
                     },
@@ -78,12 +78,14 @@ std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
                         e->adjustIndex_ = i.item;
                         e->selectAdjustment(i.item);
                         e->adjustCollection_->reloadData();
-                    }}),
+                    },
+                    [e] { e->adjustTool()->dropPending(); }}),
         new BlurTool(e),
         new EffectsTool(e),
         screenTool({[e] { e->openFaceTool(); }, [e] { e->facedoneAction(); }, [e] { e->faceCrossAction(); },
                     [e, at0] { return at0(e->slimView_); }, [e] { return QList<kit::Strip*>{e->faceCollectionView_}; },
-                    [e](kit::Strip*, kit::StripIndex i) { e->selectFaceItem(i.item); }}),
+                    [e](kit::Strip*, kit::StripIndex i) { e->selectFaceItem(i.item); },
+                    [e] { e->faceSearch()->cancel(); }}),
     };
 }
 

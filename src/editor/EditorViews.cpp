@@ -116,6 +116,19 @@ FullPanel makeFullPanel(QWidget* screen, const QString& name, const QString& tit
     return out;
 }
 
+FullPanel makeSlidingPanel(QWidget* screen, const QString& name, const QString& title, const QString& prefix,
+                           double height, double hiddenConstant) {
+    FullPanel out;
+    out.panel = new kit::Panel(screen, height, hiddenConstant);
+    out.panel->setObjectName(name);
+    out.panel->setSurface(theme::surface(), theme::kPanelCornerRadius);
+    out.column = new QVBoxLayout(out.panel);
+    out.column->setContentsMargins(0, 4, 0, 14);
+    out.column->setSpacing(6);
+    out.column->addLayout(headerRow(out.panel, title, &out.cancel, &out.done, prefix));
+    return out;
+}
+
 void EditViewController::buildViews() {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -139,7 +152,6 @@ void EditViewController::buildViews() {
     buildTopBar();
     buildPanels();
     setPanelSlot(PanelSlot::ToolStrip, btnView_);
-    setPanelSlot(PanelSlot::Filters, filterView_);
     setPanelSlot(PanelSlot::Adjust, adjustView_);
     setPanelSlot(PanelSlot::Brush, brushView_);
     tools_ = makeEditorTools(this);
@@ -196,24 +208,6 @@ void EditViewController::buildPanels() {
         v->setContentsMargins(0, 14, 0, 18);
         btnCollection_ = makeStrip(btnView_, "btnCollection", 72);
         v->addWidget(btnCollection_);
-        v->addStretch(1);
-    }
-
-    // Filter groups.
-    filterView_ = new kit::Panel(this, 236, -1000);
-    filterView_->setObjectName("filterView");
-    surface(filterView_);
-    {
-        auto* v = new QVBoxLayout(filterView_);
-        v->setContentsMargins(0, 4, 0, 14);
-        v->setSpacing(6);
-        v->addLayout(headerRow(filterView_, tr("Filters"), &cancel, &done, "filter"));
-        connect(cancel, &QToolButton::clicked, this, [this] { crossBtn(); });
-        connect(done, &QToolButton::clicked, this, [this] { doneBtn(); });
-        filtercategoryCollection_ = makeStrip(filterView_, "filtercategoryCollection", 34);
-        filterCollection_ = makeStrip(filterView_, "filterCollection", 108);
-        v->addWidget(filtercategoryCollection_);
-        v->addWidget(filterCollection_);
         v->addStretch(1);
     }
 
@@ -342,8 +336,6 @@ void EditViewController::buildStrips() {
     using K = EditorStripSource::Kind;
     const std::pair<kit::Strip*, K> strips[] = {
         {btnCollection_, K::Tools},
-        {filterCollection_, K::FilterGroups},
-        {filtercategoryCollection_, K::FilterCategories},
         {brushcollection_, K::BrushPatterns},
         {adjustCollection_, K::Adjustments},
         {faceCollectionView_, K::FaceTools},
@@ -355,8 +347,6 @@ void EditViewController::buildStrips() {
     for (kit::Strip* strip : allStrips())
         connect(strip, &kit::Strip::itemTapped, this,
                 [this, strip](kit::StripIndex index) { didSelectItem(strip, index); });
-    filtercategoryCollection_->setItemSpacing(8);
-    connect(filterCollection_, &kit::Strip::scrolled, this, [this] { syncFilterCategoryBar(); });
 }
 
 void EditViewController::layoutFixedViews() {

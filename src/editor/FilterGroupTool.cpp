@@ -1,24 +1,154 @@
-// The filter-group tool: a tap on a tile previews that catalogue entry on the
-// committed picture; done commits the preview, cancel drops it.
-#include "editor/BusyIndicator.h"
+// The filter-group tool: its panel, its tile and category strips, the
+// previews of catalogue entries and their commit.
+#include "editor/FilterGroupTool.h"
 #include "editor/EditViewController.h"
-#include "editor/EditorStrips.h"
+#include "editor/EditorTheme.h"
+#include "editor/PanelParts.h"
 #include "imaging/EditorTables.h"
+#include "kit/AssetCatalog.h"
 #include "kit/ImageView.h"
+#include "kit/Panel.h"
 #include "kit/RenderQueue.h"
 
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace glint::editor {
 
-void EditViewController::applyFilterTile(int section, int item) {
-    if (activityView_) {
-        activityView_->setCenter(rect().center());
-        activityView_->startAnimating();
+int filterTileCount(int section) {
+    if (section < 0 || section >= imaging::kFilterSectionCount) return 0;
+    return int(imaging::filterSectionNames(section).size());
+}
+
+int filterEntryForTile(int section, int item) { return imaging::filterSectionFirstEntry(section) + item; }
+
+// The catalogue tiles, one section per category; a tile's thumbnail is its
+// entry applied to the thumbnail source, made once per catalogue.
+class FilterTileSource : public kit::StripSource {
+public:
+    explicit FilterTileSource(FilterGroupTool* tool) : tool_(tool) {}
+    int numberOfSections() const override { return imaging::kFilterSectionCount; }
+    int numberOfItems(int section) const override { return filterTileCount(section); }
+    QSizeF itemSize(kit::StripIndex) const override { return {75, 100}; }
+    // left, top, right, bottom
+    QMarginsF sectionInsets(int) const override { return QMarginsF(20, 0, 5, 0); }
+    kit::StripCell cell(kit::StripIndex idx) const override {
+        kit::StripCell c;
+        c.layout = kit::StripCell::Layout::ImageWithCaption;
+        c.cornerRadius = 8;
+        c.title = imaging::tableItem(imaging::filterSectionNames(idx.section), idx.item, "filterSectionNames");
+        c.titleColor = theme::text();
+        c.titleBackground = theme::captionBar();
+        c.titlePointSize = 9.5;
+        c.shrinkTitleToFit = true;
+        const int entry = filterEntryForTile(idx.section, idx.item);
+        const auto& filters = tool_->filters_;
+        if (entry < 0 || entry >= int(filters.size())) return c;
+        const auto& f = filters[entry];
+        c.image = f->thumbnailImage();
+        if (c.image.isNull() && entry < int(tool_->thumbnailFilters_.size())) {
+            auto worker = tool_->thumbnailFilters_[entry];
+            const QImage source = imaging::filterThumbnailSource();
+            c.thumbnailKey = QStringLiteral("filter:%1:%2").arg(tool_->catalogueGeneration_).arg(entry);
+            c.loader = [worker, source] { return worker->process(source); };
+        }
+        const auto selected = tool_->selectedFilter_.lock();
+        if (selected && selected->name() == f->name()) {
+            c.borderColor = theme::accent();
+            c.borderWidth = 2;
+        }
+        return c;
     }
-    const auto stop = [this] {
-        if (activityView_ && renderQueue_->isIdle()) activityView_->stopAnimating();
-    };
+    void thumbnailLoaded(kit::StripIndex idx, const QString& key, const QImage& image) override {
+        // Keys carry the catalogue generation: a thumbnail of an older
+        // catalogue is not stored in the new one.
+        if (!key.startsWith(QStringLiteral("filter:%1:").arg(tool_->catalogueGeneration_))) return;
+        const int entry = filterEntryForTile(idx.section, idx.item);
+        if (entry >= 0 && entry < int(tool_->filters_.size()) && !image.isNull())
+            tool_->filters_[entry]->setThumbnailImage(image);
+    }
+
+private:
+    FilterGroupTool* tool_;
+};
+
+// The category bar: one caption per section, the tapped one highlighted.
+class FilterCategorySource : public kit::StripSource {
+public:
+    explicit FilterCategorySource(const FilterGroupTool* tool) : tool_(tool) {}
+    int numberOfItems(int) const override { return int(imaging::filterSectionTitles().size()); }
+    QSizeF itemSize(kit::StripIndex) const override { return {170, 30}; }
+    kit::StripCell cell(kit::StripIndex idx) const override {
+        kit::StripCell c;
+        c.layout = kit::StripCell::Layout::Caption;
+        c.title = imaging::tableItem(imaging::filterSectionTitles(), idx.item, "filterSectionTitles");
+        c.titlePointSize = 11;
+        c.cornerRadius = 15;
+        if (idx.item == tool_->categorySelection_) {
+            c.background = theme::accent();
+            c.titleColor = QColor(0x0b, 0x1f, 0x1a);
+            c.titleBold = true;
+        } else {
+            c.background = theme::raised();
+            c.titleColor = theme::secondaryText();
+        }
+        return c;
+    }
+
+private:
+    const FilterGroupTool* tool_;
+};
+
+FilterGroupTool::FilterGroupTool(EditViewController* editor)
+    : EditorTool(editor), filters_(imaging::makeFilterList()), thumbnailFilters_(imaging::makeFilterList()) {}
+
+FilterGroupTool::~FilterGroupTool() {
+    if (tileStrip_) tileStrip_->setSource(nullptr);
+    if (categoryStrip_) categoryStrip_->setSource(nullptr);
+}
+
+void FilterGroupTool::build() {
+    const FullPanel p = makeSlidingPanel(editor_, "filterView", tr("Filters"), "filter", 236, -1000);
+    panel_ = p.panel;
+    connect(p.cancel, &QToolButton::clicked, this, [this] { cancel(); });
+    connect(p.done, &QToolButton::clicked, this, [this] { done(); });
+    categoryStrip_ = makeStrip(panel_, "filtercategoryCollection", 34);
+    tileStrip_ = makeStrip(panel_, "filterCollection", 108);
+    p.column->addWidget(categoryStrip_);
+    p.column->addWidget(tileStrip_);
+    p.column->addStretch(1);
+    tileSource_ = std::make_unique<FilterTileSource>(this);
+    categorySource_ = std::make_unique<FilterCategorySource>(this);
+    tileStrip_->setSource(tileSource_.get());
+    categoryStrip_->setSource(categorySource_.get());
+    categoryStrip_->setItemSpacing(8);
+    connect(tileStrip_, &kit::Strip::scrolled, this, [this] { syncFilterCategoryBar(); });
+    editor_->setPanelSlot(EditViewController::PanelSlot::Filters, panel_);
+}
+
+bool FilterGroupTool::open() {
+    editor_->blurSliderView()->hide();
+    editor_->animateForHalfSecond([](EditViewController* vc) {
+        vc->applyPanelLayout(EditViewController::PanelLayout::FilterGroups);
+    });
+    return true;
+}
+
+bool FilterGroupTool::isOpen() const { return panel_->bottomConstant() == 0; }
+
+void FilterGroupTool::selectItem(kit::Strip* strip, kit::StripIndex index) {
+    if (strip == tileStrip_)
+        applyFilterTile(index.section, index.item);
+    else
+        jumpToFilterSection(index.item);
+}
+
+void FilterGroupTool::applyFilterTile(int section, int item) {
+    kit::RenderQueue* queue = editor_->renderQueue();
+    editor_->showBusyIndicator();
+    // A tap that starts nothing puts the indicator away again.
+    const auto stop = [this] { editor_->updateBusyIndicator(); };
     sectionIndex_ = section;
     if (section < 0 || section >= imaging::kFilterSectionCount || item < 0 || item >= filterTileCount(section)) {
         stop();
@@ -35,52 +165,65 @@ void EditViewController::applyFilterTile(int section, int item) {
         return;
     }
     selectedFilter_ = filter;
-    filterCollection_->viewport()->update();
+    tileStrip_->viewport()->update();
     // Every tap starts from the sample (the committed picture), so filters
     // never stack on one another. The entry is only processed by this
     // queue's jobs, one at a time.
     const QImage sample = imaging::filterSampleImage();
-    renderQueue_->submit<QImage>(
+    EditViewController* e = editor_;
+    queue->submit<QImage>(
         [filter, sample] {
             filter->resetSliders();
             return filter->process(sample);
         },
-        [this](QImage preview) {
+        [this, e](QImage preview) {
             updateImage_ = preview;
-            backUpimageView_->setImage(preview);
-            frontImageView_->setImage(preview);
+            e->backUpimageView()->setImage(preview);
+            e->frontImageView()->setImage(preview);
         });
 }
 
-void EditViewController::jumpToFilterSection(int section) {
+void FilterGroupTool::jumpToFilterSection(int section) {
     categorySelection_ = section;
-    filtercategoryCollection_->reloadData();
-    filterCollection_->selectItem({section, 1}, true, true);
+    categoryStrip_->reloadData();
+    tileStrip_->selectItem({section, 1}, true, true);
 }
 
-void EditViewController::syncFilterCategoryBar() {
-    QList<kit::StripIndex> visible = filterCollection_->visibleItems();
+void FilterGroupTool::syncFilterCategoryBar() {
+    QList<kit::StripIndex> visible = tileStrip_->visibleItems();
     if (visible.isEmpty()) return;
     int first = visible.front().section;
     for (const auto& v : visible) first = std::min(first, v.section);
-    const QList<kit::StripIndex> selected = filtercategoryCollection_->selectedItems();
+    const QList<kit::StripIndex> selected = categoryStrip_->selectedItems();
     if (selected.isEmpty()) return;  // no category tapped yet
-    if (selected.front().item != first) filtercategoryCollection_->selectItem({0, first}, true, true);
+    if (selected.front().item != first) categoryStrip_->selectItem({0, first}, true, true);
 }
 
-void EditViewController::doneBtn() {
-    renderQueue_->waitUntilIdle();  // the newest tap is what is kept
-    commitContainerView(containerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
+void FilterGroupTool::done() {
+    editor_->renderQueue()->waitUntilIdle();  // the newest tap is what is kept
+    editor_->commitContainerView(editor_->ContainerView(), [](EditViewController* vc) { vc->hideToolPanels(); });
 }
 
-void EditViewController::crossBtn() {
-    renderQueue_->cancel();
-    frontImageView_->setImage(backUpImage());
-    backUpimageView_->setImage(backUpImage());
+void FilterGroupTool::cancel() {
+    editor_->renderQueue()->cancel();
+    editor_->frontImageView()->setImage(editor_->backUpImage());
+    editor_->backUpimageView()->setImage(editor_->backUpImage());
     // The same tile applies again after a cancel.
     selectedFilter_.reset();
-    filterCollection_->viewport()->update();
-    animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+    tileStrip_->viewport()->update();
+    editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+}
+
+void FilterGroupTool::resetPreviews() {
+    imaging::setFilterSampleImage(editor_->backUpImage());
+    imaging::setFilterThumbnailSource(kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel3")));
+    editor_->frontImageView()->setImage(imaging::filterSampleImage());
+    filters_ = imaging::makeFilterList();
+    thumbnailFilters_ = imaging::makeFilterList();
+    ++catalogueGeneration_;
+    tileStrip_->dropThumbnails();
+    tileStrip_->reloadData();
+    selectedFilter_.reset();
 }
 
 }  // namespace glint::editor

@@ -25,14 +25,20 @@ FloatSlider* makeSlider(QWidget* parent, const QString& name);
 QHBoxLayout* headerRow(QWidget* panel, const QString& title, QToolButton** cancel, QToolButton** done,
                        const QString& prefix);
 
-// A tool panel that covers the screen while open (for tools that hold their
-// own composition), with its header row and a column for the rest.
+// A tool panel with its header row and a column for the rest.
 struct FullPanel {
     kit::Panel* panel = nullptr;
     QVBoxLayout* column = nullptr;
     QToolButton* cancel = nullptr;
     QToolButton* done = nullptr;
 };
+// A panel that covers the screen while open (for tools that hold their own
+// composition).
 FullPanel makeFullPanel(QWidget* screen, const QString& name, const QString& title);
+// A panel of `height` points on the tool-panel surface that slides up from
+// below, resting at `hiddenConstant` until its tool opens; its header's
+// buttons are named `prefix` + "Cancel" and "Done".
+FullPanel makeSlidingPanel(QWidget* screen, const QString& name, const QString& title, const QString& prefix,
+                           double height, double hiddenConstant);
 
 }  // namespace glint::editor

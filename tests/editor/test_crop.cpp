@@ -3,6 +3,7 @@
 // and the ways a crop ends without changing anything.
 #include "editor/CropTool.h"
 #include "editor/EditViewController.h"
+#include "editor/FilterGroupTool.h"
 #include "editor/support/EditorFixture.h"
 #include "editor/Cropper.h"
 #include "kit/ImageContext.h"
@@ -73,7 +74,7 @@ private slots:
         QCOMPARE(kit::pointSize(cropper->sourceImage()),
                  kit::pointSize(CropTool::cropperSourceImage(snapshot, QSizeF(e->size()), 2)));
         QCOMPARE(e->btnviewBottomConst(), 0.0);
-        QCOMPARE(e->filterViewBottomConst(), -300.0);
+        QCOMPARE(e->tool<FilterGroupTool>()->panel()->bottomConstant(), -300.0);
     }
 
     void confirmedCropBecomesThePicture() {
@@ -98,7 +99,7 @@ private slots:
         QCOMPARE(e->document()->undoImages().size(), entries + 1);
         QCOMPARE(e->document()->undoImages().last().cacheKey(), e->backUpImage().cacheKey());
         QCOMPARE(e->document()->allImages().size(), e->document()->undoImages().size());
-        QCOMPARE(e->filterViewBottomConst(), -300.0);
+        QCOMPARE(e->tool<FilterGroupTool>()->panel()->bottomConstant(), -300.0);
         QCOMPARE(host.window->navigator()->top(), e);
         QTRY_VERIFY(cropper.isNull());
 
@@ -136,7 +137,7 @@ private slots:
         QCOMPARE(e->document()->undoImages().size(), entries);
         QVERIFY(!e->tool<CropTool>()->cropperState());
         QCOMPARE(e->btnviewBottomConst(), 0.0);
-        QCOMPARE(e->filterViewBottomConst(), -300.0);
+        QCOMPARE(e->tool<FilterGroupTool>()->panel()->bottomConstant(), -300.0);
         QCOMPARE(host.window->navigator()->top(), e);
         QVERIFY(!e->tool<CropTool>()->cropper());
     }

@@ -5,6 +5,7 @@
 #include "editor/ColorLookupTool.h"
 #include "editor/EffectsTool.h"
 #include "editor/EditViewController.h"
+#include "editor/FilterGroupTool.h"
 #include "editor/GifTool.h"
 #include "editor/FloatSlider.h"
 #include "kit/Alert.h"
@@ -27,7 +28,7 @@ namespace {
 // btnView, filterView, colorView, adjustView, brushView, effectView,
 // then the three that jump: colour lookup, effects, face.
 Consts constants(const EditViewController* e) {
-    return {e->btnviewBottomConst(), e->filterViewBottomConst(), e->tool<BorderTool>()->panel()->bottomConstant(),
+    return {e->btnviewBottomConst(), e->tool<FilterGroupTool>()->panel()->bottomConstant(), e->tool<BorderTool>()->panel()->bottomConstant(),
             e->adjustViewbottomConst(), e->brushViewBottomConst(), e->tool<GifTool>()->panel()->bottomConstant(),
             e->tool<ColorLookupTool>()->panel()->bottomConstant(), e->tool<EffectsTool>()->panel()->bottomConstant(), e->slimViewBottomConst()};
 }
@@ -98,31 +99,32 @@ private slots:
         e->undoBtn();
         QCOMPARE(constants(e), (Consts{0, -300, -1000, -300, -1000, -1000, -900, -900, -900}));
         QVERIFY(e->btnView()->isVisibleTo(e));
-        QVERIFY(!e->filterView()->isSliding());
+        QVERIFY(!e->tool<FilterGroupTool>()->panel()->isSliding());
         QVERIFY(!e->isBrushActive());
     }
 
     void layoutsSlideOverHalfASecond() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
+        auto* tool = e->tool<FilterGroupTool>();
         e->selectEditTool(EditViewController::Dreamy);
-        QCOMPARE(e->filterViewBottomConst(), 0.0);
-        QVERIFY(e->filterView()->isSliding());
-        QVERIFY(e->filterView()->presentedConstant() < 0);
+        QCOMPARE(tool->panel()->bottomConstant(), 0.0);
+        QVERIFY(tool->panel()->isSliding());
+        QVERIFY(tool->panel()->presentedConstant() < 0);
         QTest::qWait(250);
-        QVERIFY(e->filterView()->isSliding());
-        QTRY_VERIFY_WITH_TIMEOUT(!e->filterView()->isSliding(), 1000);
-        QCOMPARE(e->filterView()->presentedConstant(), 0.0);
-        QCOMPARE(e->filterView()->geometry().bottom() + 1, e->height());
+        QVERIFY(tool->panel()->isSliding());
+        QTRY_VERIFY_WITH_TIMEOUT(!tool->panel()->isSliding(), 1000);
+        QCOMPARE(tool->panel()->presentedConstant(), 0.0);
+        QCOMPARE(tool->panel()->geometry().bottom() + 1, e->height());
         // The lookup panel jumps: no slide.
         e->selectEditTool(EditViewController::Color);
         QVERIFY(!e->tool<ColorLookupTool>()->panel()->isSliding());
         QCOMPARE(e->tool<ColorLookupTool>()->panel()->geometry().bottom() + 1, e->height());
         // Hiding slides the other way.
-        e->crossBtn();
-        QVERIFY(e->filterView()->isSliding());
-        QTRY_VERIFY_WITH_TIMEOUT(!e->filterView()->isSliding(), 1000);
-        QVERIFY(e->filterView()->geometry().top() >= e->height());
+        tool->cancel();
+        QVERIFY(tool->panel()->isSliding());
+        QTRY_VERIFY_WITH_TIMEOUT(!tool->panel()->isSliding(), 1000);
+        QVERIFY(tool->panel()->geometry().top() >= e->height());
     }
 
     void blurAfterColourKeepsTheLookupPanel() {
@@ -226,7 +228,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
         e->selectEditTool(EditViewController::Dreamy);
         QTest::keyClick(host.window.get(), Qt::Key_Escape);
-        QCOMPARE(e->filterViewBottomConst(), -1000.0);
+        QCOMPARE(e->tool<FilterGroupTool>()->panel()->bottomConstant(), -1000.0);
         QCOMPARE(e->openTool(), -1);
         QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(e->document()->undoImages().isEmpty());

@@ -5,6 +5,7 @@
 #include "editor/ColorLookupTool.h"
 #include "editor/EffectsTool.h"
 #include "editor/EditViewController.h"
+#include "editor/FilterGroupTool.h"
 #include "imaging/Categories.h"
 #include "imaging/FilterCatalog.h"
 #include "kit/ImageView.h"
@@ -235,15 +236,16 @@ private slots:
     void undoAndRedoResetTheFilterPreviews() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
+        auto* tool = e->tool<FilterGroupTool>();
         keepLookup(e, 1, 0);
-        e->applyFilterTile(1, 0);
-        QVERIFY(e->selectedFilter());
-        const auto oldCatalogue = e->filters().front();
+        tool->applyFilterTile(1, 0);
+        QVERIFY(tool->selectedFilter());
+        const auto oldCatalogue = tool->filters().front();
         e->undoBtn();
         QCOMPARE(imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
         QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
-        QVERIFY(!e->selectedFilter());
-        QVERIFY(e->filters().front() != oldCatalogue);
+        QVERIFY(!tool->selectedFilter());
+        QVERIFY(tool->filters().front() != oldCatalogue);
         e->redoBtn();
         QCOMPARE(imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
     }

@@ -1,6 +1,7 @@
 // Editor set-up: the working image, the picture area's fit, aspect fitting,
 // lookup captions, and photos the editor must refuse or shrink.
 #include "editor/EditViewController.h"
+#include "editor/FilterGroupTool.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorScenes.h"
 #include "kit/Alert.h"
@@ -105,8 +106,8 @@ private slots:
         // The appearance pointed the filter previews at the working image.
         QCOMPARE(glint::imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
         QCOMPARE(kit::pointSize(glint::imaging::filterThumbnailSource()), QSizeF(600, 800));
-        QCOMPARE(e->filters().size(), size_t(91));
-        QVERIFY(!e->selectedFilter());
+        QCOMPARE(e->tool<FilterGroupTool>()->filters().size(), size_t(91));
+        QVERIFY(!e->tool<FilterGroupTool>()->selectedFilter());
         // The picture area fits the working image on the next pass.
         test::settle();
         const QRect fit = e->ContainerView()->geometry();
@@ -129,7 +130,7 @@ private slots:
         QCOMPARE(kit::Alert::visibleAlerts().first()->message(), QString("This photo cannot be opened."));
         e->selectEditTool(EditViewController::Dreamy);
         e->undoBtn();
-        QCOMPARE(e->filterViewBottomConst(), -1000.0);
+        QCOMPARE(e->tool<FilterGroupTool>()->panel()->bottomConstant(), -1000.0);
         kit::Alert::visibleAlerts().first()->trigger("OK");
         test::settle();
 

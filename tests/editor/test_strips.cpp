@@ -5,6 +5,7 @@
 #include "editor/ColorLookupTool.h"
 #include "editor/EffectsTool.h"
 #include "editor/EditViewController.h"
+#include "editor/FilterGroupTool.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
@@ -125,11 +126,12 @@ private slots:
         QCOMPARE(filterEntryForTile(section, item), entry);
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
-        e->filterCollection()->tapItem({section, item});
-        QVERIFY(e->selectedFilter());
-        QCOMPARE(e->selectedFilter()->name(), e->filters()[entry]->name());
-        QCOMPARE(e->sectionIndex(), section);
-        if (entry > 0) QCOMPARE(e->selectedFilter()->name(), QString("FilterGroup%1").arg(entry));
+        auto* tool = e->tool<FilterGroupTool>();
+        tool->tileStrip()->tapItem({section, item});
+        QVERIFY(tool->selectedFilter());
+        QCOMPARE(tool->selectedFilter()->name(), tool->filters()[entry]->name());
+        QCOMPARE(tool->sectionIndex(), section);
+        if (entry > 0) QCOMPARE(tool->selectedFilter()->name(), QString("FilterGroup%1").arg(entry));
     }
 
     void noTileReachesTheLastEntry() {
@@ -151,7 +153,7 @@ private slots:
         QCOMPARE(cellOf(e->faceCollectionView(), 1).titleColor, theme::faceSelected());
         QVERIFY(cellOf(e->faceCollectionView(), 0).titleColor != theme::faceSelected());
         QCOMPARE(cellOf(e->adjustCollection(), 0).titleColor, theme::accent());
-        QCOMPARE(cellOf(e->filtercategoryCollection(), 0).background, theme::accent());
+        QCOMPARE(cellOf(e->tool<FilterGroupTool>()->categoryStrip(), 0).background, theme::accent());
         QVERIFY(cellOf(e->tool<BorderTool>()->colorStrip(), 0).borderColor.alpha() > 0);
         QCOMPARE(cellOf(e->tool<BorderTool>()->colorStrip(), 1).borderColor.alpha(), 0);
         QVERIFY(cellOf(e->tool<EffectsTool>()->categoryStrip(), 0).titleBold);
@@ -177,17 +179,18 @@ private slots:
     void filterThumbnailsLoadLazilyIntoTheCatalogue() {
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
-        QVERIFY(!e->filters()[0]->thumbnailImage().isNull() || e->filterCollection()->pendingThumbnailCount() >= 0);
-        e->filterCollection()->preloadAllThumbnails();
-        QTRY_COMPARE_WITH_TIMEOUT(e->filterCollection()->pendingThumbnailCount(), 0, 30000);
-        for (int entry = 0; entry < 90; ++entry) QVERIFY(!e->filters()[entry]->thumbnailImage().isNull());
-        QVERIFY(e->filters()[90]->thumbnailImage().isNull());
+        auto* tool = e->tool<FilterGroupTool>();
+        QVERIFY(!tool->filters()[0]->thumbnailImage().isNull() || tool->tileStrip()->pendingThumbnailCount() >= 0);
+        tool->tileStrip()->preloadAllThumbnails();
+        QTRY_COMPARE_WITH_TIMEOUT(tool->tileStrip()->pendingThumbnailCount(), 0, 30000);
+        for (int entry = 0; entry < 90; ++entry) QVERIFY(!tool->filters()[entry]->thumbnailImage().isNull());
+        QVERIFY(tool->filters()[90]->thumbnailImage().isNull());
         // Thumbnails are the catalogue entry applied to the thumbnail source.
-        const QImage expected = e->filters()[5]->process(imaging::filterThumbnailSource());
-        QCOMPARE(test::maxChannelDifference(e->filters()[5]->thumbnailImage(), expected), 0);
+        const QImage expected = tool->filters()[5]->process(imaging::filterThumbnailSource());
+        QCOMPARE(test::maxChannelDifference(tool->filters()[5]->thumbnailImage(), expected), 0);
         // A reset of the previews starts a new catalogue without thumbnails.
         e->resetFilterPreviews();
-        QVERIFY(e->filters()[5]->thumbnailImage().isNull());
+        QVERIFY(tool->filters()[5]->thumbnailImage().isNull());
     }
 
     void stripWidgetTapsWheelAndLazyLoads() {
@@ -227,23 +230,24 @@ private slots:
     void categoryBarFollowsTheFilterStrip() {
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
-        auto* bar = e->filtercategoryCollection();
-        auto* tiles = e->filterCollection();
+        auto* tool = e->tool<FilterGroupTool>();
+        auto* bar = tool->categoryStrip();
+        auto* tiles = tool->tileStrip();
         // Before any category is tapped, scrolling leaves the bar alone.
         tiles->setScrollOffset(tiles->itemRect({4, 0}).left());
         QVERIFY(bar->selectedItems().isEmpty());
         // A category tap jumps to its section and marks the second tile,
         // without applying a filter.
         bar->tapItem({0, 2});
-        QCOMPARE(e->categorySelection(), 2);
+        QCOMPARE(tool->categorySelection(), 2);
         QCOMPARE(tiles->selectedItems(), (QList<StripIndex>{{2, 1}}));
-        QVERIFY(!e->selectedFilter());
+        QVERIFY(!tool->selectedFilter());
         QTRY_VERIFY(tiles->visibleItems().contains(StripIndex{2, 1}));
         // Scrolling the tiles moves the bar's own selection to the leftmost
         // visible section; the highlight stays on the tapped category.
         tiles->setScrollOffset(tiles->itemRect({9, 0}).left());
         QCOMPARE(bar->selectedItems(), (QList<StripIndex>{{0, 9}}));
-        QCOMPARE(e->categorySelection(), 2);
+        QCOMPARE(tool->categorySelection(), 2);
         QCOMPARE(bar->source()->cell({0, 2}).background, theme::accent());
     }
 };

@@ -1,6 +1,7 @@
 // The filter-group and colour-lookup tools.
 #include "editor/ColorLookupTool.h"
 #include "editor/EditViewController.h"
+#include "editor/FilterGroupTool.h"
 #include "imaging/Categories.h"
 #include "imaging/FilterCatalog.h"
 #include "imaging/LookupFilter.h"
@@ -22,21 +23,22 @@ private slots:
     void filterTapProcessesTheSampleNotThePreview() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
+        auto* tool = e->tool<FilterGroupTool>();
         const QImage sample = imaging::filterSampleImage();
         QCOMPARE(sample.cacheKey(), e->backUpImage().cacheKey());
         e->selectEditTool(EditViewController::Dreamy);
-        e->applyFilterTile(1, 3);  // FilterGroup7
+        tool->applyFilterTile(1, 3);  // FilterGroup7
         test::waitForPreviews(e);
-        const QImage first = e->UpdateImage();
+        const QImage first = tool->updateImage();
         QVERIFY(test::maxChannelDifference(first, sample) > 0);
-        e->applyFilterTile(3, 0);  // FilterGroup18
+        tool->applyFilterTile(3, 0);  // FilterGroup18
         test::waitForPreviews(e);
         auto entry = imaging::makeFilterList()[18];
         const QImage fromSample = entry->process(sample);
-        QCOMPARE(test::maxChannelDifference(e->UpdateImage(), fromSample), 0);
-        QVERIFY(test::maxChannelDifference(e->UpdateImage(), entry->process(first)) > 0);
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->UpdateImage().cacheKey());
-        QCOMPARE(e->backUpimageView()->image().cacheKey(), e->UpdateImage().cacheKey());
+        QCOMPARE(test::maxChannelDifference(tool->updateImage(), fromSample), 0);
+        QVERIFY(test::maxChannelDifference(tool->updateImage(), entry->process(first)) > 0);
+        QCOMPARE(e->frontImageView()->image().cacheKey(), tool->updateImage().cacheKey());
+        QCOMPARE(e->backUpimageView()->image().cacheKey(), tool->updateImage().cacheKey());
         // Nothing is committed by a tap.
         QCOMPARE(e->document()->undoImages().size(), 1);
         QVERIFY(e->busyIndicator() && !e->busyIndicator()->isVisible());
@@ -45,57 +47,60 @@ private slots:
     void sameTileTwiceDoesNothing() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->applyFilterTile(2, 2);
+        auto* tool = e->tool<FilterGroupTool>();
+        tool->applyFilterTile(2, 2);
         test::waitForPreviews(e);
-        const qint64 shown = e->UpdateImage().cacheKey();
-        e->applyFilterTile(2, 2);
-        QCOMPARE(e->UpdateImage().cacheKey(), shown);
+        const qint64 shown = tool->updateImage().cacheKey();
+        tool->applyFilterTile(2, 2);
+        QCOMPARE(tool->updateImage().cacheKey(), shown);
         QVERIFY(!e->busyIndicator()->isVisible());
         // Another tile, then the first again, applies it anew.
-        e->applyFilterTile(2, 3);
-        e->applyFilterTile(2, 2);
+        tool->applyFilterTile(2, 3);
+        tool->applyFilterTile(2, 2);
         test::waitForPreviews(e);
-        QVERIFY(e->UpdateImage().cacheKey() != shown);
+        QVERIFY(tool->updateImage().cacheKey() != shown);
     }
 
     void cancelDropsThePreviewAndFreesTheTile() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
+        auto* tool = e->tool<FilterGroupTool>();
         e->selectEditTool(EditViewController::Dreamy);
-        e->applyFilterTile(4, 1);
-        e->crossBtn();
+        tool->applyFilterTile(4, 1);
+        tool->cancel();
         // The tap's render, still under way, never lands after the cancel.
         test::waitForPreviews(e);
         QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
-        QVERIFY(!e->selectedFilter());
-        QCOMPARE(e->filterViewBottomConst(), -1000.0);
+        QVERIFY(!tool->selectedFilter());
+        QCOMPARE(tool->panel()->bottomConstant(), -1000.0);
         QCOMPARE(e->btnviewBottomConst(), 0.0);
         // The same tile works again right away.
         e->selectEditTool(EditViewController::Dreamy);
-        e->applyFilterTile(4, 1);
+        tool->applyFilterTile(4, 1);
         test::waitForPreviews(e);
-        QVERIFY(e->selectedFilter());
+        QVERIFY(tool->selectedFilter());
         QVERIFY(e->frontImageView()->image().cacheKey() != e->backUpImage().cacheKey());
     }
 
     void doneCommitsThePreview() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
+        auto* tool = e->tool<FilterGroupTool>();
         e->selectEditTool(EditViewController::Dreamy);
-        e->applyFilterTile(0, 2);
+        tool->applyFilterTile(0, 2);
         test::waitForPreviews(e);
         const QImage preview = e->containerSnapshot();
-        e->doneBtn();
+        tool->done();
         QCOMPARE(e->document()->undoImages().size(), 2);
         QCOMPARE(e->document()->undoImages().last().cacheKey(), e->backUpImage().cacheKey());
         QCOMPARE(test::maxChannelDifference(e->backUpImage(), preview), 0);
         QCOMPARE(imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
-        QVERIFY(!e->selectedFilter());
-        QCOMPARE(e->filterViewBottomConst(), -1000.0);
+        QVERIFY(!tool->selectedFilter());
+        QCOMPARE(tool->panel()->bottomConstant(), -1000.0);
         // Done right after a tap waits for its render and keeps it.
         e->selectEditTool(EditViewController::Dreamy);
-        e->applyFilterTile(1, 3);
-        e->doneBtn();
+        tool->applyFilterTile(1, 3);
+        tool->done();
         QCOMPARE(e->document()->undoImages().size(), 3);
         QVERIFY(test::maxChannelDifference(e->backUpImage(), preview) > 0);
         QVERIFY(e->renderQueue()->isIdle());
