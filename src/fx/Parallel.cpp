@@ -5,8 +5,11 @@
 #include <opencv2/core.hpp>
 #include <opencv2/core/parallel/parallel_backend.hpp>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -23,23 +26,67 @@ thread_local bool tInsideBand = false;
 // 1.. on the pool's threads, 0 elsewhere.
 thread_local int tWorkerIndex = 0;
 
-// Bands per thread: a frame is cut finer than one band per thread and the
-// bands are handed out as threads come free, so a thread that starts late
-// (woken late, or sharing its core with another program) or meets costlier
-// rows does not hold up the others.
-constexpr int kBandsPerThread = 4;
+using Clock = std::chrono::steady_clock;
+
+// How long a thread polls for work before it sleeps. Waking a sleeping
+// thread costs tens of microseconds (far more on a virtual machine, where
+// the idle core itself has to be woken), which is a large share of a 1-4 ms
+// frame; a kernel of several passes (skin smoothing makes five calls) would
+// pay it on every pass. A worker that has just finished a task therefore
+// polls a little before it sleeps, and a caller whose last bands are still
+// running polls before it blocks.
+constexpr auto kWorkerPoll = std::chrono::microseconds(100);
+constexpr auto kCallerPoll = std::chrono::microseconds(200);
+
+inline void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Cores this process may run on: its affinity mask (taskset, a container's
+// cpuset), else every core.
+int usableCores() {
+    static const int cores = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return int(CPU_COUNT(&set));
+        return int(std::max(1u, std::thread::hardware_concurrency()));
+    }();
+    return cores;
+}
+
+// Row bands of one call, largest first: each is about 1 / (2 x threads) of
+// the rows not yet handed out, down to minRows. Threads take them in order
+// as they come free, so a thread that starts late (woken late, or sharing
+// its core with another program) still finds work, and the bands left at
+// the end are small, so nobody waits long for the last one.
+std::vector<int> bandStarts(int height, int threads, int minRows) {
+    std::vector<int> starts{0};
+    int at = 0;
+    while (at < height) {
+        const int remaining = height - at;
+        int size = std::max(minRows, (remaining + 2 * threads - 1) / (2 * threads));
+        if (remaining - size < minRows) size = remaining;  // no band under minRows at the end
+        at += size;
+        starts.push_back(at);
+    }
+    return starts;
+}
 
 // One parallelRows call: bands are taken with an atomic counter by the caller
 // and by whichever pool workers pick up its helper tasks. The counter the
 // threads race on sits on a cache line of its own.
 struct Job {
     alignas(64) std::atomic<int> next{0};
-    alignas(64) const std::function<void(int, int)>* fn = nullptr;
-    int height = 0;
+    alignas(64) std::atomic<int> done{0};
+    const std::function<void(int, int)>* fn = nullptr;
+    std::vector<int> starts;
     int bands = 0;
     std::mutex mutex;
     std::condition_variable finished;
-    int done = 0;
     std::exception_ptr error;
 
     // Runs bands until none is left.
@@ -51,10 +98,8 @@ struct Job {
         for (;;) {
             const int band = next.fetch_add(1, std::memory_order_relaxed);
             if (band >= bands) break;
-            const int y0 = int(int64_t(height) * band / bands);
-            const int y1 = int(int64_t(height) * (band + 1) / bands);
             try {
-                (*fn)(y0, y1);
+                (*fn)(starts[size_t(band)], starts[size_t(band) + 1]);
             } catch (...) {
                 if (!failure) failure = std::current_exception();
             }
@@ -62,10 +107,28 @@ struct Job {
         }
         tInsideBand = wasInside;
         if (finishedHere == 0) return;
-        std::lock_guard lock(mutex);
-        if (failure && !error) error = failure;
-        done += finishedHere;
-        if (done == bands) finished.notify_all();
+        if (failure) {
+            std::lock_guard lock(mutex);
+            if (!error) error = failure;
+        }
+        if (done.fetch_add(finishedHere, std::memory_order_acq_rel) + finishedHere == bands) {
+            // Under the lock, so a caller about to block cannot miss it.
+            std::lock_guard lock(mutex);
+            finished.notify_all();
+        }
+    }
+
+    // The caller's wait for bands other threads are still running.
+    void waitUntilDone() {
+        const auto until = Clock::now() + kCallerPoll;
+        for (int i = 0; done.load(std::memory_order_acquire) != bands; ++i) {
+            cpuRelax();
+            if ((i & 63) == 63 && Clock::now() > until) {
+                std::unique_lock lock(mutex);
+                finished.wait(lock, [&] { return done.load(std::memory_order_acquire) == bands; });
+                break;
+            }
+        }
     }
 };
 
@@ -73,29 +136,50 @@ class Pool {
 public:
     static Pool& instance() {
         // Never destroyed: workers may still be parked at exit.
-        static Pool* pool = new Pool(std::max(1u, std::thread::hardware_concurrency()) - 1);
+        static Pool* pool = new Pool(unsigned(usableCores() - 1));
         return *pool;
     }
 
+    // Queues `copies` helper tasks for a job and wakes as many sleeping
+    // workers as are needed beyond those still polling.
     void post(const std::shared_ptr<Job>& job, int copies) {
+        int toWake = 0;
         {
             std::lock_guard lock(mutex_);
-            for (int i = 0; i < copies; ++i) queue_.push_back([job] { job->work(); });
+            for (int i = 0; i < copies; ++i) queue_.push_back({[job] { job->work(); }, job.get()});
+            queued_.store(int(queue_.size()), std::memory_order_release);
+            toWake = std::min(copies, sleepers_);
         }
-        for (int i = 0; i < copies; ++i) wake_.notify_one();
+        for (int i = 0; i < toWake; ++i) wake_.notify_one();
     }
 
     void post(std::function<void()> task) {
+        bool sleeper = false;
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(task));
+            queue_.push_back({std::move(task), nullptr});
+            queued_.store(int(queue_.size()), std::memory_order_release);
+            sleeper = sleepers_ > 0;
         }
-        wake_.notify_one();
+        if (sleeper) wake_.notify_one();
+    }
+
+    // Drops a finished job's helper tasks no worker has taken yet, so no
+    // worker wakes up for them.
+    void withdraw(const Job* job) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(queue_, [job](const Item& item) { return item.job == job; });
+        queued_.store(int(queue_.size()), std::memory_order_release);
     }
 
     int workers() const { return int(threads_.size()); }
 
 private:
+    struct Item {
+        std::function<void()> task;
+        const Job* job = nullptr;  // the job a helper task serves
+    };
+
     explicit Pool(unsigned count) {
         // Qt's global pool keeps two threads for the blocking work it is
         // given (opening devices, reading files); pixel work belongs here.
@@ -109,22 +193,40 @@ private:
         }
     }
 
-    void run() {
-        for (;;) {
-            std::function<void()> task;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return !queue_.empty(); });
-                task = std::move(queue_.front());
-                queue_.pop_front();
+    std::function<void()> popLocked() {
+        std::function<void()> task = std::move(queue_.front().task);
+        queue_.pop_front();
+        queued_.store(int(queue_.size()), std::memory_order_release);
+        return task;
+    }
+
+    // The next task: polled for a while, then waited for asleep.
+    std::function<void()> take() {
+        const auto until = Clock::now() + kWorkerPoll;
+        for (int i = 0;; ++i) {
+            if (queued_.load(std::memory_order_acquire) > 0) {
+                std::lock_guard lock(mutex_);
+                if (!queue_.empty()) return popLocked();
             }
-            task();
+            cpuRelax();
+            if ((i & 63) == 63 && Clock::now() > until) break;
         }
+        std::unique_lock lock(mutex_);
+        ++sleepers_;
+        wake_.wait(lock, [this] { return !queue_.empty(); });
+        --sleepers_;
+        return popLocked();
+    }
+
+    void run() {
+        for (;;) take()();
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> queue_;
+    std::deque<Item> queue_;
+    alignas(64) std::atomic<int> queued_{0};
+    int sleepers_ = 0;  // under mutex_
     std::vector<std::thread> threads_;
 };
 
@@ -159,8 +261,8 @@ const bool kBackendsInstalled = [] {
 }  // namespace
 
 int resolveThreadCount(int threads) {
-    if (threads > 0) return threads;
-    return int(std::max(1u, std::thread::hardware_concurrency()));
+    if (threads > 0) return std::min(threads, usableCores());
+    return usableCores();
 }
 
 int workerCount() { return Pool::instance().workers(); }
@@ -181,24 +283,37 @@ void parallelRows(int height, int threads, const std::function<void(int, int)>& 
     minRows = std::max(1, minRows);
     const int wanted = resolveThreadCount(threads);
     const int maxBands = std::max(1, height / minRows);
+    // One band on this thread: loops it starts (OpenCV's among them) stay
+    // on it too, so a kernel asked for one thread uses one.
+    auto runHere = [&] {
+        const bool wasInside = tInsideBand;
+        tInsideBand = true;
+        try {
+            fn(0, height);
+        } catch (...) {
+            tInsideBand = wasInside;
+            throw;
+        }
+        tInsideBand = wasInside;
+    };
     if (wanted <= 1 || maxBands <= 1 || tInsideBand) {
-        fn(0, height);
+        runHere();
         return;
     }
     Pool& pool = Pool::instance();
     const int helpers = std::min({wanted - 1, pool.workers(), maxBands - 1});
     if (helpers <= 0) {
-        fn(0, height);
+        runHere();
         return;
     }
     auto job = std::make_shared<Job>();
     job->fn = &fn;
-    job->height = height;
-    job->bands = std::min(maxBands, (helpers + 1) * kBandsPerThread);
-    pool.post(job, helpers);
+    job->starts = bandStarts(height, helpers + 1, minRows);
+    job->bands = int(job->starts.size()) - 1;
+    pool.post(job, std::min(helpers, job->bands - 1));
     job->work();
-    std::unique_lock lock(job->mutex);
-    job->finished.wait(lock, [&] { return job->done == job->bands; });
+    job->waitUntilDone();
+    pool.withdraw(job.get());
     if (job->error) std::rethrow_exception(job->error);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The program's one worker pool, one thread per core but the caller's. The
+// The program's one worker pool, one thread per core the process may run on
+// (its affinity mask) but the caller's. The
 // image kernels split a picture into horizontal row bands and grade them on
 // every core; the caller's thread always takes part, so a busy pool never
 // stalls a call. OpenCV's parallel loops run on the same threads (it starts
@@ -14,7 +15,8 @@
 
 namespace glint::fx {
 
-// Number of threads a request for `threads` means: 0 (or less) is every core.
+// Number of threads a request for `threads` means: 0 (or less) is every core
+// the process may run on, and no request gets more than that.
 int resolveThreadCount(int threads);
 
 // Threads of the shared pool (every core but the caller's).
@@ -44,10 +46,10 @@ QFuture<std::invoke_result_t<F&>> runOnPoolWithResult(F task) {
 }
 
 // Calls fn(firstRow, endRow) over [0, height) split into row bands, using up
-// to `threads` threads (0: every core). There are a few bands per thread,
-// handed out as threads come free, so one slow thread does not hold up the
-// rest; bands hold at least minRows rows, so small images are not split
-// finely. Returns when every band is done; an
+// to `threads` threads (0: every core). Bands are handed out as threads come
+// free, largest first, so a thread that starts late still finds work and
+// nobody waits long for the last band; bands hold at least minRows rows, so
+// small images are not split finely. Returns when every band is done; an
 // exception thrown by fn is rethrown here after the other bands finish.
 // Calls made from inside a band run serially on that thread.
 void parallelRows(int height, int threads, const std::function<void(int, int)>& fn, int minRows = 1);

@@ -32,6 +32,7 @@ private slots:
         QTest::newRow("fewer rows than minRows") << 7 << 8 << 16;
         QTest::newRow("one row") << 1 << 8 << 1;
         QTest::newRow("one thread") << 333 << 1 << 1;
+        QTest::newRow("rows not a multiple of minRows") << 1001 << 3 << 7;
     }
     void everyRowOnceInBandsOfAtLeastMinRows() {
         QFETCH(int, height);
@@ -97,6 +98,27 @@ private slots:
         QCOMPARE(foreign.load(), 0);
         QCOMPARE(badIndex.load(), 0);
         QCOMPARE(cv::getNumThreads(), resolveThreadCount(0));
+    }
+
+    // A kernel asked for one thread runs OpenCV's loops on that thread
+    // too, and so does a band of a call spread over several.
+    void loopsInsideABandStayOnItsThread_data() {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one thread") << 1;
+        QTest::newRow("every core") << 0;
+    }
+    void loopsInsideABandStayOnItsThread() {
+        QFETCH(int, threads);
+        std::atomic<int> moved{0}, bands{0};
+        parallelRows(64, threads, [&](int, int) {
+            ++bands;
+            const auto bandThread = std::this_thread::get_id();
+            cv::parallel_for_(cv::Range(0, 32), [&](const cv::Range&) {
+                if (std::this_thread::get_id() != bandThread) ++moved;
+            });
+        });
+        QVERIFY(bands.load() >= 1);
+        QCOMPARE(moved.load(), 0);
     }
 
     void qtGlobalPoolKeepsToTwoThreads() {
