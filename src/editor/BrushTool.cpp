@@ -1,22 +1,28 @@
-// The Brush tool: a canvas over a snapshot of the picture where the mouse
-// stamps the chosen pattern along its path or wipes paint away, with its
-// own undo and redo, committed into the editor's history by Done.
+// The Brush tool: its panel, pattern strip, width slider and mode buttons,
+// the canvas where the mouse stamps the chosen pattern along its path or
+// wipes paint away, the stroke history, and its commit.
 #include "editor/BrushTool.h"
 #include "editor/EditViewController.h"
+#include "editor/EditorIcons.h"
+#include "editor/EditorTheme.h"
 #include "editor/FloatSlider.h"
+#include "editor/PanelParts.h"
 #include "editor/TouchIndicator.h"
 #include "imaging/EditorTables.h"
 #include "kit/AssetCatalog.h"
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
+#include "kit/Panel.h"
 
 #include <QCursor>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QPixmap>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QTransform>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -111,32 +117,64 @@ QCursor brushCursor(double diameter, double dpr) {
     return QCursor(pm, side / 2, side / 2);
 }
 
+QImage patternImage(int index) {
+    return kit::AssetCatalog::requiredImage(imaging::tableItem(imaging::brushPatternNames(), index, "brushPatternNames"));
+}
+
+// The strip of brush patterns, the chosen one marked.
+class PatternSource : public kit::StripSource {
+public:
+    explicit PatternSource(const BrushTool* tool) : tool_(tool) {}
+    int numberOfSections() const override { return 1; }
+    int numberOfItems(int) const override { return int(imaging::brushPatternNames().size()); }
+    QSizeF itemSize(kit::StripIndex) const override { return {70, 70}; }
+    QMarginsF sectionInsets(int) const override { return QMarginsF(5, 0, 5, 0); }
+    kit::StripCell cell(kit::StripIndex index) const override {
+        kit::StripCell c;
+        c.layout = kit::StripCell::Layout::ImageOnly;
+        c.imageMode = kit::ContentMode::ScaleAspectFit;
+        c.background = theme::raised();
+        c.cornerRadius = 10;
+        const QString name = imaging::tableItem(imaging::brushPatternNames(), index.item, "brushPatternNames");
+        c.thumbnailKey = QStringLiteral("brush:") + name;
+        c.loader = [name] { return kit::AssetCatalog::image(name); };
+        if (index.item == tool_->patternIndex()) {
+            c.borderColor = theme::accent();
+            c.borderWidth = 2;
+        }
+        return c;
+    }
+
+private:
+    const BrushTool* tool_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Mouse
 
-BrushInput::BrushInput(EditViewController* editor) : QObject(editor), editor_(editor) {}
+BrushInput::BrushInput(BrushTool* tool) : QObject(tool), tool_(tool) {}
 
 bool BrushInput::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() != Qt::LeftButton || !editor_->isBrushActive()) return false;
+        if (e->button() != Qt::LeftButton || !tool_->isActive()) return false;
         stroking_ = true;
-        editor_->beginBrushStroke(e->position());
+        tool_->beginStroke(e->position());
         return true;
     }
     case QEvent::MouseMove: {
         if (!stroking_) return false;
-        editor_->drawBrushStroke(static_cast<QMouseEvent*>(event)->position());
+        tool_->drawStroke(static_cast<QMouseEvent*>(event)->position());
         return true;
     }
     case QEvent::MouseButtonRelease: {
         auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() != Qt::LeftButton || !stroking_) return false;
         stroking_ = false;
-        editor_->endBrushStroke();
+        tool_->endStroke();
         return true;
     }
     default: return false;
@@ -146,60 +184,138 @@ bool BrushInput::eventFilter(QObject*, QEvent* event) {
 // ---------------------------------------------------------------------------
 // The tool
 
-void EditViewController::updateBrushCursor() {
-    const double layerWidth = kit::pointSize(frontbrushImageView_->image()).width();
-    const double onScreen = layerWidth > 0 ? frontbrushImageView_->width() / layerWidth : 1.0;
-    const double width = isEraseTap_ ? eraserWidth_ : brushWidth_;
-    frontbrushImageView_->setCursor(brushCursor(width * onScreen, frontbrushImageView_->devicePixelRatioF()));
+BrushTool::BrushTool(EditViewController* editor) : EditorTool(editor) {}
+
+BrushTool::~BrushTool() {
+    // The canvas's watchers call back into this tool: they go before the
+    // canvas goes with the rest of the screen.
+    delete touchIndicator_.data();
+    delete input_.data();
+    if (patternStrip_) patternStrip_->setSource(nullptr);
 }
 
-void EditViewController::installBrushInput() {
-    frontbrushImageView_->setCursor(Qt::CrossCursor);
+void BrushTool::build() {
+    const FullPanel f = makeFullPanel(editor_, "brushView", tr("Brush"));
+    panel_ = f.panel;
+    connect(f.cancel, &QToolButton::clicked, this, [this] { cancel(); });
+    connect(f.done, &QToolButton::clicked, this, [this] { done(); });
+    if (auto* header = qobject_cast<QHBoxLayout*>(f.column->itemAt(0)->layout())) {
+        auto* undo = iconButton(panel_, EditorGlyph::Undo, "brushViewUndo");
+        undo->setToolTip(tr("Undo the last stroke (Ctrl+Z)"));
+        auto* redo = iconButton(panel_, EditorGlyph::Redo, "brushViewRedo");
+        redo->setToolTip(tr("Redo (Ctrl+Shift+Z)"));
+        header->insertWidget(1, undo);
+        header->insertWidget(2, redo);
+        header->insertSpacing(header->count() - 1, 80);  // keeps the title centred
+        connect(undo, &QToolButton::clicked, this, [this] { undoStroke(); });
+        connect(redo, &QToolButton::clicked, this, [this] { redoStroke(); });
+    }
+    auto* controls = new QWidget(panel_);
+    controls->setObjectName("brusheraserView");
+    auto* row = new QHBoxLayout(controls);
+    row->setContentsMargins(16, 0, 24, 0);
+    row->setSpacing(10);
+    brushButton_ = new QToolButton(controls);
+    brushButton_->setObjectName("brushBtn");
+    brushButton_->setText(tr("Brush"));
+    brushButton_->setIcon(editorIcon(EditorGlyph::Brush, theme::text(), 18));
+    eraserButton_ = new QToolButton(controls);
+    eraserButton_->setObjectName("eraserBtn");
+    eraserButton_->setText(tr("Eraser"));
+    eraserButton_->setIcon(editorIcon(EditorGlyph::Eraser, theme::text(), 18));
+    for (auto* b : {brushButton_, eraserButton_}) {
+        b->setCheckable(true);
+        b->setProperty("mode", true);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedHeight(32);
+        row->addWidget(b);
+    }
+    brushButton_->setChecked(true);
+    connect(brushButton_, &QToolButton::clicked, this, [this] { chooseBrush(); });
+    connect(eraserButton_, &QToolButton::clicked, this, [this] { chooseEraser(); });
+    slider_ = makeSlider(controls, "brushSlider");
+    slider_->setMinimumValue(5);
+    slider_->setMaximumValue(80);
+    slider_->setFloatValue(brushWidth_);
+    connect(slider_, &FloatSlider::floatValueChanged, this, [this](double value) { setWidth(value); });
+    row->addWidget(slider_, 1);
+    f.column->addWidget(controls);
+    patternStrip_ = makeStrip(panel_, "brushcollection", 80);
+    f.column->addWidget(patternStrip_);
+    source_ = std::make_unique<PatternSource>(this);
+    patternStrip_->setSource(source_.get());
+
+    canvasView_ = new QWidget(panel_);
+    canvasView_->setObjectName("brushContainerView");
+    photoView_ = new kit::ImageView(canvasView_);
+    photoView_->setObjectName("brushImageView");
+    paintView_ = new kit::ImageView(photoView_);
+    paintView_->setObjectName("frontbrushImageView");
+    paintView_->setCursor(Qt::CrossCursor);
     // The indicator watches first and passes everything on to the strokes.
-    brushInput_ = new BrushInput(this);
-    frontbrushImageView_->installEventFilter(brushInput_);
-    touchIndicator_ = new TouchIndicatorGestureRecognizer(frontbrushImageView_, [this] { return isBrushActive_; }, this);
+    input_ = new BrushInput(this);
+    paintView_->installEventFilter(input_);
+    touchIndicator_ = new TouchIndicatorGestureRecognizer(paintView_, [this] { return active_; }, this);
+
+    editor_->setPanelSlot(EditViewController::PanelSlot::Brush, panel_);
 }
 
-void EditViewController::openBrushTool() {
-    blurSliderView()->hide();
-    const QImage snapshot = containerSnapshot();
-    if (snapshot.isNull()) return;  // nothing to paint on: the tool does not open
-    backupbrushImage_ = snapshot;
-    setupBrushCanvas();
-    brushStrokes_.reset(frontbrushImageView_->image());
-    isBrushActive_ = true;
-    patternimagesSize_ = kit::AssetCatalog::requiredImage(
-        imaging::tableItem(imaging::brushPatternNames(), brushIndex_, "brushPatternNames"));
-    animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Brush); });
-    brushContainerView_->lower();
+bool BrushTool::isOpen() const { return panel_->bottomConstant() == 0; }
+
+TouchIndicatorGestureRecognizer* BrushTool::touchIndicator() const { return touchIndicator_; }
+
+void BrushTool::updateCursor() {
+    const double layerWidth = kit::pointSize(paintView_->image()).width();
+    const double onScreen = layerWidth > 0 ? paintView_->width() / layerWidth : 1.0;
+    const double width = erasing_ ? eraserWidth_ : brushWidth_;
+    paintView_->setCursor(brushCursor(width * onScreen, paintView_->devicePixelRatioF()));
 }
 
-void EditViewController::setupBrushCanvas() {
-    brushImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
-    frontbrushImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
+bool BrushTool::open() {
+    editor_->blurSliderView()->hide();
+    const QImage snapshot = editor_->containerSnapshot();
+    if (snapshot.isNull()) return false;  // nothing to paint on: the tool does not open
+    photo_ = snapshot;
+    setupCanvas();
+    strokes_.reset(paintView_->image());
+    active_ = true;
+    pattern_ = patternImage(patternIndex_);
+    editor_->animateForHalfSecond(
+        [](EditViewController* vc) { vc->applyPanelLayout(EditViewController::PanelLayout::Brush); });
+    canvasView_->lower();
+    return true;
+}
+
+void BrushTool::setupCanvas() {
+    photoView_->setContentMode(kit::ContentMode::ScaleAspectFit);
+    paintView_->setContentMode(kit::ContentMode::ScaleAspectFit);
     // The paint layer starts clear over the picture; erasing clears it
     // again, so the picture beneath shows through. (A copy of the picture as
     // the first layer would thicken its soft edges when the two are laid
     // over each other.)
-    brushImageView_->setImage(backupbrushImage_);
-    frontbrushImageView_->setImage(blankBrushLayer(backupbrushImage_));
-    layoutBrushCanvas();
+    photoView_->setImage(photo_);
+    paintView_->setImage(blankBrushLayer(photo_));
+    layoutCanvas();
 }
 
-void EditViewController::layoutBrushCanvas() {
-    if (backupbrushImage_.isNull() || !frontbrushImageView_->hasImage()) return;
+void BrushTool::relayout() {
+    if (isOpen()) layoutCanvas();
+}
+
+void BrushTool::layoutCanvas() {
+    if (photo_.isNull() || !paintView_->hasImage()) return;
     // The canvas sits in the panel's free area between the header and the
     // controls, fitted when the picture is larger than that area.
-    QRectF area(brushView_->rect());
-    if (QLayout* v = brushView_->layout()) {
+    QRectF area(panel_->rect());
+    if (QLayout* v = panel_->layout()) {
         v->activate();
         if (v->count() > 0) area.setTop(v->itemAt(0)->geometry().bottom() + 1);
     }
-    if (auto* controls = brushView_->findChild<QWidget*>("brusheraserView", Qt::FindDirectChildrenOnly))
+    if (auto* controls = panel_->findChild<QWidget*>("brusheraserView", Qt::FindDirectChildrenOnly))
         if (controls->geometry().top() > area.top()) area.setBottom(controls->geometry().top() - 1);
     area.adjust(12, 8, -12, -12);
-    QSizeF size = kit::pointSize(backupbrushImage_);
+    QSizeF size = kit::pointSize(photo_);
     if (area.width() > 0 && area.height() > 0 && (size.width() > area.width() || size.height() > area.height())) {
         const double f = std::min(area.height() / size.height(), area.width() / size.width());
         size = QSizeF(size.width() * f, size.height() * f);
@@ -207,34 +323,33 @@ void EditViewController::layoutBrushCanvas() {
     const QSize whole(std::max(1, int(size.width())), std::max(1, int(size.height())));
     const QPoint origin(int(std::lround(area.center().x() - whole.width() / 2.0)),
                         int(std::lround(area.center().y() - whole.height() / 2.0)));
-    imageFrame_ = QRectF(origin, QSizeF(whole));
-    brushContainerView_->setGeometry(QRect(origin, whole));
-    brushImageView_->setGeometry(QRect(QPoint(0, 0), whole));
-    frontbrushImageView_->setGeometry(QRect(QPoint(0, 0), whole));
-    updateBrushCursor();
+    canvasView_->setGeometry(QRect(origin, whole));
+    photoView_->setGeometry(QRect(QPoint(0, 0), whole));
+    paintView_->setGeometry(QRect(QPoint(0, 0), whole));
+    updateCursor();
 }
 
-QPointF EditViewController::brushLayerPoint(QPointF viewPoint) const {
-    const QSizeF layer = kit::pointSize(frontbrushImageView_->image());
-    const double w = frontbrushImageView_->width();
+QPointF BrushTool::layerPoint(QPointF viewPoint) const {
+    const QSizeF layer = kit::pointSize(paintView_->image());
+    const double w = paintView_->width();
     if (w <= 0 || layer.isEmpty()) return viewPoint;
     return viewPoint * (layer.width() / w);
 }
 
-void EditViewController::beginBrushStroke(QPointF viewPoint) {
-    if (!isBrushActive_) return;
-    lastPoint_ = brushLayerPoint(viewPoint);
+void BrushTool::beginStroke(QPointF viewPoint) {
+    if (!active_) return;
+    lastPoint_ = layerPoint(viewPoint);
 }
 
-void EditViewController::drawBrushStroke(QPointF viewPoint) {
-    if (!isBrushActive_) return;
-    currentPoint_ = brushLayerPoint(viewPoint);
-    const QImage layer = frontbrushImageView_->image();
-    if (isEraseTap_) {
+void BrushTool::drawStroke(QPointF viewPoint) {
+    if (!active_) return;
+    currentPoint_ = layerPoint(viewPoint);
+    const QImage layer = paintView_->image();
+    if (erasing_) {
         // Every move clears a segment, however short.
         const QImage erased = eraseLayer(layer, lastPoint_, currentPoint_, eraserWidth_);
         if (erased.isNull()) return;
-        frontbrushImageView_->setImage(erased);
+        paintView_->setImage(erased);
         lastPoint_ = currentPoint_;
         return;
     }
@@ -243,65 +358,85 @@ void EditViewController::drawBrushStroke(QPointF viewPoint) {
     if (std::hypot(d.x(), d.y()) < brushWidth_) return;
     const double angle = brushStrokeAngle(lastPoint_, currentPoint_);
     lastPoint_ = currentPoint_;
-    const QImage stamp = rotatedPatternImage(angle, patternimagesSize_);
+    const QImage stamp = rotatedPatternImage(angle, pattern_);
     if (stamp.isNull()) return;
     const QImage painted = stampLayer(layer, stamp, currentPoint_, brushWidth_);
-    if (!painted.isNull()) frontbrushImageView_->setImage(painted);
+    if (!painted.isNull()) paintView_->setImage(painted);
 }
 
-void EditViewController::endBrushStroke() {
-    if (!isBrushActive_) return;
+void BrushTool::endStroke() {
+    if (!active_) return;
     // A new stroke starts a new branch: the undone strokes are no longer
     // what comes next.
-    brushStrokes_.commit(frontbrushImageView_->image());
+    strokes_.commit(paintView_->image());
 }
 
-void EditViewController::brushViewUndoBtn() {
-    if (brushStrokes_.undo()) frontbrushImageView_->setImage(brushStrokes_.current());
+void BrushTool::undoStroke() {
+    if (strokes_.undo()) paintView_->setImage(strokes_.current());
 }
 
-void EditViewController::brushViewRedoBtn() {
-    if (brushStrokes_.redo()) frontbrushImageView_->setImage(brushStrokes_.current());
+void BrushTool::redoStroke() {
+    if (strokes_.redo()) paintView_->setImage(strokes_.current());
 }
 
-void EditViewController::selectBrushPattern(int index) {
-    patternimagesSize_ = kit::AssetCatalog::requiredImage(
-        imaging::tableItem(imaging::brushPatternNames(), index, "brushPatternNames"));
-    brushIndex_ = index;
+bool BrushTool::undo() {
+    if (!active_) return false;
+    undoStroke();
+    return true;
+}
+
+bool BrushTool::redo() {
+    if (!active_) return false;
+    redoStroke();
+    return true;
+}
+
+void BrushTool::closeForHistoryStep() {
+    // The editor puts the panel away; the strokes go with it.
+    if (!active_) return;
+    active_ = false;
+    strokes_.clear();
+}
+
+void BrushTool::selectItem(kit::Strip*, kit::StripIndex index) { selectPattern(index.item); }
+
+void BrushTool::selectPattern(int index) {
+    pattern_ = patternImage(index);
+    patternIndex_ = index;
     // Only the open tool takes strokes.
-    if (brushView_->bottomConstant() == 0) isBrushActive_ = true;
-    brushcollection_->reloadData();
+    if (isOpen()) active_ = true;
+    patternStrip_->reloadData();
 }
 
-void EditViewController::brushBtn() {
-    brushBtn_->setChecked(true);
-    eraserBtn_->setChecked(false);
-    brushSlider_->setFloatValue(brushWidth_);
-    isEraseTap_ = false;
-    updateBrushCursor();
+void BrushTool::chooseBrush() {
+    brushButton_->setChecked(true);
+    eraserButton_->setChecked(false);
+    slider_->setFloatValue(brushWidth_);
+    erasing_ = false;
+    updateCursor();
 }
 
-void EditViewController::eraserBtn() {
-    eraserBtn_->setChecked(true);
-    brushBtn_->setChecked(false);
-    brushSlider_->setFloatValue(eraserWidth_);
-    isEraseTap_ = true;
-    updateBrushCursor();
+void BrushTool::chooseEraser() {
+    eraserButton_->setChecked(true);
+    brushButton_->setChecked(false);
+    slider_->setFloatValue(eraserWidth_);
+    erasing_ = true;
+    updateCursor();
 }
 
-void EditViewController::sliderActionBtn(double value) {
-    if (!isBrushActive_ || !std::isfinite(value)) return;
-    (isEraseTap_ ? eraserWidth_ : brushWidth_) = int(value);
-    updateBrushCursor();
+void BrushTool::setWidth(double value) {
+    if (!active_ || !std::isfinite(value)) return;
+    (erasing_ ? eraserWidth_ : brushWidth_) = int(value);
+    updateCursor();
 }
 
-QImage EditViewController::brushCanvasImage() const {
-    // The base with the paint layer over it, at the picture's own size and
+QImage BrushTool::canvasImage() const {
+    // The photo with the paint layer over it, at the photo's own size and
     // scale: what the canvas shows, without losing resolution to its fit.
-    if (backupbrushImage_.isNull()) return {};
-    QImage out = backupbrushImage_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    out.setDevicePixelRatio(backupbrushImage_.devicePixelRatio());
-    const QImage layer = frontbrushImageView_->image();
+    if (photo_.isNull()) return {};
+    QImage out = photo_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(photo_.devicePixelRatio());
+    const QImage layer = paintView_->image();
     if (!layer.isNull()) {
         QPainter p(&out);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -310,22 +445,22 @@ QImage EditViewController::brushCanvasImage() const {
     return out;
 }
 
-void EditViewController::brushViewCnclBtn() {
-    isBrushActive_ = false;
-    brushStrokes_.clear();
-    frontImageView_->setImage(backUpImage());
-    animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+void BrushTool::cancel() {
+    active_ = false;
+    strokes_.clear();
+    editor_->frontImageView()->setImage(editor_->backUpImage());
+    editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
 }
 
-void EditViewController::brushViewDoneBtn() {
-    const QImage painted = brushCanvasImage();
+void BrushTool::done() {
+    const QImage painted = canvasImage();
     if (painted.isNull()) return;  // nothing to commit: the tool stays as it is
-    brushStrokes_.clear();
-    isBrushActive_ = false;
-    commitImage(painted);
-    showWorkingImage();
-    resetFilterPreviews();
-    animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+    strokes_.clear();
+    active_ = false;
+    editor_->commitImage(painted);
+    editor_->showWorkingImage();
+    editor_->resetFilterPreviews();
+    editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
 }
 
 }  // namespace glint::editor

@@ -26,6 +26,10 @@ public:
     // Shows the snapshot again.
     void cancel() override;
     bool isOpen() const override;
+    // An undo or redo cancels the preview first.
+    void closeForHistoryStep() override {
+        if (isOpen()) cancel();
+    }
     QList<kit::Strip*> strips() const override { return {strip_}; }
     void selectItem(kit::Strip* strip, kit::StripIndex index) override;
 

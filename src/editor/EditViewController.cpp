@@ -45,14 +45,15 @@ EditViewController::EditViewController(QWidget* parent) : kit::ViewController(pa
 }
 
 EditViewController::~EditViewController() {
-    // The canvas's watchers call back into this editor: they go before the
-    // panels (and the canvas) are destroyed with the rest of the screen.
-    delete touchIndicator_.data();
-    delete brushInput_.data();
     renderQueue_->cancel();
     faceSearch_->cancel();
     // The strips hold raw pointers to the sources: let them go first.
     for (kit::Strip* s : allStrips()) s->setSource(nullptr);
+    // Then the tools: their watchers and queues call back into them and into
+    // this editor, so they go before the panels and views they watch.
+    const std::vector<EditorTool*> tools = std::move(tools_);
+    tools_.clear();
+    for (EditorTool* t : tools) delete t;
 }
 
 QList<kit::Strip*> EditViewController::allStrips() const {
@@ -144,7 +145,6 @@ void EditViewController::setupEditor() {
     for (kit::Strip* s : allStrips()) s->reloadData();
 
     blurSliderView()->hide();
-    brushBtn_->setChecked(true);
 
     // An undo past the first entry shows the photo as it came, at the
     // working size: the picture looks the same and previews stay as fast.
@@ -235,12 +235,7 @@ void EditViewController::closeNonAnimatedPanelBeforeHistoryStep() {
     // A tool that previews over the picture is cancelled first, so the
     // history step never mixes with (or is undone by) an uncommitted preview.
     if (slimView_->bottomConstant() == 0) faceCrossAction();
-    if (auto* effects = tool<EffectsTool>(); effects && effects->isOpen()) effects->cancel();
-    if (auto* lookup = tool<ColorLookupTool>(); lookup && lookup->isOpen()) lookup->cancel();
-    if (isBrushActive_) {
-        isBrushActive_ = false;
-        brushStrokes_.clear();
-    }
+    for (EditorTool* t : tools_) t->closeForHistoryStep();
 }
 
 void EditViewController::runHistoryStep(bool undo) {
@@ -263,7 +258,6 @@ void EditViewController::redoBtn() { runHistoryStep(false); }
 
 void EditViewController::cancelBtn() {
     document_.clear();
-    brushStrokes_.clear();
     dismiss(false);
 }
 
@@ -362,10 +356,21 @@ void EditViewController::installShortcuts() {
             if (!presentedViewController()) action();
         });
     };
-    // With the brush open, undo and redo step through its strokes.
-    add(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { isBrushActive_ ? brushViewUndoBtn() : undoBtn(); });
-    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { isBrushActive_ ? brushViewRedoBtn() : redoBtn(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { isBrushActive_ ? brushViewRedoBtn() : redoBtn(); });
+    // A tool with a history of its own (the brush's strokes) takes undo and
+    // redo first.
+    const auto undoKey = [this] {
+        for (EditorTool* t : tools_)
+            if (t->undo()) return;
+        undoBtn();
+    };
+    const auto redoKey = [this] {
+        for (EditorTool* t : tools_)
+            if (t->redo()) return;
+        redoBtn();
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_Z), undoKey);
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), redoKey);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Y), redoKey);
     add(QKeySequence(Qt::Key_Escape), [this] { cancelOpenTool(); });
     add(QKeySequence::Save, [this] {
         if (!refused_) saveBtn();

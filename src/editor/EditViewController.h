@@ -7,7 +7,6 @@
 #include "editor/BusyIndicator.h"
 #include "editor/EditorTool.h"
 #include "editor/PhotoDocument.h"
-#include "editor/TouchIndicator.h"
 #include "editor/FaceDetection.h"
 #include "kit/Panel.h"
 #include "kit/Strip.h"
@@ -33,7 +32,6 @@ class ImageView;
 namespace glint::editor {
 
 class FloatSlider;
-class TouchIndicatorGestureRecognizer;
 class EditorStripSource;
 class AdjustTool;
 
@@ -86,25 +84,21 @@ public:
     kit::Panel* btnView() const { return btnView_; }
 
     // ---- Panels (each pinned by its bottom constant) ----------------------
-    kit::Panel* brushView() const { return brushView_; }
     kit::Panel* adjustView() const { return adjustView_; }
     kit::Panel* slimView() const { return slimView_; }
 
     double btnviewBottomConst() const { return btnView_->bottomConstant(); }
     double adjustViewbottomConst() const { return adjustView_->bottomConstant(); }
-    double brushViewBottomConst() const { return brushView_->bottomConstant(); }
     double slimViewBottomConst() const { return slimView_->bottomConstant(); }
 
     // ---- Strips ----------------------------------------------------------
     kit::Strip* btnCollection() const { return btnCollection_; }
-    kit::Strip* brushcollection() const { return brushcollection_; }
     kit::Strip* adjustCollection() const { return adjustCollection_; }
     kit::Strip* faceCollectionView() const { return faceCollectionView_; }
     QList<kit::Strip*> allStrips() const;
 
     // ---- Sliders ---------------------------------------------------------
     FloatSlider* adjustSlider() const { return adjustSlider_; }
-    FloatSlider* brushSlider() const { return brushSlider_; }
     FloatSlider* faceSlider() const { return faceSlider_; }
     FloatSlider* eyeSlider() const { return eyeSlider_; }
     FloatSlider* jawSlider() const { return jawSlider_; }
@@ -119,25 +113,15 @@ public:
     // has work, and puts it away once both are idle.
     void updateBusyIndicator();
 
-    // ---- Composition views of the tools ------------------------------------
-    QWidget* brushContainerView() const { return brushContainerView_; }
-    kit::ImageView* brushImageView() const { return brushImageView_; }
-    kit::ImageView* frontbrushImageView() const { return frontbrushImageView_; }
-
     // ---- History -----------------------------------------------------------
     // The committed picture and its history.
     PhotoDocument* document() { return &document_; }
-    // The brush's stroke history while the brush is open (empty otherwise).
-    ImageHistory* brushStrokes() { return &brushStrokes_; }
 
     // ---- Tool state --------------------------------------------------------
     int adjustIndex() const { return adjustIndex_; }
     int getindex() const { return getindex_; }
-    int brushIndex() const { return brushIndex_; }
     const QImage& faceCopiedImage() const { return faceCopiedImage_; }
     const QImage& faceSliderCopyImage() const { return faceSliderCopyImage_; }
-    const QImage& backupbrushImage() const { return backupbrushImage_; }
-    bool isBrushActive() const { return isBrushActive_; }
     double scaleValue() const { return scaleValue_; }
     const QList<QPointF>& convertedPoint() const { return convertedPoint_; }
     FaceDetector* faceDetector() const { return faceDetector_.get(); }
@@ -211,27 +195,6 @@ public:
     void jawSliderAction(double radius);
     void noseSliderAction(double radius);
     void lipsSliderAction(double radius);
-    void brushViewDoneBtn();
-    void brushViewCnclBtn();
-    // Brush tool (BrushTool.cpp). Stroke points are in the paint layer's
-    // view coordinates (`frontbrushImageView`).
-    void beginBrushStroke(QPointF viewPoint);
-    void drawBrushStroke(QPointF viewPoint);
-    void endBrushStroke();
-    void brushViewUndoBtn();
-    void brushViewRedoBtn();
-    void selectBrushPattern(int index);
-    void brushBtn();
-    void eraserBtn();
-    void sliderActionBtn(double value);
-    bool isEraseTap() const { return isEraseTap_; }
-    int brushWidth() const { return brushWidth_; }
-    int eraserWidth() const { return eraserWidth_; }
-    const QImage& patternimagesSize() const { return patternimagesSize_; }
-    QRectF imageFrame() const { return imageFrame_; }
-    TouchIndicatorGestureRecognizer* touchIndicator() const { return touchIndicator_; }
-    // The base with the paint layer over it, at the picture's size.
-    QImage brushCanvasImage() const;
     void adjustViewDoneBtn();
     void adjustViewCancelBtn();
     void selectAdjustment(int index);
@@ -267,24 +230,17 @@ private:
     void closeNonAnimatedPanelBeforeHistoryStep();
 
     // Tool openings.
-    void openBrushTool();
     void openFaceTool();
     void resetFaceTools();
     void connectFaceSliders();
     void convertFaceLandmarks(const FaceLandmarks& found);
     void setupFaceSlider();
     void applyFaceDistortion(const QList<QPointF>& centres, bool pinch, double scale, double radius);
-    void setupBrushCanvas();
-    void layoutBrushCanvas();
-    void installBrushInput();
-    void updateBrushCursor();
-    QPointF brushLayerPoint(QPointF viewPoint) const;
     void renderAdjustment(int index, double value);
 
     QImage receivedImage_;
     bool refused_ = false;
     PhotoDocument document_;
-    ImageHistory brushStrokes_;
 
     // Views.
     QWidget* containerView_ = nullptr;
@@ -297,26 +253,18 @@ private:
     QToolButton* redoButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     kit::Panel* btnView_ = nullptr;
-    kit::Panel* brushView_ = nullptr;
     kit::Panel* adjustView_ = nullptr;
     kit::Panel* slimView_ = nullptr;
     kit::Strip* btnCollection_ = nullptr;
-    kit::Strip* brushcollection_ = nullptr;
     kit::Strip* adjustCollection_ = nullptr;
     kit::Strip* faceCollectionView_ = nullptr;
     FloatSlider* adjustSlider_ = nullptr;
-    FloatSlider* brushSlider_ = nullptr;
     FloatSlider* faceSlider_ = nullptr;
     FloatSlider* eyeSlider_ = nullptr;
     FloatSlider* jawSlider_ = nullptr;
     FloatSlider* noseSlider_ = nullptr;
     FloatSlider* lipsSlider_ = nullptr;
-    QToolButton* brushBtn_ = nullptr;
-    QToolButton* eraserBtn_ = nullptr;
     QPointer<BusyIndicator> activityView_;
-    QWidget* brushContainerView_ = nullptr;
-    kit::ImageView* brushImageView_ = nullptr;
-    kit::ImageView* frontbrushImageView_ = nullptr;
     std::vector<std::unique_ptr<EditorStripSource>> sources_;
     std::vector<EditorTool*> tools_;
     kit::RenderQueue* renderQueue_ = nullptr;
@@ -325,22 +273,11 @@ private:
     // Tool state.
     int adjustIndex_ = 0;
     int getindex_ = 1;
-    int brushIndex_ = 0;
-    bool isEraseTap_ = false;
-    int eraserWidth_ = 20;
-    int brushWidth_ = 30;
-    bool isBrushActive_ = false;
-    QPointF lastPoint_, currentPoint_;
-    QPointer<TouchIndicatorGestureRecognizer> touchIndicator_;
-    QPointer<QObject> brushInput_;
-    QImage patternimagesSize_;
     QImage faceCopiedImage_;
     QImage faceSliderCopyImage_;
     // What the face tool showed when it opened: Done with
     // the picture still like this records nothing.
     QImage faceOpeningImage_;
-    QImage backupbrushImage_;
-    QRectF imageFrame_;
     double scaleValue_ = -0.2;
     QList<QPointF> convertedPoint_, leftEyeConvertedPoint_, rightEyeConvertedPoint_,
         noseConvertedPoint_, lipsConvertedPoint_, medianConvertedPoint_;

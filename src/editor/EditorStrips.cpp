@@ -18,14 +18,6 @@ namespace glint::editor {
 using kit::StripCell;
 using kit::StripIndex;
 
-namespace {
-
-// A lazily loaded bundle image.
-std::function<QImage()> assetLoader(const QString& name) {
-    return [name] { return kit::AssetCatalog::image(name); };
-}
-
-}  // namespace
 
 QImage stripThumbnailBase(const QImage& image, QSizeF cellPoints) {
     if (image.isNull()) return image;
@@ -42,7 +34,6 @@ int EditorStripSource::numberOfSections() const { return 1; }
 int EditorStripSource::numberOfItems(int) const {
     switch (kind_) {
     case Kind::Tools: return int(imaging::editorToolIcons().size());
-    case Kind::BrushPatterns: return int(imaging::brushPatternNames().size());
     case Kind::Adjustments: return int(imaging::adjustmentIcons().size());
     case Kind::FaceTools: return int(imaging::faceToolIcons().size());
     }
@@ -52,7 +43,6 @@ int EditorStripSource::numberOfItems(int) const {
 QSizeF EditorStripSource::itemSize(StripIndex) const {
     switch (kind_) {
     case Kind::Tools: return {70, 60};
-    case Kind::BrushPatterns: return {70, 70};
     case Kind::Adjustments: return {70, 60};
     case Kind::FaceTools: return {80, 88};
     }
@@ -75,18 +65,6 @@ StripCell EditorStripSource::cell(StripIndex idx) const {
         c.titlePointSize = 10.5;
         c.cornerRadius = 12;
         c.selectedBorderColor = Qt::transparent;
-        break;
-    case Kind::BrushPatterns:
-        c.layout = StripCell::Layout::ImageOnly;
-        c.imageMode = kit::ContentMode::ScaleAspectFit;
-        c.background = theme::raised();
-        c.cornerRadius = 10;
-        c.thumbnailKey = QStringLiteral("brush:") + imaging::tableItem(imaging::brushPatternNames(), i, "brushPatternNames");
-        c.loader = assetLoader(imaging::brushPatternNames()[i]);
-        if (i == editor_->brushIndex_) {
-            c.borderColor = theme::accent();
-            c.borderWidth = 2;
-        }
         break;
     case Kind::Adjustments: {
         const bool sel = i == editor_->adjustIndex_;

@@ -12,7 +12,7 @@ class EditViewController;
 class EditorStripSource : public kit::StripSource {
 public:
     enum class Kind {
-        Tools, BrushPatterns, Adjustments, FaceTools
+        Tools, Adjustments, FaceTools
     };
     EditorStripSource(EditViewController* editor, Kind kind) : editor_(editor), kind_(kind) {}
     Kind kind() const { return kind_; }

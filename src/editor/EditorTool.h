@@ -41,6 +41,15 @@ public:
     // other work under way for the picture on screen are stale and must
     // never land. Called on every tool before any tool opens.
     virtual void dropPendingWork() {}
+    // The editor's undo and redo keys go to the tools first: a tool with a
+    // history of its own while it works takes them and returns true; false
+    // leaves them to the photo's history.
+    virtual bool undo() { return false; }
+    virtual bool redo() { return false; }
+    // The photo's history is about to step back or forward: a tool whose
+    // preview lies over the picture puts it away, keeping nothing of it
+    // (the editor then moves the panels).
+    virtual void closeForHistoryStep() {}
 
     EditViewController* editor() const { return editor_; }
 

@@ -4,6 +4,7 @@
 #include "editor/AdjustTool.h"
 #include "editor/BlurTool.h"
 #include "editor/BorderTool.h"
+#include "editor/BrushTool.h"
 #include "editor/ColorLookupTool.h"
 #include "editor/CropTool.h"
 #include "editor/EffectsTool.h"
@@ -61,9 +62,7 @@ std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
         new FilterGroupTool(e),
         new ColorLookupTool(e),
         new GifTool(e),
-        screenTool({[e] { e->openBrushTool(); }, [e] { e->brushViewDoneBtn(); }, [e] { e->brushViewCnclBtn(); },
-                    [e, at0] { return at0(e->brushView_); }, [e] { return QList<kit::Strip*>{e->brushcollection_}; },
-                    [e](kit::Strip*, kit::StripIndex i) { e->selectBrushPattern(i.item); }, {}}),
+        new BrushTool(e),
         new BorderTool(e),
         screenTool({[e] {
                         // Until an adjustment is picked the slider drives

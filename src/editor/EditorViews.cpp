@@ -1,5 +1,6 @@
 // The editor screen's views: the picture area, the top bar, the tool strip,
-// the nine tool panels with their strips, sliders and buttons.
+// the panels of the tools the editor still builds itself, with their strips,
+// sliders and buttons (the other tools build their own).
 #include "editor/EditViewController.h"
 #include "editor/EditorIcons.h"
 #include "editor/EditorStrips.h"
@@ -153,7 +154,6 @@ void EditViewController::buildViews() {
     buildPanels();
     setPanelSlot(PanelSlot::ToolStrip, btnView_);
     setPanelSlot(PanelSlot::Adjust, adjustView_);
-    setPanelSlot(PanelSlot::Brush, brushView_);
     tools_ = makeEditorTools(this);
     for (EditorTool* t : tools_) t->build();
     buildStrips();
@@ -264,79 +264,12 @@ void EditViewController::buildPanels() {
         v->addWidget(faceCollectionView_);
         v->addStretch(1);
     }
-
-    // Full-screen tool panels: brush, GIF and border hold their own
-    // composition, so they cover the screen while open.
-    const auto fullPanel = [&](const QString& name, const QString& title) {
-        const FullPanel f = makeFullPanel(this, name, title);
-        cancel = f.cancel;
-        done = f.done;
-        return std::pair{f.panel, f.column};
-    };
-
-    {
-        auto [p, v] = fullPanel("brushView", tr("Brush"));
-        brushView_ = p;
-        connect(cancel, &QToolButton::clicked, this, [this] { brushViewCnclBtn(); });
-        connect(done, &QToolButton::clicked, this, [this] { brushViewDoneBtn(); });
-        if (auto* header = qobject_cast<QHBoxLayout*>(v->itemAt(0)->layout())) {
-            auto* undo = iconButton(p, EditorGlyph::Undo, "brushViewUndo");
-            undo->setToolTip(tr("Undo the last stroke (Ctrl+Z)"));
-            auto* redo = iconButton(p, EditorGlyph::Redo, "brushViewRedo");
-            redo->setToolTip(tr("Redo (Ctrl+Shift+Z)"));
-            header->insertWidget(1, undo);
-            header->insertWidget(2, redo);
-            header->insertSpacing(header->count() - 1, 80);  // keeps the title centred
-            connect(undo, &QToolButton::clicked, this, [this] { brushViewUndoBtn(); });
-            connect(redo, &QToolButton::clicked, this, [this] { brushViewRedoBtn(); });
-        }
-        auto* controls = new QWidget(p);
-        controls->setObjectName("brusheraserView");
-        auto* row = new QHBoxLayout(controls);
-        row->setContentsMargins(16, 0, 24, 0);
-        row->setSpacing(10);
-        brushBtn_ = new QToolButton(controls);
-        brushBtn_->setObjectName("brushBtn");
-        brushBtn_->setText(tr("Brush"));
-        brushBtn_->setIcon(editorIcon(EditorGlyph::Brush, theme::text(), 18));
-        eraserBtn_ = new QToolButton(controls);
-        eraserBtn_->setObjectName("eraserBtn");
-        eraserBtn_->setText(tr("Eraser"));
-        eraserBtn_->setIcon(editorIcon(EditorGlyph::Eraser, theme::text(), 18));
-        for (auto* b : {brushBtn_, eraserBtn_}) {
-            b->setCheckable(true);
-            b->setProperty("mode", true);
-            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            b->setFocusPolicy(Qt::NoFocus);
-            b->setFixedHeight(32);
-            row->addWidget(b);
-        }
-        connect(brushBtn_, &QToolButton::clicked, this, [this] { brushBtn(); });
-        connect(eraserBtn_, &QToolButton::clicked, this, [this] { eraserBtn(); });
-        brushSlider_ = makeSlider(controls, "brushSlider");
-        brushSlider_->setMinimumValue(5);
-        brushSlider_->setMaximumValue(80);
-        brushSlider_->setFloatValue(brushWidth_);
-        connect(brushSlider_, &FloatSlider::floatValueChanged, this, [this](double value) { sliderActionBtn(value); });
-        row->addWidget(brushSlider_, 1);
-        v->addWidget(controls);
-        brushcollection_ = makeStrip(p, "brushcollection", 80);
-        v->addWidget(brushcollection_);
-        brushContainerView_ = new QWidget(p);
-        brushContainerView_->setObjectName("brushContainerView");
-        brushImageView_ = new kit::ImageView(brushContainerView_);
-        brushImageView_->setObjectName("brushImageView");
-        frontbrushImageView_ = new kit::ImageView(brushImageView_);
-        frontbrushImageView_->setObjectName("frontbrushImageView");
-        installBrushInput();
-    }
 }
 
 void EditViewController::buildStrips() {
     using K = EditorStripSource::Kind;
     const std::pair<kit::Strip*, K> strips[] = {
         {btnCollection_, K::Tools},
-        {brushcollection_, K::BrushPatterns},
         {adjustCollection_, K::Adjustments},
         {faceCollectionView_, K::FaceTools},
     };
@@ -354,7 +287,6 @@ void EditViewController::layoutFixedViews() {
     topView_->setGeometry(0, 0, w, int(theme::kTopBarHeight));
     for (EditorTool* t : tools_) t->relayout();
     if (activityView_) activityView_->setCenter(rect().center());
-    if (brushView_->bottomConstant() == 0) layoutBrushCanvas();
 }
 
 }  // namespace glint::editor

@@ -26,6 +26,10 @@ public:
     void done() override;
     void cancel() override;
     bool isOpen() const override;
+    // An undo or redo cancels the preview first.
+    void closeForHistoryStep() override {
+        if (isOpen()) cancel();
+    }
     QList<kit::Strip*> strips() const override { return {categoryStrip_, overlayStrip_}; }
     void selectItem(kit::Strip* strip, kit::StripIndex index) override;
 

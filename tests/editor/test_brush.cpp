@@ -27,10 +27,11 @@ const QColor kBase(30, 60, 110);
 struct BrushHost : test::EditorHost {
     explicit BrushHost(const QImage& photo = test::solidImage(600, 800, kBase)) : test::EditorHost(photo) {
         editor->selectEditTool(EditViewController::Brush);
-        editor->brushView()->finishSliding();
+        brush()->panel()->finishSliding();
         test::settle();
     }
-    kit::ImageView* canvas() const { return editor->frontbrushImageView(); }
+    BrushTool* brush() const { return editor->tool<BrushTool>(); }
+    kit::ImageView* canvas() const { return brush()->paintView(); }
     // Paint-layer points per canvas point.
     double layerPerView() const {
         return kit::pointSize(canvas()->image()).width() / canvas()->width();
@@ -134,7 +135,8 @@ private slots:
         QFETCH(QPointF, target);
         BrushHost host(photo);
         auto* e = host.editor;
-        const QImage base = e->backupbrushImage();
+        auto* b = host.brush();
+        const QImage base = b->photo();
         const QPoint at(int(host.canvas()->width() * target.x()), int(host.canvas()->height() * target.y()));
         host.stampAt(at);
         QTest::mouseClick(host.button("brushViewDone"), Qt::LeftButton);
@@ -145,7 +147,7 @@ private slots:
         QCOMPARE(done.size(), base.size());
         const double px = base.devicePixelRatio() * host.layerPerView();  // image pixels per canvas point
         const QPointF centre = QPointF(at) * px;
-        const double half = e->brushWidth() / 2.0 * base.devicePixelRatio();
+        const double half = b->brushWidth() / 2.0 * base.devicePixelRatio();
         const QRect changed = changedArea(done, base);
         QVERIFY(!changed.isEmpty());
         const QRectF square(centre - QPointF(half + 1, half + 1), centre + QPointF(half + 1, half + 1));
@@ -159,51 +161,51 @@ private slots:
 
     void stampsAreSpacedByTheBrushWidth() {
         BrushHost host;
-        auto* e = host.editor;
-        const QImage base = e->backupbrushImage();
+        auto* b = host.brush();
+        const QImage base = b->photo();
         // 95 points to the right in 5-point steps: stamps at 30, 60 and 90.
         const double y = 200, x0 = 100;
-        e->beginBrushStroke(QPointF(x0, y) / host.layerPerView());
-        for (int i = 1; i <= 19; ++i) e->drawBrushStroke(QPointF(x0 + 5 * i, y) / host.layerPerView());
-        e->endBrushStroke();
+        b->beginStroke(QPointF(x0, y) / host.layerPerView());
+        for (int i = 1; i <= 19; ++i) b->drawStroke(QPointF(x0 + 5 * i, y) / host.layerPerView());
+        b->endStroke();
         const double dpr = base.devicePixelRatio();
-        const QRect changed = changedArea(e->brushCanvasImage(), base);
+        const QRect changed = changedArea(b->canvasImage(), base);
         // Three stamps 30 wide centred at 130, 160, 190: nothing before 115
         // or after 205, and the last one is there.
         QVERIFY(changed.left() >= (x0 + 15) * dpr - 2);
         QVERIFY(changed.right() <= (x0 + 105) * dpr + 2);
         QVERIFY(changed.right() >= (x0 + 90) * dpr);
-        QCOMPARE(e->brushStrokes()->undoImages().size(), 1);
+        QCOMPARE(b->strokes()->undoImages().size(), 1);
     }
 
     void shortStrokeAndTapPaintNothingButCount() {
         BrushHost host;
-        auto* e = host.editor;
-        const qint64 base = e->frontbrushImageView()->image().cacheKey();
+        auto* b = host.brush();
+        const qint64 base = b->paintView()->image().cacheKey();
         host.stroke({QPoint(100, 100), QPoint(105, 102), QPoint(110, 104)});  // shorter than 30
-        QCOMPARE(e->frontbrushImageView()->image().cacheKey(), base);
+        QCOMPARE(b->paintView()->image().cacheKey(), base);
         host.stroke({QPoint(150, 150)});  // a tap
-        QCOMPARE(e->brushStrokes()->undoImages().size(), 2);
-        QCOMPARE(e->brushStrokes()->undoImages().at(1).cacheKey(), base);
+        QCOMPARE(b->strokes()->undoImages().size(), 2);
+        QCOMPARE(b->strokes()->undoImages().at(1).cacheKey(), base);
         // Undo after the tap shows the same picture.
-        e->brushViewUndoBtn();
-        QCOMPARE(e->frontbrushImageView()->image().cacheKey(), base);
+        b->undoStroke();
+        QCOMPARE(b->paintView()->image().cacheKey(), base);
     }
 
     void eraserWipesPaintBackToThePhoto() {
         BrushHost host;
-        auto* e = host.editor;
-        const QImage base = e->backupbrushImage();
+        auto* b = host.brush();
+        const QImage base = b->photo();
         const QPoint at(150, 200);
         host.stampAt(at);
-        QVERIFY(!changedArea(e->brushCanvasImage(), base).isEmpty());
+        QVERIFY(!changedArea(b->canvasImage(), base).isEmpty());
         QTest::mouseClick(host.button("eraserBtn"), Qt::LeftButton);
-        QVERIFY(e->isEraseTap());
+        QVERIFY(b->isErasing());
         // One pass through the stamp; the start lies on unpainted photo.
         host.stroke({at - QPoint(60, 0), at - QPoint(20, 0), at, at + QPoint(25, 0)});
-        QVERIFY(changedArea(e->brushCanvasImage(), base).isEmpty());
+        QVERIFY(changedArea(b->canvasImage(), base).isEmpty());
         // The wiped stretch of the paint layer is clear; the base shows.
-        const QImage layer = e->frontbrushImageView()->image();
+        const QImage layer = b->paintView()->image();
         const QPointF p = QPointF(at) * host.layerPerView() * layer.devicePixelRatio();
         QCOMPARE(qAlpha(layer.pixel(p.toPoint())), 0);
     }
@@ -211,54 +213,55 @@ private slots:
     void closedToolIgnoresTheMouse() {
         BrushHost host;
         auto* e = host.editor;
-        e->brushViewCnclBtn();
-        QVERIFY(!e->isBrushActive());
-        const qint64 layer = e->frontbrushImageView()->image().cacheKey();
+        auto* b = host.brush();
+        b->cancel();
+        QVERIFY(!b->isActive());
+        const qint64 layer = b->paintView()->image().cacheKey();
         host.stroke({QPoint(100, 100), QPoint(150, 100), QPoint(200, 100)});
-        QCOMPARE(e->frontbrushImageView()->image().cacheKey(), layer);
-        QVERIFY(e->brushStrokes()->undoImages().isEmpty());
-        QVERIFY(e->touchIndicator()->activeTouches().isEmpty());
+        QCOMPARE(b->paintView()->image().cacheKey(), layer);
+        QVERIFY(b->strokes()->undoImages().isEmpty());
+        QVERIFY(b->touchIndicator()->activeTouches().isEmpty());
         // Picking a pattern while the tool is closed does not wake it.
-        e->didSelectItem(e->brushcollection(), {0, 4});
-        QCOMPARE(e->brushIndex(), 4);
-        QVERIFY(!e->isBrushActive());
-        QCOMPARE(e->patternimagesSize().size(), kit::AssetCatalog::requiredImage("5").size());
+        e->didSelectItem(b->patternStrip(), {0, 4});
+        QCOMPARE(b->patternIndex(), 4);
+        QVERIFY(!b->isActive());
+        QCOMPARE(b->pattern().size(), kit::AssetCatalog::requiredImage("5").size());
     }
 
     // ---- Stroke history --------------------------------------------------------------
 
     void undoAndRedoWalkTheStrokes() {
         BrushHost host;
-        auto* e = host.editor;
-        const auto shown = [e] { return e->frontbrushImageView()->image().cacheKey(); };
+        auto* b = host.brush();
+        const auto shown = [b] { return b->paintView()->image().cacheKey(); };
         QList<qint64> s;
         for (QPoint at : {QPoint(100, 120), QPoint(200, 220), QPoint(150, 320)}) {
             host.stampAt(at);
             s << shown();
         }
-        QCOMPARE(e->brushStrokes()->undoImages().size(), 3);
-        e->brushViewUndoBtn();
+        QCOMPARE(b->strokes()->undoImages().size(), 3);
+        b->undoStroke();
         QCOMPARE(shown(), s[1]);
-        e->brushViewUndoBtn();
+        b->undoStroke();
         QCOMPARE(shown(), s[0]);
-        e->brushViewUndoBtn();  // down to the unpainted picture
-        QVERIFY(changedArea(e->brushCanvasImage(), e->backupbrushImage()).isEmpty());
+        b->undoStroke();  // down to the unpainted picture
+        QVERIFY(changedArea(b->canvasImage(), b->photo()).isEmpty());
         const qint64 unpainted = shown();
-        e->brushViewUndoBtn();  // nothing left
+        b->undoStroke();  // nothing left
         QCOMPARE(shown(), unpainted);
-        QCOMPARE(e->brushStrokes()->redoImages().size(), 3);
+        QCOMPARE(b->strokes()->redoImages().size(), 3);
         for (int i = 0; i < 3; ++i) {
             QTest::mouseClick(host.button("brushViewRedo"), Qt::LeftButton);
             QCOMPARE(shown(), s[i]);
         }
-        QCOMPARE(e->brushStrokes()->undoImages().size(), 3);
-        QVERIFY(e->brushStrokes()->redoImages().isEmpty());
+        QCOMPARE(b->strokes()->undoImages().size(), 3);
+        QVERIFY(b->strokes()->redoImages().isEmpty());
     }
 
     void newStrokeAfterUndoDropsTheRedoSteps() {
         BrushHost host;
-        auto* e = host.editor;
-        const auto shown = [e] { return e->frontbrushImageView()->image().cacheKey(); };
+        auto* b = host.brush();
+        const auto shown = [b] { return b->paintView()->image().cacheKey(); };
         host.stampAt(QPoint(100, 120));
         const qint64 s1 = shown();
         host.stampAt(QPoint(200, 220));
@@ -269,49 +272,49 @@ private slots:
         host.stampAt(QPoint(250, 400));
         const qint64 s4 = shown();
         // Redo cannot bring back a picture from the abandoned branch.
-        e->brushViewRedoBtn();
+        b->redoStroke();
         QCOMPARE(shown(), s4);
-        e->brushViewUndoBtn();
+        b->undoStroke();
         QCOMPARE(shown(), s1);
-        e->brushViewRedoBtn();
+        b->redoStroke();
         QCOMPARE(shown(), s4);
     }
 
     void keyboardUndoStepsThroughStrokesWhileOpen() {
         BrushHost host;
-        auto* e = host.editor;
+        auto* b = host.brush();
         host.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
         host.stampAt(QPoint(120, 150));
-        const qint64 painted = e->frontbrushImageView()->image().cacheKey();
+        const qint64 painted = b->paintView()->image().cacheKey();
         QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(changedArea(e->brushCanvasImage(), e->backupbrushImage()).isEmpty());
-        QVERIFY(e->isBrushActive());
+        QVERIFY(changedArea(b->canvasImage(), b->photo()).isEmpty());
+        QVERIFY(b->isActive());
         QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(e->frontbrushImageView()->image().cacheKey(), painted);
+        QCOMPARE(b->paintView()->image().cacheKey(), painted);
     }
 
     // ---- Modes and size ------------------------------------------------------------
 
     void modesKeepTheirOwnWidths() {
         BrushHost host;
-        auto* e = host.editor;
+        auto* b = host.brush();
         QTest::mouseClick(host.button("eraserBtn"), Qt::LeftButton);
         QVERIFY(host.button("eraserBtn")->isChecked());
         QVERIFY(!host.button("brushBtn")->isChecked());
-        QCOMPARE(e->brushSlider()->floatValue(), 20.0);
-        e->sliderActionBtn(42.7);
-        QCOMPARE(e->eraserWidth(), 42);
-        QCOMPARE(e->brushWidth(), 30);
+        QCOMPARE(b->slider()->floatValue(), 20.0);
+        b->setWidth(42.7);
+        QCOMPARE(b->eraserWidth(), 42);
+        QCOMPARE(b->brushWidth(), 30);
         QTest::mouseClick(host.button("brushBtn"), Qt::LeftButton);
-        QVERIFY(!e->isEraseTap());
-        QCOMPARE(e->brushSlider()->floatValue(), 30.0);
-        e->sliderActionBtn(12);
-        QCOMPARE(e->brushWidth(), 12);
-        QCOMPARE(e->eraserWidth(), 42);
-        e->brushViewCnclBtn();
-        e->sliderActionBtn(70);  // closed: ignored
-        QCOMPARE(e->brushWidth(), 12);
+        QVERIFY(!b->isErasing());
+        QCOMPARE(b->slider()->floatValue(), 30.0);
+        b->setWidth(12);
+        QCOMPARE(b->brushWidth(), 12);
+        QCOMPARE(b->eraserWidth(), 42);
+        b->cancel();
+        b->setWidth(70);  // closed: ignored
+        QCOMPARE(b->brushWidth(), 12);
     }
 
     // ---- Leaving -------------------------------------------------------------------
@@ -319,18 +322,19 @@ private slots:
     void doneCommitsOneEntry() {
         BrushHost host;
         auto* e = host.editor;
+        auto* b = host.brush();
         const QImage before = e->backUpImage();
         const qsizetype entries = e->document()->undoImages().size();
         host.stampAt(QPoint(150, 200));
         host.stampAt(QPoint(220, 300));
-        const QImage painted = e->brushCanvasImage();
+        const QImage painted = b->canvasImage();
         QTest::mouseClick(host.button("brushViewDone"), Qt::LeftButton);
         QCOMPARE(e->document()->undoImages().size(), entries + 1);
         QCOMPARE(test::maxChannelDifference(e->backUpImage(), painted), 0);
         QCOMPARE(e->document()->undoImages().last().cacheKey(), e->backUpImage().cacheKey());
-        QVERIFY(!e->isBrushActive());
-        QVERIFY(e->brushStrokes()->undoImages().isEmpty() && e->brushStrokes()->redoImages().isEmpty() && e->brushStrokes()->allImages().isEmpty());
-        QCOMPARE(e->brushViewBottomConst(), -1000.0);
+        QVERIFY(!b->isActive());
+        QVERIFY(b->strokes()->undoImages().isEmpty() && b->strokes()->redoImages().isEmpty() && b->strokes()->allImages().isEmpty());
+        QCOMPARE(b->panel()->bottomConstant(), -1000.0);
         QCOMPARE(e->btnviewBottomConst(), 0.0);
         e->undoBtn();
         QCOMPARE(test::maxChannelDifference(e->backUpImage(), before), 0);
@@ -339,6 +343,7 @@ private slots:
     void cancelKeepsThePicture() {
         BrushHost host;
         auto* e = host.editor;
+        auto* b = host.brush();
         const qint64 key = e->backUpImage().cacheKey();
         const qsizetype entries = e->document()->undoImages().size();
         host.stampAt(QPoint(150, 200));
@@ -346,20 +351,20 @@ private slots:
         QCOMPARE(e->backUpImage().cacheKey(), key);
         QCOMPARE(e->frontImageView()->image().cacheKey(), key);
         QCOMPARE(e->document()->undoImages().size(), entries);
-        QVERIFY(!e->isBrushActive());
-        QVERIFY(e->brushStrokes()->undoImages().isEmpty());
-        QCOMPARE(e->brushViewBottomConst(), -1000.0);
+        QVERIFY(!b->isActive());
+        QVERIFY(b->strokes()->undoImages().isEmpty());
+        QCOMPARE(b->panel()->bottomConstant(), -1000.0);
         // Opening again starts from the committed picture, unpainted.
         e->selectEditTool(EditViewController::Brush);
-        QVERIFY(changedArea(e->brushCanvasImage(), e->backupbrushImage()).isEmpty());
+        QVERIFY(changedArea(b->canvasImage(), b->photo()).isEmpty());
     }
 
     // ---- Touch indicator -------------------------------------------------------------
 
     void indicatorFollowsThePressedMouse() {
         BrushHost host;
-        auto* e = host.editor;
-        auto* indicator = e->touchIndicator();
+        auto* b = host.brush();
+        auto* indicator = b->touchIndicator();
         QCOMPARE(indicator->view(), static_cast<QWidget*>(host.canvas()));
         const QPoint at(120, 140);
         QTest::mousePress(host.canvas(), Qt::LeftButton, {}, at);
@@ -380,14 +385,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(indicator->activeTouches().isEmpty(), 1000);
         QCOMPARE(indicator->state(), TouchIndicatorGestureRecognizer::State::Ended);
         // The mouse still painted underneath.
-        QCOMPARE(e->brushStrokes()->undoImages().size(), 1);
+        QCOMPARE(b->strokes()->undoImages().size(), 1);
     }
 
     // The canvas's watchers call back into the editor, so they must be gone
     // before the canvas goes with the rest of a closing editor.
     void closingEditorDetachesTheCanvasWatchersFirst() {
         auto host = std::make_unique<BrushHost>();
-        QPointer<TouchIndicatorGestureRecognizer> indicator = host->editor->touchIndicator();
+        QPointer<TouchIndicatorGestureRecognizer> indicator = host->brush()->touchIndicator();
         QVERIFY(indicator);
         bool indicatorGoneFirst = false;
         connect(host->canvas(), &QObject::destroyed, this, [&] { indicatorGoneFirst = indicator.isNull(); });
@@ -397,7 +402,7 @@ private slots:
 
     void quickSecondPressEndsAfterBothCircles() {
         BrushHost host;
-        auto* indicator = host.editor->touchIndicator();
+        auto* indicator = host.brush()->touchIndicator();
         QTest::mouseClick(host.canvas(), Qt::LeftButton, {}, QPoint(100, 100));
         QTest::mousePress(host.canvas(), Qt::LeftButton, {}, QPoint(200, 200));
         QCOMPARE(indicator->activeTouches().size(), 2);
@@ -408,11 +413,11 @@ private slots:
 
     void indicatorStaysOutOfThePicture() {
         BrushHost host;
-        auto* e = host.editor;
+        auto* b = host.brush();
         QTest::mousePress(host.canvas(), Qt::LeftButton, {}, QPoint(150, 150));
-        QVERIFY(e->touchIndicator()->pressedCircle());
-        const QImage shot = kit::snapshotImage(e->brushContainerView());
-        QVERIFY(changedArea(shot, kit::snapshotImage(e->brushImageView())).isEmpty());
+        QVERIFY(b->touchIndicator()->pressedCircle());
+        const QImage shot = kit::snapshotImage(b->canvasView());
+        QVERIFY(changedArea(shot, kit::snapshotImage(b->photoView())).isEmpty());
         QTest::mouseRelease(host.canvas(), Qt::LeftButton, {}, QPoint(150, 150));
     }
 
@@ -422,10 +427,11 @@ private slots:
         if (dir.isEmpty()) QSKIP("GLINT_SHOT_DIR not set");
         BrushHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
+        auto* b = host.brush();
         QList<QPoint> path;
         for (int i = 0; i <= 60; ++i) path << QPoint(60 + i * 4, 140 + int(60 * std::sin(i / 9.0)));
         host.stroke(path);
-        e->didSelectItem(e->brushcollection(), {0, 6});
+        e->didSelectItem(b->patternStrip(), {0, 6});
         path.clear();
         for (int i = 0; i <= 50; ++i) path << QPoint(80 + i * 4, 330 + int(40 * std::cos(i / 7.0)));
         host.stroke(path);

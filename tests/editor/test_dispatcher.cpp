@@ -2,6 +2,7 @@
 // panels that jump, undo's layout, the face tool's alert, tools whose
 // snapshot fails, and the keyboard.
 #include "editor/BorderTool.h"
+#include "editor/BrushTool.h"
 #include "editor/ColorLookupTool.h"
 #include "editor/EffectsTool.h"
 #include "editor/EditViewController.h"
@@ -29,7 +30,7 @@ namespace {
 // then the three that jump: colour lookup, effects, face.
 Consts constants(const EditViewController* e) {
     return {e->btnviewBottomConst(), e->tool<FilterGroupTool>()->panel()->bottomConstant(), e->tool<BorderTool>()->panel()->bottomConstant(),
-            e->adjustViewbottomConst(), e->brushViewBottomConst(), e->tool<GifTool>()->panel()->bottomConstant(),
+            e->adjustViewbottomConst(), e->tool<BrushTool>()->panel()->bottomConstant(), e->tool<GifTool>()->panel()->bottomConstant(),
             e->tool<ColorLookupTool>()->panel()->bottomConstant(), e->tool<EffectsTool>()->panel()->bottomConstant(), e->slimViewBottomConst()};
 }
 
@@ -100,7 +101,7 @@ private slots:
         QCOMPARE(constants(e), (Consts{0, -300, -1000, -300, -1000, -1000, -900, -900, -900}));
         QVERIFY(e->btnView()->isVisibleTo(e));
         QVERIFY(!e->tool<FilterGroupTool>()->panel()->isSliding());
-        QVERIFY(!e->isBrushActive());
+        QVERIFY(!e->tool<BrushTool>()->isActive());
     }
 
     void layoutsSlideOverHalfASecond() {
@@ -218,7 +219,7 @@ private slots:
         QVERIFY(e->btnView()->isVisibleTo(e));
         QCOMPARE(e->frontImageView()->image().cacheKey(), before.cacheKey());
         QVERIFY(kit::Alert::visibleAlerts().isEmpty());
-        QVERIFY(!e->isBrushActive());
+        QVERIFY(!e->tool<BrushTool>()->isActive());
     }
 
     void keyboard() {

@@ -1,6 +1,7 @@
 // The committed-image history: undo and redo over whole images, commits
 // after an undo, tools that keep their edit, and Cancel.
 #include "editor/FaceDetection.h"
+#include "editor/BrushTool.h"
 #include "editor/ImageHistory.h"
 #include "editor/ColorLookupTool.h"
 #include "editor/EffectsTool.h"
@@ -268,7 +269,7 @@ private slots:
         test::waitForPreviews(e);
         if (tool == EditViewController::Color) e->tool<ColorLookupTool>()->applyLookup(2, 0);
         if (tool == EditViewController::Slim) e->noseSliderAction(30);
-        if (tool == EditViewController::Brush) e->brushStrokes()->commit(test::solidImage(4, 4, Qt::red));
+        if (tool == EditViewController::Brush) e->tool<BrushTool>()->strokes()->commit(test::solidImage(4, 4, Qt::red));
         QCOMPARE(e->openTool(), tool);
         e->undoBtn();
         test::waitForPreviews(e);  // nothing of the closed tool lands afterwards
@@ -276,9 +277,9 @@ private slots:
         QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), -900.0);
         QCOMPARE(e->tool<EffectsTool>()->panel()->bottomConstant(), -900.0);
         QCOMPARE(e->slimViewBottomConst(), -900.0);
-        QCOMPARE(e->brushViewBottomConst(), -1000.0);
-        QVERIFY(!e->isBrushActive());
-        QVERIFY(e->brushStrokes()->undoImages().isEmpty());
+        QCOMPARE(e->tool<BrushTool>()->panel()->bottomConstant(), -1000.0);
+        QVERIFY(!e->tool<BrushTool>()->isActive());
+        QVERIFY(e->tool<BrushTool>()->strokes()->undoImages().isEmpty());
         QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
         QVERIFY(e->btnView()->isVisibleTo(e));
         // The undo itself stepped back over the last commit.
