@@ -1,16 +1,23 @@
-// The Adjust and Blur tools: twelve one-slider adjustments and a Gaussian
-// blur, each rendered off the main thread from the committed picture.
+// The Adjust tool (its panel, strip, slider, previews and commit), the
+// adjustments' filter chains and the slider values kept between visits.
 #include "editor/AdjustTool.h"
 #include "editor/EditViewController.h"
+#include "editor/EditorTheme.h"
 #include "editor/FloatSlider.h"
+#include "editor/PanelParts.h"
+#include "editor/SliderPreview.h"
 #include "fx/filters/FilterKinds.h"
 #include "imaging/ColorHex.h"
+#include "imaging/EditorTables.h"
+#include "kit/AssetCatalog.h"
 #include "kit/Contract.h"
 #include "kit/ImageView.h"
-#include "kit/RenderQueue.h"
+#include "kit/Panel.h"
 
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <array>
-#include <mutex>
 
 namespace glint::editor {
 
@@ -60,25 +67,6 @@ void checkIndex(int index, const char* what) {
         kit::contractBreach(QStringLiteral("%1: no adjustment %2").arg(QLatin1String(what)).arg(index));
 }
 
-std::mutex& hookMutex() {
-    static std::mutex m;
-    return m;
-}
-
-RenderHook& hook() {
-    static RenderHook h;
-    return h;
-}
-
-void runHook() {
-    RenderHook h;
-    {
-        std::lock_guard lock(hookMutex());
-        h = hook();
-    }
-    if (h) h();
-}
-
 std::shared_ptr<fx::FilterKind> kind(fx::FilterKindId id) { return fx::makeFilterKind(id); }
 
 }  // namespace
@@ -102,11 +90,6 @@ void setKeptAdjustValue(int index, double value) {
 double keptBlurRadius() { return kept().blurRadius; }
 void setKeptBlurRadius(double radius) { kept().blurRadius = radius; }
 void resetKeptAdjustValues() { kept().reset(); }
-
-void setAdjustRenderHook(RenderHook h) {
-    std::lock_guard lock(hookMutex());
-    hook() = std::move(h);
-}
 
 fx::FilterGroup makeAdjustmentFilter(int index, double v) {
     checkIndex(index, "makeAdjustmentFilter");
@@ -181,108 +164,133 @@ fx::FilterGroup makeBlurFilter(double radius, QRectF sourceExtent) {
 }
 
 // ---------------------------------------------------------------------------
-// Renders
+// The tool
 
-AdjustTool::AdjustTool(EditViewController* editor)
-    : QObject(editor), editor_(editor), queue_(new kit::RenderQueue(this)) {
-    setObjectName("adjustTool");
-    queue_->setDeliversIntermediateResults(true);
-}
+namespace {
 
-void AdjustTool::render(const fx::FilterGroup& group, const QImage& source) {
-    if (source.isNull()) return;
-    ++renders_;
-    // The job owns its own filter kinds and a shared copy of the picture; it
-    // touches nothing else. While the slider moves, renders overtaken before
-    // they start are skipped, and each finished one newer than the preview
-    // shows.
-    queue_->submit(
-        [group, source]() -> QImage {
-            runHook();
-            QImage out = group.apply(source);
-            if (!out.isNull()) out.setDevicePixelRatio(source.devicePixelRatio());
-            return out;
-        },
-        [this](const QImage& image) {
-            if (image.isNull() || !editor_) return;  // failed: the preview stays
-            editor_->frontImageView()->setImage(image);
-        });
-}
-
-bool AdjustTool::hasPending() const { return !queue_->isIdle(); }
-
-void AdjustTool::finishPending() {
-    if (hasPending()) queue_->waitUntilIdle();
-}
-
-void AdjustTool::dropPending() { queue_->cancel(); }
-
-// ---------------------------------------------------------------------------
-// The editor's adjust and blur actions
-
-AdjustTool* EditViewController::adjustTool() {
-    if (!adjustTool_) {
-        adjustTool_ = new AdjustTool(this);
-        // A new committed picture (commit, undo, redo) makes every render
-        // under way stale.
-        connect(this, &EditViewController::workingImageChanged, adjustTool_, &AdjustTool::dropPending);
-        // Fade hides the slider; the strip below must not move when it does.
-        QSizePolicy policy = adjustSlider_->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        adjustSlider_->setSizePolicy(policy);
+// The adjustments, the one the slider drives marked in the accent colour.
+class AdjustmentStripSource : public kit::StripSource {
+public:
+    explicit AdjustmentStripSource(const AdjustTool* tool) : tool_(tool) {}
+    int numberOfItems(int) const override { return int(imaging::adjustmentIcons().size()); }
+    QSizeF itemSize(kit::StripIndex) const override { return {70, 60}; }
+    kit::StripCell cell(kit::StripIndex idx) const override {
+        const int i = idx.item;
+        const bool sel = i == tool_->index();
+        kit::StripCell c;
+        c.layout = kit::StripCell::Layout::IconAndTitle;
+        c.image = kit::AssetCatalog::image(sel ? imaging::tableItem(imaging::adjustmentSelectedIcons(), i,
+                                                                    "adjustmentSelectedIcons")
+                                               : imaging::tableItem(imaging::adjustmentIcons(), i, "adjustmentIcons"));
+        c.iconTint = sel ? theme::accent() : theme::secondaryText();
+        c.iconSize = 26;
+        c.title = imaging::tableItem(imaging::adjustmentTitles(), i, "adjustmentTitles");
+        c.titleColor = sel ? theme::accent() : theme::secondaryText();
+        c.titlePointSize = 10;
+        return c;
     }
-    return adjustTool_;
+
+private:
+    const AdjustTool* tool_;
+};
+
+}  // namespace
+
+AdjustTool::AdjustTool(EditViewController* editor) : EditorTool(editor) {}
+
+AdjustTool::~AdjustTool() {
+    if (strip_) strip_->setSource(nullptr);
 }
 
-void EditViewController::renderAdjustment(int index, double value) {
-    adjustTool()->render(makeAdjustmentFilter(index, value), backUpImage());
+void AdjustTool::build() {
+    const FullPanel p = makeSlidingPanel(editor_, "adjustView", tr("Adjust"), "adjust", 208, -300);
+    panel_ = p.panel;
+    connect(p.cancel, &QToolButton::clicked, this, [this] { cancel(); });
+    connect(p.done, &QToolButton::clicked, this, [this] { done(); });
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(24, 0, 24, 0);
+    slider_ = makeSlider(panel_, "adjustSlider");
+    connect(slider_, &FloatSlider::floatValueChanged, this, [this](double v) { sliderMoved(v); });
+    // Fade hides the slider; the strip below must not move when it does.
+    QSizePolicy policy = slider_->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    slider_->setSizePolicy(policy);
+    row->addWidget(slider_);
+    p.column->addLayout(row);
+    strip_ = makeStrip(panel_, "adjustCollection", 72);
+    p.column->addWidget(strip_);
+    p.column->addStretch(1);
+    source_ = std::make_unique<AdjustmentStripSource>(this);
+    strip_->setSource(source_.get());
+    preview_ = new SliderPreview(editor_, this);
+    editor_->setPanelSlot(EditViewController::PanelSlot::Adjust, panel_);
 }
 
-void EditViewController::selectAdjustment(int index) {
+bool AdjustTool::open() {
+    // Until an adjustment is picked the slider drives nothing: keep it out of sight.
+    if (!current_) slider_->hide();
+    editor_->blurSliderView()->hide();
+    editor_->animateForHalfSecond([](EditViewController* vc) {
+        vc->applyPanelLayout(EditViewController::PanelLayout::Adjust);
+    });
+    return true;
+}
+
+bool AdjustTool::isOpen() const { return panel_->bottomConstant() == 0; }
+
+void AdjustTool::dropPendingWork() { preview_->dropPending(); }
+
+void AdjustTool::selectItem(kit::Strip*, kit::StripIndex index) {
+    index_ = index.item;
+    selectAdjustment(index.item);
+    strip_->reloadData();
+}
+
+void AdjustTool::render(int index, double value) {
+    preview_->render(makeAdjustmentFilter(index, value), editor_->backUpImage());
+}
+
+void AdjustTool::selectAdjustment(int index) {
     if (index < 0 || index >= AdjustmentCount) return;
-    AdjustTool* tool = adjustTool();
-    tool->setCurrent(index);
+    current_ = index;
     const AdjustmentSlider& s = adjustmentSlider(index);
     // The range first, so the slider can always show the kept value.
-    adjustSlider_->setMinimumValue(s.minimum);
-    adjustSlider_->setMaximumValue(s.maximum);
+    slider_->setMinimumValue(s.minimum);
+    slider_->setMaximumValue(s.maximum);
     if (s.hidden) {
-        adjustSlider_->setFloatValue(s.initial);
-        adjustSlider_->hide();
-        renderAdjustment(index, s.initial);
+        slider_->setFloatValue(s.initial);
+        slider_->hide();
+        render(index, s.initial);
         return;
     }
     const double value = keptAdjustValue(index);
-    adjustSlider_->setFloatValue(value);
-    adjustSlider_->show();
-    renderAdjustment(index, value);
+    slider_->setFloatValue(value);
+    slider_->show();
+    render(index, value);
 }
 
-void EditViewController::adjustsliderAction(double value) {
-    const std::optional<int> current = adjustTool()->current();
-    if (!current) return;  // no adjustment picked: the slider does nothing
-    if (*current != AdjustFade) setKeptAdjustValue(*current, float(value));
-    renderAdjustment(*current, *current == AdjustFade ? adjustmentSlider(AdjustFade).initial
-                                                      : keptAdjustValue(*current));
+void AdjustTool::sliderMoved(double value) {
+    if (!current_) return;  // no adjustment picked: the slider does nothing
+    const int index = *current_;
+    if (index != AdjustFade) setKeptAdjustValue(index, float(value));
+    render(index, index == AdjustFade ? adjustmentSlider(AdjustFade).initial : keptAdjustValue(index));
 }
 
-void EditViewController::adjustViewDoneBtn() {
-    AdjustTool* tool = adjustTool();
+void AdjustTool::done() {
     // Keep what the slider last asked for, not a render still on its way.
-    tool->finishPending();
-    const qint64 before = backUpImage().cacheKey();
-    commitContainerView(containerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
-    if (backUpImage().cacheKey() == before) return;  // nothing rendered: the tool stays open
-    tool->dropPending();
-    tool->setCurrent(std::nullopt);
+    preview_->finishPending();
+    const qint64 before = editor_->backUpImage().cacheKey();
+    editor_->commitContainerView(editor_->ContainerView(), [](EditViewController* vc) { vc->hideToolPanels(); });
+    if (editor_->backUpImage().cacheKey() == before) return;  // nothing rendered: the tool stays open
+    preview_->dropPending();
+    current_.reset();
 }
 
-void EditViewController::adjustViewCancelBtn() {
-    AdjustTool* tool = adjustTool();
-    tool->dropPending();
-    tool->setCurrent(std::nullopt);
-    frontImageView_->setImage(backUpImage());
-    animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+void AdjustTool::cancel() {
+    preview_->dropPending();
+    current_.reset();
+    editor_->frontImageView()->setImage(editor_->backUpImage());
+    editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
 }
 
 }  // namespace glint::editor

@@ -1,25 +1,22 @@
 #pragma once
-// The Adjust and Blur tools of the photo editor. Adjust offers twelve
-// one-slider adjustments of the committed picture; Blur a Gaussian blur whose
-// radius comes from its own slider. Every preview is rendered off the UI
-// thread from the committed picture through a render queue that shows each
-// finished render newer than the one on screen: a drag shows progress, a
-// slow render never replaces a newer preview, and nothing arrives after the
-// tool was closed, cancelled or committed.
+// The Adjust tool of the photo editor: twelve one-slider adjustments of the
+// committed picture, previewed off the UI thread (SliderPreview). Also the
+// slider values the Adjust and Blur tools keep between visits, and the filter
+// chains both render.
+#include "editor/EditorTool.h"
 #include "fx/filters/FilterGroup.h"
 
-#include "kit/RenderQueue.h"
-
-#include <QImage>
-#include <QObject>
-#include <QPointer>
-
-#include <functional>
+#include <memory>
 #include <optional>
+
+namespace glint::kit {
+class Panel;
+}
 
 namespace glint::editor {
 
-class EditViewController;
+class FloatSlider;
+class SliderPreview;
 
 // The adjustments, by adjust strip item.
 enum AdjustmentIndex {
@@ -66,39 +63,52 @@ fx::FilterGroup makeAdjustmentFilter(int index, double value);
 // result keeps the picture's size.
 fx::FilterGroup makeBlurFilter(double radius, QRectF sourceExtent);
 
-// Called on the worker thread at the start of every render that runs (not
-// of one skipped for a newer one). Tests install one to hold renders back
-// and count them; an empty hook removes it.
-using RenderHook = std::function<void()>;
-void setAdjustRenderHook(RenderHook hook);
-
-// The editor's adjust and blur state: which adjustment the slider drives,
-// and the renders under way. Owned by the editor (a child object).
-class AdjustTool : public QObject {
+// The Adjust tool: a strip of the twelve adjustments and one slider that
+// drives the adjustment picked. Every slider event previews the adjustment on
+// the committed picture; Done commits the newest preview, Cancel drops it.
+class AdjustTool : public EditorTool {
     Q_OBJECT
 public:
     explicit AdjustTool(EditViewController* editor);
+    ~AdjustTool() override;
+
+    void build() override;
+    bool open() override;
+    // Commits what the slider last asked for (waiting for its render); when
+    // nothing could be rendered the tool stays open.
+    void done() override;
+    void cancel() override;
+    bool isOpen() const override;
+    QList<kit::Strip*> strips() const override { return {strip_}; }
+    void selectItem(kit::Strip* strip, kit::StripIndex index) override;
+    void dropPendingWork() override;
+
+    // Lets the slider drive adjustment `index` (an index outside the table
+    // does nothing): sets up the slider and previews the adjustment.
+    void selectAdjustment(int index);
+    // The slider moved: keeps the value for the current adjustment and
+    // previews it (nothing without an adjustment picked).
+    void sliderMoved(double value);
 
     // The adjustment the slider drives, if any.
     std::optional<int> current() const { return current_; }
-    void setCurrent(std::optional<int> index) { current_ = index; }
-
-    // Renders `group` on `source` in the background; the result goes to the
-    // preview unless a newer render has reached it first or it was dropped.
-    void render(const fx::FilterGroup& group, const QImage& source);
-    // Waits for the newest render, if one is still under way, and shows it.
-    void finishPending();
-    // Forgets every render under way: none of them will reach the preview.
-    void dropPending();
-    bool hasPending() const;
-    // Renders started so far (each slider event starts one).
-    quint64 renderCount() const { return renders_; }
+    // The item the strip marks.
+    int index() const { return index_; }
+    kit::Panel* panel() const { return panel_; }
+    kit::Strip* strip() const { return strip_; }
+    FloatSlider* slider() const { return slider_; }
+    SliderPreview* preview() const { return preview_; }
 
 private:
-    QPointer<EditViewController> editor_;
-    kit::RenderQueue* queue_;
+    void render(int index, double value);
+
+    kit::Panel* panel_ = nullptr;
+    kit::Strip* strip_ = nullptr;
+    FloatSlider* slider_ = nullptr;
+    SliderPreview* preview_ = nullptr;
+    std::unique_ptr<kit::StripSource> source_;
     std::optional<int> current_;
-    quint64 renders_ = 0;
+    int index_ = 0;
 };
 
 }  // namespace glint::editor

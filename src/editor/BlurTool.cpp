@@ -5,6 +5,7 @@
 #include "editor/EditorTheme.h"
 #include "editor/FloatSlider.h"
 #include "editor/PanelParts.h"
+#include "editor/SliderPreview.h"
 #include "kit/ImageView.h"
 
 #include <QHBoxLayout>
@@ -50,6 +51,7 @@ void BlurTool::build() {
     row->addWidget(caption);
     row->addWidget(slider_, 1);
     sliderView_->hide();
+    preview_ = new SliderPreview(editor_, this);
     relayout();
 }
 
@@ -71,6 +73,8 @@ bool BlurTool::open() {
     return true;
 }
 
+void BlurTool::dropPendingWork() { preview_->dropPending(); }
+
 bool BlurTool::isOpen() const { return sliderView_->isVisibleTo(editor_); }
 
 void BlurTool::setRadius(double value) {
@@ -81,11 +85,11 @@ void BlurTool::setRadius(double value) {
 void BlurTool::render(double radius) {
     const QImage source = editor_->backUpImage();
     if (source.isNull()) return;
-    editor_->adjustTool()->render(makeBlurFilter(radius, QRectF(source.rect())), source);
+    preview_->render(makeBlurFilter(radius, QRectF(source.rect())), source);
 }
 
 void BlurTool::close() {
-    editor_->adjustTool()->dropPending();
+    preview_->dropPending();
     sliderView_->hide();
     editor_->frontImageView()->setImage(editor_->backUpImage());
 }

@@ -8,6 +8,7 @@
 namespace glint::editor {
 
 class FloatSlider;
+class SliderPreview;
 
 class BlurTool : public EditorTool {
     Q_OBJECT
@@ -20,12 +21,14 @@ public:
     void cancel() override { close(); }
     bool isOpen() const override;
     void relayout() override;
+    void dropPendingWork() override;
 
     // The slider moved: keeps the radius and renders it.
     void setRadius(double value);
 
     QWidget* sliderView() const { return sliderView_; }
     FloatSlider* slider() const { return slider_; }
+    SliderPreview* preview() const { return preview_; }
 
 private:
     void render(double radius);
@@ -33,6 +36,7 @@ private:
 
     QWidget* sliderView_ = nullptr;
     FloatSlider* slider_ = nullptr;
+    SliderPreview* preview_ = nullptr;
 };
 
 }  // namespace glint::editor

@@ -33,7 +33,6 @@ namespace glint::editor {
 
 class FloatSlider;
 class EditorStripSource;
-class AdjustTool;
 
 
 class EditViewController : public kit::ViewController {
@@ -84,21 +83,17 @@ public:
     kit::Panel* btnView() const { return btnView_; }
 
     // ---- Panels (each pinned by its bottom constant) ----------------------
-    kit::Panel* adjustView() const { return adjustView_; }
     kit::Panel* slimView() const { return slimView_; }
 
     double btnviewBottomConst() const { return btnView_->bottomConstant(); }
-    double adjustViewbottomConst() const { return adjustView_->bottomConstant(); }
     double slimViewBottomConst() const { return slimView_->bottomConstant(); }
 
     // ---- Strips ----------------------------------------------------------
     kit::Strip* btnCollection() const { return btnCollection_; }
-    kit::Strip* adjustCollection() const { return adjustCollection_; }
     kit::Strip* faceCollectionView() const { return faceCollectionView_; }
     QList<kit::Strip*> allStrips() const;
 
     // ---- Sliders ---------------------------------------------------------
-    FloatSlider* adjustSlider() const { return adjustSlider_; }
     FloatSlider* faceSlider() const { return faceSlider_; }
     FloatSlider* eyeSlider() const { return eyeSlider_; }
     FloatSlider* jawSlider() const { return jawSlider_; }
@@ -118,7 +113,6 @@ public:
     PhotoDocument* document() { return &document_; }
 
     // ---- Tool state --------------------------------------------------------
-    int adjustIndex() const { return adjustIndex_; }
     int getindex() const { return getindex_; }
     const QImage& faceCopiedImage() const { return faceCopiedImage_; }
     const QImage& faceSliderCopyImage() const { return faceSliderCopyImage_; }
@@ -195,12 +189,6 @@ public:
     void jawSliderAction(double radius);
     void noseSliderAction(double radius);
     void lipsSliderAction(double radius);
-    void adjustViewDoneBtn();
-    void adjustViewCancelBtn();
-    void selectAdjustment(int index);
-    void adjustsliderAction(double value);
-    // The adjust and blur renders (made on first use).
-    AdjustTool* adjustTool();
 
     // Escape: cancels the open tool; false when none was open.
     bool cancelOpenTool();
@@ -236,7 +224,6 @@ private:
     void convertFaceLandmarks(const FaceLandmarks& found);
     void setupFaceSlider();
     void applyFaceDistortion(const QList<QPointF>& centres, bool pinch, double scale, double radius);
-    void renderAdjustment(int index, double value);
 
     QImage receivedImage_;
     bool refused_ = false;
@@ -253,12 +240,9 @@ private:
     QToolButton* redoButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     kit::Panel* btnView_ = nullptr;
-    kit::Panel* adjustView_ = nullptr;
     kit::Panel* slimView_ = nullptr;
     kit::Strip* btnCollection_ = nullptr;
-    kit::Strip* adjustCollection_ = nullptr;
     kit::Strip* faceCollectionView_ = nullptr;
-    FloatSlider* adjustSlider_ = nullptr;
     FloatSlider* faceSlider_ = nullptr;
     FloatSlider* eyeSlider_ = nullptr;
     FloatSlider* jawSlider_ = nullptr;
@@ -271,7 +255,6 @@ private:
     kit::Panel* panelSlots_[int(PanelSlot::None)] = {};
 
     // Tool state.
-    int adjustIndex_ = 0;
     int getindex_ = 1;
     QImage faceCopiedImage_;
     QImage faceSliderCopyImage_;
@@ -283,7 +266,6 @@ private:
         noseConvertedPoint_, lipsConvertedPoint_, medianConvertedPoint_;
     std::shared_ptr<FaceDetector> faceDetector_;
     kit::RenderQueue* faceSearch_ = nullptr;
-    AdjustTool* adjustTool_ = nullptr;
 
     double animationSeconds_ = 0;
     bool fitScheduled_ = false;

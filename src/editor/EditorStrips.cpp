@@ -34,7 +34,6 @@ int EditorStripSource::numberOfSections() const { return 1; }
 int EditorStripSource::numberOfItems(int) const {
     switch (kind_) {
     case Kind::Tools: return int(imaging::editorToolIcons().size());
-    case Kind::Adjustments: return int(imaging::adjustmentIcons().size());
     case Kind::FaceTools: return int(imaging::faceToolIcons().size());
     }
     return 0;
@@ -43,7 +42,6 @@ int EditorStripSource::numberOfItems(int) const {
 QSizeF EditorStripSource::itemSize(StripIndex) const {
     switch (kind_) {
     case Kind::Tools: return {70, 60};
-    case Kind::Adjustments: return {70, 60};
     case Kind::FaceTools: return {80, 88};
     }
     return {70, 60};
@@ -66,19 +64,6 @@ StripCell EditorStripSource::cell(StripIndex idx) const {
         c.cornerRadius = 12;
         c.selectedBorderColor = Qt::transparent;
         break;
-    case Kind::Adjustments: {
-        const bool sel = i == editor_->adjustIndex_;
-        c.layout = StripCell::Layout::IconAndTitle;
-        c.image = kit::AssetCatalog::image(sel ? imaging::tableItem(imaging::adjustmentSelectedIcons(), i,
-                                                                    "adjustmentSelectedIcons")
-                                               : imaging::tableItem(imaging::adjustmentIcons(), i, "adjustmentIcons"));
-        c.iconTint = sel ? theme::accent() : theme::secondaryText();
-        c.iconSize = 26;
-        c.title = imaging::tableItem(imaging::adjustmentTitles(), i, "adjustmentTitles");
-        c.titleColor = sel ? theme::accent() : theme::secondaryText();
-        c.titlePointSize = 10;
-        break;
-    }
     case Kind::FaceTools: {
         const bool sel = i == editor_->getindex_;
         c.layout = StripCell::Layout::IconAndTitle;

@@ -8,7 +8,6 @@
 #include "editor/ColorLookupTool.h"
 #include "editor/CropTool.h"
 #include "editor/EffectsTool.h"
-#include "editor/FloatSlider.h"
 #include "editor/FilterGroupTool.h"
 #include "editor/GifTool.h"
 #include "kit/RenderQueue.h"
@@ -54,7 +53,6 @@ private:
 }  // namespace
 
 std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
-    using L = EditViewController::PanelLayout;
     auto screenTool = [e](ScreenTool::Steps steps) -> EditorTool* { return new ScreenTool(e, std::move(steps)); };
     const auto at0 = [](kit::Panel* p) { return p->bottomConstant() == 0; };
     return {
@@ -64,21 +62,7 @@ std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
         new GifTool(e),
         new BrushTool(e),
         new BorderTool(e),
-        screenTool({[e] {
-                        // Until an adjustment is picked the slider drives
-                        // nothing: keep it out of sight.
-                        if (!e->adjustTool()->current()) e->adjustSlider_->hide();
-                        e->blurSliderView()->hide();
-                        e->animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(L::Adjust); });
-                    },
-                    [e] { e->adjustViewDoneBtn(); }, [e] { e->adjustViewCancelBtn(); },
-                    [e, at0] { return at0(e->adjustView_); }, [e] { return QList<kit::Strip*>{e->adjustCollection_}; },
-                    [e](kit::Strip*, kit::StripIndex i) {
-                        e->adjustIndex_ = i.item;
-                        e->selectAdjustment(i.item);
-                        e->adjustCollection_->reloadData();
-                    },
-                    [e] { e->adjustTool()->dropPending(); }}),
+        new AdjustTool(e),
         new BlurTool(e),
         new EffectsTool(e),
         screenTool({[e] { e->openFaceTool(); }, [e] { e->facedoneAction(); }, [e] { e->faceCrossAction(); },

@@ -153,7 +153,6 @@ void EditViewController::buildViews() {
     buildTopBar();
     buildPanels();
     setPanelSlot(PanelSlot::ToolStrip, btnView_);
-    setPanelSlot(PanelSlot::Adjust, adjustView_);
     tools_ = makeEditorTools(this);
     for (EditorTool* t : tools_) t->build();
     buildStrips();
@@ -211,28 +210,6 @@ void EditViewController::buildPanels() {
         v->addStretch(1);
     }
 
-    // Adjust.
-    adjustView_ = new kit::Panel(this, 208, -300);
-    adjustView_->setObjectName("adjustView");
-    surface(adjustView_);
-    {
-        auto* v = new QVBoxLayout(adjustView_);
-        v->setContentsMargins(0, 4, 0, 14);
-        v->setSpacing(6);
-        v->addLayout(headerRow(adjustView_, tr("Adjust"), &cancel, &done, "adjust"));
-        connect(cancel, &QToolButton::clicked, this, [this] { adjustViewCancelBtn(); });
-        connect(done, &QToolButton::clicked, this, [this] { adjustViewDoneBtn(); });
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(24, 0, 24, 0);
-        adjustSlider_ = makeSlider(adjustView_, "adjustSlider");
-        connect(adjustSlider_, &FloatSlider::floatValueChanged, this, [this](double v) { adjustsliderAction(v); });
-        row->addWidget(adjustSlider_);
-        v->addLayout(row);
-        adjustCollection_ = makeStrip(adjustView_, "adjustCollection", 72);
-        v->addWidget(adjustCollection_);
-        v->addStretch(1);
-    }
-
     // Face.
     slimView_ = new kit::Panel(this, 236, -900);
     slimView_->setObjectName("slimView");
@@ -270,7 +247,6 @@ void EditViewController::buildStrips() {
     using K = EditorStripSource::Kind;
     const std::pair<kit::Strip*, K> strips[] = {
         {btnCollection_, K::Tools},
-        {adjustCollection_, K::Adjustments},
         {faceCollectionView_, K::FaceTools},
     };
     for (const auto& [strip, kind] : strips) {

@@ -5,6 +5,7 @@
 #include "editor/BlurTool.h"
 #include "editor/EditViewController.h"
 #include "editor/FloatSlider.h"
+#include "editor/SliderPreview.h"
 #include "fx/filters/FilterKinds.h"
 #include "kit/ImageView.h"
 #include "editor/support/EditorFixture.h"
@@ -26,7 +27,7 @@ namespace {
 class RenderGate {
 public:
     RenderGate() : state_(std::make_shared<State>()) {
-        setAdjustRenderHook([state = state_] {
+        setSliderRenderHook([state = state_] {
             std::unique_lock lock(state->mutex);
             const int n = ++state->entered;
             state->changed.notify_all();
@@ -34,7 +35,7 @@ public:
         });
     }
     ~RenderGate() {
-        setAdjustRenderHook({});
+        setSliderRenderHook({});
         allow(1 << 30);
     }
     void allow(int n) {
@@ -63,9 +64,14 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// Waits until every render of the adjust tool has landed or been dropped.
+// Waits until every render of the adjust and blur tools has landed or been
+// dropped.
 bool waitForRenders(EditViewController* e) {
-    return QTest::qWaitFor([&] { return !e->adjustTool()->hasPending(); }, 5000);
+    return QTest::qWaitFor(
+        [&] {
+            return !e->tool<AdjustTool>()->preview()->hasPending() && !e->tool<BlurTool>()->preview()->hasPending();
+        },
+        5000);
 }
 
 QImage sepia(const QImage& source, double intensity) {
@@ -132,16 +138,17 @@ private slots:
         QFETCH(bool, visible);
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
+        auto* adjust = e->tool<AdjustTool>();
         e->selectEditTool(EditViewController::Adjust);
         // Nothing picked yet: the slider is out of sight and does nothing.
-        QVERIFY(!e->adjustSlider()->isVisibleTo(e));
-        for (int i : picks) e->adjustCollection()->tapItem({0, i});
-        QCOMPARE(e->adjustSlider()->minimumValue(), minimum);
-        QCOMPARE(e->adjustSlider()->maximumValue(), maximum);
-        QVERIFY(qAbs(e->adjustSlider()->floatValue() - value) < 1e-9);
-        QCOMPARE(e->adjustSlider()->isVisibleTo(e), visible);
-        QCOMPARE(e->adjustIndex(), picks.last());
-        QCOMPARE(e->adjustTool()->current(), std::optional<int>(picks.last()));
+        QVERIFY(!adjust->slider()->isVisibleTo(e));
+        for (int i : picks) adjust->strip()->tapItem({0, i});
+        QCOMPARE(adjust->slider()->minimumValue(), minimum);
+        QCOMPARE(adjust->slider()->maximumValue(), maximum);
+        QVERIFY(qAbs(adjust->slider()->floatValue() - value) < 1e-9);
+        QCOMPARE(adjust->slider()->isVisibleTo(e), visible);
+        QCOMPARE(adjust->index(), picks.last());
+        QCOMPARE(adjust->current(), std::optional<int>(picks.last()));
     }
 
     // The slider value reaches the parameter each adjustment documents.
@@ -199,11 +206,12 @@ private slots:
         QFETCH(std::function<void(fx::FilterKind&)>, set);
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
+        auto* adjust = e->tool<AdjustTool>();
         e->selectEditTool(EditViewController::Adjust);
-        e->selectAdjustment(index);
+        adjust->selectAdjustment(index);
         QVERIFY(waitForPreviewChange(e, e->backUpImage().cacheKey()));
         const qint64 first = e->frontImageView()->image().cacheKey();
-        e->adjustsliderAction(value);
+        adjust->sliderMoved(value);
         QVERIFY(waitForPreviewChange(e, first));
         const QImage expected = render(fx::FilterKindId(kind), e->backUpImage(), set);
         QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), expected), 0);
@@ -216,22 +224,24 @@ private slots:
         {
             test::EditorHost host(test::naturalImage(300, 400));
             auto* e = host.editor;
+            auto* adjust = e->tool<AdjustTool>();
             e->selectEditTool(EditViewController::Adjust);
-            e->selectAdjustment(AdjustLux);
-            e->adjustsliderAction(0.35);
-            e->adjustViewCancelBtn();
+            adjust->selectAdjustment(AdjustLux);
+            adjust->sliderMoved(0.35);
+            adjust->cancel();
             QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
-            QVERIFY(!e->adjustTool()->current());
+            QVERIFY(!adjust->current());
             e->selectEditTool(EditViewController::Adjust);
-            e->selectAdjustment(AdjustLux);
-            QVERIFY(qAbs(e->adjustSlider()->floatValue() - 0.35) < 1e-6);
+            adjust->selectAdjustment(AdjustLux);
+            QVERIFY(qAbs(adjust->slider()->floatValue() - 0.35) < 1e-6);
         }
         // A new editor starts Lux where the last one left it.
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
+        auto* adjust = e->tool<AdjustTool>();
         e->selectEditTool(EditViewController::Adjust);
-        e->selectAdjustment(AdjustLux);
-        QVERIFY(qAbs(e->adjustSlider()->floatValue() - 0.35) < 1e-6);
+        adjust->selectAdjustment(AdjustLux);
+        QVERIFY(qAbs(adjust->slider()->floatValue() - 0.35) < 1e-6);
         QVERIFY(waitForPreviewChange(e, e->backUpImage().cacheKey()));
         const QImage expected = render(fx::FilterKindId::SepiaTone, e->backUpImage(),
                                        [](fx::FilterKind& k) { k.setScalar("intensity", 0.35f); });
@@ -241,26 +251,28 @@ private slots:
     void sliderWithoutAnAdjustmentDoesNothing() {
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
+        auto* adjust = e->tool<AdjustTool>();
         e->selectEditTool(EditViewController::Adjust);
-        e->selectAdjustment(AdjustBrightness);
-        e->adjustViewCancelBtn();
-        const quint64 renders = e->adjustTool()->renderCount();
-        e->adjustsliderAction(0.5);
-        QCOMPARE(e->adjustTool()->renderCount(), renders);
+        adjust->selectAdjustment(AdjustBrightness);
+        adjust->cancel();
+        const quint64 renders = adjust->preview()->renderCount();
+        adjust->sliderMoved(0.5);
+        QCOMPARE(adjust->preview()->renderCount(), renders);
         QCOMPARE(keptAdjustValue(AdjustBrightness), 0.1);
-        e->selectAdjustment(42);  // outside the table: nothing
-        QVERIFY(!e->adjustTool()->current());
+        adjust->selectAdjustment(42);  // outside the table: nothing
+        QVERIFY(!adjust->current());
     }
 
     void aSlowRenderNeverReplacesANewerOne() {
         RenderGate gate;
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
+        auto* adjust = e->tool<AdjustTool>();
         e->selectEditTool(EditViewController::Adjust);
-        e->selectAdjustment(AdjustLux);  // under way at once, held back
+        adjust->selectAdjustment(AdjustLux);  // under way at once, held back
         QVERIFY(gate.waitEntered(1));
-        e->adjustsliderAction(0.1);
-        e->adjustsliderAction(0.45);
+        adjust->sliderMoved(0.1);
+        adjust->sliderMoved(0.45);
         gate.allow(2);
         QVERIFY(waitForRenders(e));
         const QImage newest = sepia(e->backUpImage(), 0.45);
@@ -273,11 +285,12 @@ private slots:
         RenderGate gate;
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
+        auto* adjust = e->tool<AdjustTool>();
         const qint64 original = e->backUpImage().cacheKey();
         e->selectEditTool(EditViewController::Adjust);
-        e->selectAdjustment(AdjustSaturation);
+        adjust->selectAdjustment(AdjustSaturation);
         QVERIFY(gate.waitEntered(1));
-        e->adjustsliderAction(0.9);  // waiting behind the first
+        adjust->sliderMoved(0.9);  // waiting behind the first
         gate.allow(1);
         QVERIFY(gate.waitEntered(2));
         QVERIFY(waitForPreviewChange(e, original));
@@ -294,11 +307,12 @@ private slots:
         RenderGate gate;
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
+        auto* adjust = e->tool<AdjustTool>();
         e->selectEditTool(EditViewController::Adjust);
-        e->selectAdjustment(AdjustSaturation);
+        adjust->selectAdjustment(AdjustSaturation);
         QVERIFY(gate.waitEntered(1));
-        e->adjustsliderAction(0.5);
-        e->adjustsliderAction(0.9);
+        adjust->sliderMoved(0.5);
+        adjust->sliderMoved(0.9);
         gate.allow(3);
         QVERIFY(waitForRenders(e));
         QCOMPARE(gate.entered(), 2);
@@ -306,22 +320,28 @@ private slots:
     }
 
     void nothingArrivesAfterTheToolClosed_data() {
+        QTest::addColumn<int>("tool");
         QTest::addColumn<QString>("how");
-        QTest::newRow("cancel") << "cancel";
-        QTest::newRow("undo") << "undo";
-        QTest::newRow("another tool") << "effects";
+        QTest::newRow("adjust: cancel") << int(EditViewController::Adjust) << "cancel";
+        QTest::newRow("adjust: undo") << int(EditViewController::Adjust) << "undo";
+        QTest::newRow("adjust: another tool") << int(EditViewController::Adjust) << "effects";
+        QTest::newRow("blur: cancel") << int(EditViewController::Blur) << "cancel";
+        QTest::newRow("blur: undo") << int(EditViewController::Blur) << "undo";
+        QTest::newRow("blur: another tool") << int(EditViewController::Blur) << "effects";
     }
     void nothingArrivesAfterTheToolClosed() {
+        QFETCH(int, tool);
         QFETCH(QString, how);
         RenderGate gate;
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
+        auto* adjust = e->tool<AdjustTool>();
         e->selectEditTool(EditViewController::Border);
         e->tool<BorderTool>()->done();  // one commit, so undo has somewhere to go
-        e->selectEditTool(EditViewController::Adjust);
-        e->selectAdjustment(AdjustContrast);
+        e->selectEditTool(tool);  // the blur renders at once
+        if (tool == EditViewController::Adjust) adjust->selectAdjustment(AdjustContrast);
         QVERIFY(gate.waitEntered(1));  // already under way when the tool closes
-        if (how == "cancel") e->adjustViewCancelBtn();
+        if (how == "cancel") e->toolAt(tool)->cancel();
         if (how == "undo") e->undoBtn();
         if (how == "effects") e->selectEditTool(EditViewController::Effects);
         const QImage before = e->frontImageView()->image();
@@ -334,20 +354,21 @@ private slots:
     void doneCommitsTheNewestRenderAsOneEntry() {
         test::EditorHost host(test::solidImage(300, 400, QColor(120, 90, 60)));
         auto* e = host.editor;
+        auto* adjust = e->tool<AdjustTool>();
         const QImage original = e->backUpImage();
         e->selectEditTool(EditViewController::Adjust);
-        e->selectAdjustment(AdjustBrightness);
-        e->adjustsliderAction(0.6);
+        adjust->selectAdjustment(AdjustBrightness);
+        adjust->sliderMoved(0.6);
         // Done right away, before the render had a chance to come back.
-        e->adjustViewDoneBtn();
+        adjust->done();
         QCOMPARE(e->document()->undoImages().size(), 2);
         QCOMPARE(e->document()->undoImages().last().cacheKey(), e->backUpImage().cacheKey());
         const QImage expected = render(fx::FilterKindId::ColorControls, original,
                                        [](fx::FilterKind& k) { k.setScalar("brightness", 0.6f); });
         const QPoint mid(e->backUpImage().width() / 2, e->backUpImage().height() / 2);
         QCOMPARE(e->backUpImage().pixel(mid), expected.pixel(expected.width() / 2, expected.height() / 2));
-        QVERIFY(!e->adjustTool()->current());
-        QCOMPARE(e->adjustViewbottomConst(), -300.0);
+        QVERIFY(!adjust->current());
+        QCOMPARE(adjust->panel()->bottomConstant(), -300.0);
         // The late render is not shown over the committed picture.
         test::settle();
         QTest::qWait(50);
@@ -368,6 +389,7 @@ private slots:
         QFETCH(bool, changes);
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
+        auto* adjust = e->tool<AdjustTool>();
         e->selectEditTool(EditViewController::Blur);
         QVERIFY(e->blurSliderView()->isVisibleTo(e));
         const QImage source = e->backUpImage();
@@ -384,7 +406,7 @@ private slots:
         QCOMPARE(e->backUpImage().cacheKey(), source.cacheKey());
         // An adjustment picked afterwards starts from the unblurred picture.
         e->selectEditTool(EditViewController::Adjust);
-        e->selectAdjustment(AdjustFade);
+        adjust->selectAdjustment(AdjustFade);
         QVERIFY(waitForPreviewChange(e, blurred.cacheKey()));
         const QImage fade = render(fx::FilterKindId::PhotoFade, source, [](fx::FilterKind&) {});
         QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), fade), 0);

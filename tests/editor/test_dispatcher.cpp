@@ -1,6 +1,7 @@
 // The tool dispatcher: the fixed panel layouts each tool opens with, the
 // panels that jump, undo's layout, the face tool's alert, tools whose
 // snapshot fails, and the keyboard.
+#include "editor/AdjustTool.h"
 #include "editor/BorderTool.h"
 #include "editor/BrushTool.h"
 #include "editor/ColorLookupTool.h"
@@ -30,7 +31,7 @@ namespace {
 // then the three that jump: colour lookup, effects, face.
 Consts constants(const EditViewController* e) {
     return {e->btnviewBottomConst(), e->tool<FilterGroupTool>()->panel()->bottomConstant(), e->tool<BorderTool>()->panel()->bottomConstant(),
-            e->adjustViewbottomConst(), e->tool<BrushTool>()->panel()->bottomConstant(), e->tool<GifTool>()->panel()->bottomConstant(),
+            e->tool<AdjustTool>()->panel()->bottomConstant(), e->tool<BrushTool>()->panel()->bottomConstant(), e->tool<GifTool>()->panel()->bottomConstant(),
             e->tool<ColorLookupTool>()->panel()->bottomConstant(), e->tool<EffectsTool>()->panel()->bottomConstant(), e->slimViewBottomConst()};
 }
 

@@ -1,6 +1,7 @@
 // The editor's strips: what each holds, the filter tiles' catalogue entries,
 // cell looks that follow the selection, the strip widget itself (taps,
 // wheel, lazy thumbnails) and the category bar's sync with the filter strip.
+#include "editor/AdjustTool.h"
 #include "editor/BorderTool.h"
 #include "editor/ColorLookupTool.h"
 #include "editor/EffectsTool.h"
@@ -148,20 +149,21 @@ private slots:
     void initialSelectionLooks() {
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
+        auto* adjust = e->tool<AdjustTool>();
         auto cellOf = [](kit::Strip* s, int item) { return s->source()->cell({0, item}); };
         // The face strip marks "Face" (item 1); the others mark item 0.
         QCOMPARE(cellOf(e->faceCollectionView(), 1).titleColor, theme::faceSelected());
         QVERIFY(cellOf(e->faceCollectionView(), 0).titleColor != theme::faceSelected());
-        QCOMPARE(cellOf(e->adjustCollection(), 0).titleColor, theme::accent());
+        QCOMPARE(cellOf(adjust->strip(), 0).titleColor, theme::accent());
         QCOMPARE(cellOf(e->tool<FilterGroupTool>()->categoryStrip(), 0).background, theme::accent());
         QVERIFY(cellOf(e->tool<BorderTool>()->colorStrip(), 0).borderColor.alpha() > 0);
         QCOMPARE(cellOf(e->tool<BorderTool>()->colorStrip(), 1).borderColor.alpha(), 0);
         QVERIFY(cellOf(e->tool<EffectsTool>()->categoryStrip(), 0).titleBold);
         // A tap moves the mark.
-        e->adjustCollection()->tapItem({0, 4});
-        QCOMPARE(e->adjustIndex(), 4);
-        QCOMPARE(cellOf(e->adjustCollection(), 4).titleColor, theme::accent());
-        QVERIFY(cellOf(e->adjustCollection(), 0).titleColor != theme::accent());
+        adjust->strip()->tapItem({0, 4});
+        QCOMPARE(adjust->index(), 4);
+        QCOMPARE(cellOf(adjust->strip(), 4).titleColor, theme::accent());
+        QVERIFY(cellOf(adjust->strip(), 0).titleColor != theme::accent());
     }
 
     void lookupCaptions() {

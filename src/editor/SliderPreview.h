@@ -1,0 +1,51 @@
+#pragma once
+// The preview of a slider-driven edit (an adjustment, the blur): each slider
+// event renders a filter chain on the committed picture off the UI thread,
+// and every finished render newer than the one on screen goes into the
+// editor's picture. A drag shows progress, a slow render never replaces a
+// newer preview, and nothing arrives once the pending work was dropped or
+// the owner is gone. Each tool owns one.
+#include "fx/filters/FilterGroup.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+namespace glint::kit {
+class RenderQueue;
+}
+
+namespace glint::editor {
+
+class EditViewController;
+
+class SliderPreview : public QObject {
+    Q_OBJECT
+public:
+    SliderPreview(EditViewController* editor, QObject* owner);
+
+    // Renders `group` on `source` in the background; the result goes to the
+    // picture unless a newer render has reached it first or it was dropped.
+    void render(const fx::FilterGroup& group, const QImage& source);
+    // Waits for the newest render, if one is still under way, and shows it.
+    void finishPending();
+    // Forgets every render under way: none of them will reach the picture.
+    void dropPending();
+    bool hasPending() const;
+    // Renders started so far (each slider event starts one).
+    quint64 renderCount() const { return renders_; }
+
+private:
+    QPointer<EditViewController> editor_;
+    kit::RenderQueue* queue_;
+    quint64 renders_ = 0;
+};
+
+// Called on the worker thread at the start of every slider render that runs
+// (not of one skipped for a newer one). Tests install one to hold renders
+// back and count them; an empty hook removes it.
+using RenderHook = std::function<void()>;
+void setSliderRenderHook(RenderHook hook);
+
+}  // namespace glint::editor
