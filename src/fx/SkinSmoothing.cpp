@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -142,16 +144,33 @@ void gaussianLike(cv::Mat& plane, cv::Mat& temp, float sigma, int threads) {
     cv::swap(plane, temp);
 }
 
-bool isOpaque(const QImage& image) {
+// Whether every pixel is opaque, scanned in row bands (a band stops once
+// any band has met a translucent pixel).
+bool isOpaque(const QImage& image, int threads) {
     if (!image.hasAlphaChannel()) return true;
-    const int width = image.width(), height = image.height();
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-        uint32_t all = 0xffffffffu;
-        for (int x = 0; x < width; ++x) all &= row[x];
-        if ((all >> 24) != 255) return false;
+    const int width = image.width();
+    std::atomic<bool> translucent{false};
+    parallelRows(image.height(), threads, [&](int y0, int y1) {
+        for (int y = y0; y < y1 && !translucent.load(std::memory_order_relaxed); ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+            uint32_t all = 0xffffffffu;
+            for (int x = 0; x < width; ++x) all &= row[x];
+            if ((all >> 24) != 255) translucent.store(true, std::memory_order_relaxed);
+        }
+    }, kMinBandRows);
+    return !translucent.load();
+}
+
+// The tables of the last amount this thread used: a live camera smooths
+// frame after frame at one setting.
+const Tables& tablesFor(float amount) {
+    thread_local std::unique_ptr<Tables> tables;
+    thread_local float tablesAmount = -1.f;
+    if (!tables || tablesAmount != amount) {
+        tables = std::make_unique<Tables>(amount);
+        tablesAmount = amount;
     }
-    return true;
+    return *tables;
 }
 
 inline uint8_t sharpened(int s, int lap, int strengthQ8) {
@@ -270,7 +289,7 @@ QImage skinSmooth(const QImage& image, float amount, float radius, int threads, 
     if (amount <= 0.f) return src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 
     // Translucent pictures are smoothed on straight (unpremultiplied) colour.
-    const bool opaque = isOpaque(src);
+    const bool opaque = isOpaque(src, threads);
     if (!opaque) src = src.convertToFormat(QImage::Format_ARGB32);
     const int width = src.width(), height = src.height();
     const uchar* bits = src.constBits();
@@ -299,7 +318,7 @@ QImage skinSmooth(const QImage& image, float amount, float radius, int threads, 
     if (result.isNull()) return image;  // no memory for the result: keep the frame as it was
     uchar* resultBits = result.bits();
     const qsizetype resultStride = result.bytesPerLine();
-    const Tables tables(amount);
+    const Tables& tables = tablesFor(amount);
     const int sharpenQ8 = int(std::lround(kSharpen * amount / 4.f * 256.f));
     const cv::Mat& blurred = scratch.levels[levels == 0 ? 0 : 1];
     const bool avx2 = useAvx2Loop(loop);

@@ -91,15 +91,33 @@ private slots:
         QCOMPARE(skinSmooth(photo, 0.9f, 25.f, 0), wide);
     }
 
+    // The translucent row may lie in any row band of the opacity scan.
+    void alphaAndScaleAreKept_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("row");
+        QTest::newRow("top row") << 30 << 0;
+        QTest::newRow("last row of a tall picture") << 400 << 399;
+    }
     void alphaAndScaleAreKept() {
-        QImage img = noisySkin(40, 30, 3).convertToFormat(QImage::Format_ARGB32);
-        for (int x = 0; x < 40; ++x) img.setPixel(x, 0, qRgba(205, 160, 140, x * 6));
+        QFETCH(int, height);
+        QFETCH(int, row);
+        QImage img = noisySkin(40, height, 3).convertToFormat(QImage::Format_ARGB32);
+        for (int x = 0; x < 40; ++x) img.setPixel(x, row, qRgba(205, 160, 140, x * 6));
         img.setDevicePixelRatio(2.0);
-        const QImage out = skinSmooth(img);
+        const QImage out = skinSmooth(img, 0.9f, 7.f, 4);
         QCOMPARE(out.format(), QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(out.devicePixelRatio(), 2.0);
-        for (int x = 0; x < 40; ++x) QCOMPARE(qAlpha(out.pixel(x, 0)), x * 6);
-        QCOMPARE(qAlpha(out.pixel(5, 5)), 255);
+        for (int x = 0; x < 40; ++x) QCOMPARE(qAlpha(out.pixel(x, row)), x * 6);
+        QCOMPARE(qAlpha(out.pixel(5, height / 2)), 255);
+    }
+
+    // Frame after frame on one thread, the amount may change between frames.
+    void eachFrameTakesItsOwnAmount() {
+        const QImage photo = glint::test::naturalImage(120, 90, 5);
+        const QImage gentle = skinSmooth(photo, 0.4f, 7.f, 1);
+        const QImage strong = skinSmooth(photo, 1.f, 7.f, 1);
+        QVERIFY(strong != gentle);
+        QCOMPARE(skinSmooth(photo, 0.4f, 7.f, 1), gentle);
     }
 
     // The vector loop works eight pixels (sixteen bytes) a step with scalar
