@@ -46,6 +46,24 @@ inline void cpuRelax() {
 #endif
 }
 
+// Polls `ready` for up to `budget`: pausing between looks at first, then
+// offering the core to any other thread that wants it (on a busy machine the
+// thread being waited for may be that thread). False when time ran out.
+template <class Ready>
+bool pollFor(std::chrono::microseconds budget, Ready ready) {
+    const auto start = Clock::now();
+    for (int i = 0;; ++i) {
+        if (ready()) return true;
+        if ((i & 63) != 63) {
+            cpuRelax();
+            continue;
+        }
+        const auto waited = Clock::now() - start;
+        if (waited > budget) return false;
+        if (waited > budget / 4) std::this_thread::yield();
+    }
+}
+
 // Cores this process may run on: its affinity mask (taskset, a container's
 // cpuset), else every core.
 int usableCores() {
@@ -120,15 +138,10 @@ struct Job {
 
     // The caller's wait for bands other threads are still running.
     void waitUntilDone() {
-        const auto until = Clock::now() + kCallerPoll;
-        for (int i = 0; done.load(std::memory_order_acquire) != bands; ++i) {
-            cpuRelax();
-            if ((i & 63) == 63 && Clock::now() > until) {
-                std::unique_lock lock(mutex);
-                finished.wait(lock, [&] { return done.load(std::memory_order_acquire) == bands; });
-                break;
-            }
-        }
+        const auto allDone = [&] { return done.load(std::memory_order_acquire) == bands; };
+        if (pollFor(kCallerPoll, allDone)) return;
+        std::unique_lock lock(mutex);
+        finished.wait(lock, allDone);
     }
 };
 
@@ -202,15 +215,15 @@ private:
 
     // The next task: polled for a while, then waited for asleep.
     std::function<void()> take() {
-        const auto until = Clock::now() + kWorkerPoll;
-        for (int i = 0;; ++i) {
-            if (queued_.load(std::memory_order_acquire) > 0) {
+        std::function<void()> task;
+        if (pollFor(kWorkerPoll, [&] {
+                if (queued_.load(std::memory_order_acquire) == 0) return false;
                 std::lock_guard lock(mutex_);
-                if (!queue_.empty()) return popLocked();
-            }
-            cpuRelax();
-            if ((i & 63) == 63 && Clock::now() > until) break;
-        }
+                if (queue_.empty()) return false;
+                task = popLocked();
+                return true;
+            }))
+            return task;
         std::unique_lock lock(mutex_);
         ++sleepers_;
         wake_.wait(lock, [this] { return !queue_.empty(); });
