@@ -30,15 +30,10 @@ namespace glint::editor {
 
 EditViewController::EditViewController(QWidget* parent) : kit::ViewController(parent) {
     setObjectName("EditViewController");
-    faceDetector_ = makeFaceDetector();
     renderQueue_ = new kit::RenderQueue(this);
-    faceSearch_ = new kit::RenderQueue(this);
     buildViews();
-    // The busy indicator shows while a preview renders or a face is searched.
+    // The busy indicator shows while a preview renders.
     connect(renderQueue_, &kit::RenderQueue::idle, this, &EditViewController::updateBusyIndicator);
-    connect(faceSearch_, &kit::RenderQueue::idle, this, &EditViewController::updateBusyIndicator);
-    // A new committed picture makes a face search under way stale.
-    connect(this, &EditViewController::workingImageChanged, faceSearch_, &kit::RenderQueue::cancel);
     installShortcuts();
     const auto& m = kit::screenMetrics();
     resize(int(m.width), int(m.height));
@@ -46,7 +41,6 @@ EditViewController::EditViewController(QWidget* parent) : kit::ViewController(pa
 
 EditViewController::~EditViewController() {
     renderQueue_->cancel();
-    faceSearch_->cancel();
     // The strips hold raw pointers to the sources: let them go first.
     for (kit::Strip* s : allStrips()) s->setSource(nullptr);
     // Then the tools: their watchers and queues call back into them and into
@@ -76,11 +70,6 @@ QWidget* EditViewController::blurSliderView() const { return tool<BlurTool>()->s
 
 QWidget* EditViewController::busyIndicator() const { return activityView_.data(); }
 
-void EditViewController::setFaceDetector(std::unique_ptr<FaceDetector> detector) {
-    // A search under way keeps the detector it started with.
-    faceDetector_ = detector ? std::shared_ptr<FaceDetector>(std::move(detector)) : std::make_shared<NoFaceDetector>();
-}
-
 void EditViewController::showBusyIndicator() {
     if (!activityView_) return;
     activityView_->setCenter(rect().center());
@@ -89,7 +78,9 @@ void EditViewController::showBusyIndicator() {
 
 void EditViewController::updateBusyIndicator() {
     if (!activityView_) return;
-    if (renderQueue_->isIdle() && faceSearch_->isIdle()) {
+    bool idle = renderQueue_->isIdle();
+    for (const auto& queue : busyQueues_) idle = idle && (!queue || queue->isIdle());
+    if (idle) {
         activityView_->stopAnimating();
     } else {
         activityView_->setCenter(rect().center());
@@ -97,10 +88,9 @@ void EditViewController::updateBusyIndicator() {
     }
 }
 
-void EditViewController::searchFace(const QImage& image, std::function<void(const FaceLandmarks&)> found) {
-    faceSearch_->submit([detector = faceDetector_, image] { return detector->detectFaceLandmarks(image); },
-                        [found = std::move(found)](const FaceLandmarks& f) { found(f); });
-    updateBusyIndicator();
+void EditViewController::watchBusyQueue(kit::RenderQueue* queue) {
+    busyQueues_.append(queue);
+    connect(queue, &kit::RenderQueue::idle, this, &EditViewController::updateBusyIndicator);
 }
 
 void EditViewController::setReceivedImage(const QImage& image) {
@@ -234,14 +224,12 @@ void EditViewController::commitContainerView(QWidget* view,
 void EditViewController::closeNonAnimatedPanelBeforeHistoryStep() {
     // A tool that previews over the picture is cancelled first, so the
     // history step never mixes with (or is undone by) an uncommitted preview.
-    if (slimView_->bottomConstant() == 0) faceCrossAction();
     for (EditorTool* t : tools_) t->closeForHistoryStep();
 }
 
 void EditViewController::runHistoryStep(bool undo) {
     if (refused_) return;
     renderQueue_->cancel();
-    faceSearch_->cancel();
     closeNonAnimatedPanelBeforeHistoryStep();
     animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, 0); });
     if (undo ? document_.undo() : document_.redo()) {

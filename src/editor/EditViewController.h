@@ -7,7 +7,6 @@
 #include "editor/BusyIndicator.h"
 #include "editor/EditorTool.h"
 #include "editor/PhotoDocument.h"
-#include "editor/FaceDetection.h"
 #include "kit/Panel.h"
 #include "kit/Strip.h"
 #include "kit/ViewController.h"
@@ -83,47 +82,28 @@ public:
     kit::Panel* btnView() const { return btnView_; }
 
     // ---- Panels (each pinned by its bottom constant) ----------------------
-    kit::Panel* slimView() const { return slimView_; }
-
     double btnviewBottomConst() const { return btnView_->bottomConstant(); }
-    double slimViewBottomConst() const { return slimView_->bottomConstant(); }
 
     // ---- Strips ----------------------------------------------------------
     kit::Strip* btnCollection() const { return btnCollection_; }
-    kit::Strip* faceCollectionView() const { return faceCollectionView_; }
     QList<kit::Strip*> allStrips() const;
 
-    // ---- Sliders ---------------------------------------------------------
-    FloatSlider* faceSlider() const { return faceSlider_; }
-    FloatSlider* eyeSlider() const { return eyeSlider_; }
-    FloatSlider* jawSlider() const { return jawSlider_; }
-    FloatSlider* noseSlider() const { return noseSlider_; }
-    FloatSlider* lipsSlider() const { return lipsSlider_; }
     // The Blur tool's floating slider (the other tools put it away).
     QWidget* blurSliderView() const;
     QWidget* busyIndicator() const;
     // Puts the busy indicator up at the screen's centre.
     void showBusyIndicator();
-    // Keeps the busy indicator up while the preview queue or the face search
-    // has work, and puts it away once both are idle.
+    // Keeps the busy indicator up while the preview queue or a watched
+    // queue has work, and puts it away once all are idle.
     void updateBusyIndicator();
+    // The busy indicator also follows `queue` (a tool's own work queue).
+    void watchBusyQueue(kit::RenderQueue* queue);
 
     // ---- History -----------------------------------------------------------
     // The committed picture and its history.
     PhotoDocument* document() { return &document_; }
 
     // ---- Tool state --------------------------------------------------------
-    int getindex() const { return getindex_; }
-    const QImage& faceCopiedImage() const { return faceCopiedImage_; }
-    const QImage& faceSliderCopyImage() const { return faceSliderCopyImage_; }
-    double scaleValue() const { return scaleValue_; }
-    const QList<QPointF>& convertedPoint() const { return convertedPoint_; }
-    FaceDetector* faceDetector() const { return faceDetector_.get(); }
-    // The face search runs off the UI thread through this queue (one search
-    // at a time, so the detector's own state is never shared between two).
-    kit::RenderQueue* faceSearch() const { return faceSearch_; }
-    // Replaces the face detector (the face tool, tests).
-    void setFaceDetector(std::unique_ptr<FaceDetector> detector);
 
     // Which tool's panel is up, if any (the tool strip alone: -1).
     int openTool() const;
@@ -175,20 +155,6 @@ public:
     void saveBtn();
     void presentShareScreen();
 
-    // ---- Closing of the other tools' panels -------------------------------
-    void facedoneAction();
-    void showFaceItem(int index, const FaceLandmarks& found);
-    // Searches the face of `image` off the UI thread with the busy indicator
-    // up; `found` runs on the UI thread unless the search was cancelled.
-    void searchFace(const QImage& image, std::function<void(const FaceLandmarks&)> found);
-    void faceCrossAction();
-    // Face tool items and sliders (FaceTools.cpp).
-    void selectFaceItem(int index);
-    void faceSliderAction(double radius);
-    void eyeSliderAction(double radius);
-    void jawSliderAction(double radius);
-    void noseSliderAction(double radius);
-    void lipsSliderAction(double radius);
 
     // Escape: cancels the open tool; false when none was open.
     bool cancelOpenTool();
@@ -204,7 +170,6 @@ protected:
 
 private:
     friend class EditorStripSource;
-    friend std::vector<EditorTool*> makeEditorTools(EditViewController* editor);
     void buildViews();
     void buildTopBar();
     void buildPanels();
@@ -217,13 +182,6 @@ private:
     void runHistoryStep(bool undo);
     void closeNonAnimatedPanelBeforeHistoryStep();
 
-    // Tool openings.
-    void openFaceTool();
-    void resetFaceTools();
-    void connectFaceSliders();
-    void convertFaceLandmarks(const FaceLandmarks& found);
-    void setupFaceSlider();
-    void applyFaceDistortion(const QList<QPointF>& centres, bool pinch, double scale, double radius);
 
     QImage receivedImage_;
     bool refused_ = false;
@@ -240,32 +198,15 @@ private:
     QToolButton* redoButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     kit::Panel* btnView_ = nullptr;
-    kit::Panel* slimView_ = nullptr;
     kit::Strip* btnCollection_ = nullptr;
-    kit::Strip* faceCollectionView_ = nullptr;
-    FloatSlider* faceSlider_ = nullptr;
-    FloatSlider* eyeSlider_ = nullptr;
-    FloatSlider* jawSlider_ = nullptr;
-    FloatSlider* noseSlider_ = nullptr;
-    FloatSlider* lipsSlider_ = nullptr;
     QPointer<BusyIndicator> activityView_;
     std::vector<std::unique_ptr<EditorStripSource>> sources_;
     std::vector<EditorTool*> tools_;
     kit::RenderQueue* renderQueue_ = nullptr;
+    QList<QPointer<kit::RenderQueue>> busyQueues_;
     kit::Panel* panelSlots_[int(PanelSlot::None)] = {};
 
     // Tool state.
-    int getindex_ = 1;
-    QImage faceCopiedImage_;
-    QImage faceSliderCopyImage_;
-    // What the face tool showed when it opened: Done with
-    // the picture still like this records nothing.
-    QImage faceOpeningImage_;
-    double scaleValue_ = -0.2;
-    QList<QPointF> convertedPoint_, leftEyeConvertedPoint_, rightEyeConvertedPoint_,
-        noseConvertedPoint_, lipsConvertedPoint_, medianConvertedPoint_;
-    std::shared_ptr<FaceDetector> faceDetector_;
-    kit::RenderQueue* faceSearch_ = nullptr;
 
     double animationSeconds_ = 0;
     bool fitScheduled_ = false;

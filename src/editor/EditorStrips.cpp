@@ -34,7 +34,6 @@ int EditorStripSource::numberOfSections() const { return 1; }
 int EditorStripSource::numberOfItems(int) const {
     switch (kind_) {
     case Kind::Tools: return int(imaging::editorToolIcons().size());
-    case Kind::FaceTools: return int(imaging::faceToolIcons().size());
     }
     return 0;
 }
@@ -42,7 +41,6 @@ int EditorStripSource::numberOfItems(int) const {
 QSizeF EditorStripSource::itemSize(StripIndex) const {
     switch (kind_) {
     case Kind::Tools: return {70, 60};
-    case Kind::FaceTools: return {80, 88};
     }
     return {70, 60};
 }
@@ -64,19 +62,6 @@ StripCell EditorStripSource::cell(StripIndex idx) const {
         c.cornerRadius = 12;
         c.selectedBorderColor = Qt::transparent;
         break;
-    case Kind::FaceTools: {
-        const bool sel = i == editor_->getindex_;
-        c.layout = StripCell::Layout::IconAndTitle;
-        c.image = kit::AssetCatalog::image(
-            sel ? imaging::tableItem(imaging::faceToolSelectedIcons(), editor_->getindex_, "faceToolSelectedIcons")
-                : imaging::tableItem(imaging::faceToolIcons(), i, "faceToolIcons"));
-        c.iconTint = sel ? theme::faceSelected() : theme::secondaryText();
-        c.iconSize = 36;
-        c.title = imaging::tableItem(imaging::faceToolTitles(), i, "faceToolTitles");
-        c.titleColor = sel ? theme::faceSelected() : theme::secondaryText();
-        c.titlePointSize = 10.5;
-        break;
-    }
     }
     return c;
 }

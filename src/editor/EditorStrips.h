@@ -11,7 +11,7 @@ class EditViewController;
 
 class EditorStripSource : public kit::StripSource {
 public:
-    enum class Kind { Tools, FaceTools };
+    enum class Kind { Tools };
     EditorStripSource(EditViewController* editor, Kind kind) : editor_(editor), kind_(kind) {}
     Kind kind() const { return kind_; }
 

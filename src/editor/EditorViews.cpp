@@ -194,60 +194,21 @@ void EditViewController::buildTopBar() {
 }
 
 void EditViewController::buildPanels() {
-    const auto surface = [](kit::Panel* p) { p->setSurface(theme::surface(), theme::kPanelCornerRadius); };
-    QToolButton* cancel = nullptr;
-    QToolButton* done = nullptr;
-
-    // Tool strip.
+    // The tool strip; the tools build their own panels.
     btnView_ = new kit::Panel(this, theme::kToolStripPanelHeight, 0);
     btnView_->setObjectName("btnView");
-    surface(btnView_);
-    {
-        auto* v = new QVBoxLayout(btnView_);
-        v->setContentsMargins(0, 14, 0, 18);
-        btnCollection_ = makeStrip(btnView_, "btnCollection", 72);
-        v->addWidget(btnCollection_);
-        v->addStretch(1);
-    }
-
-    // Face.
-    slimView_ = new kit::Panel(this, 236, -900);
-    slimView_->setObjectName("slimView");
-    surface(slimView_);
-    {
-        auto* v = new QVBoxLayout(slimView_);
-        v->setContentsMargins(0, 4, 0, 12);
-        v->setSpacing(4);
-        v->addLayout(headerRow(slimView_, tr("Face"), &cancel, &done, "face"));
-        connect(cancel, &QToolButton::clicked, this, [this] { faceCrossAction(); });
-        connect(done, &QToolButton::clicked, this, [this] { facedoneAction(); });
-        auto* sliders = new QWidget(slimView_);
-        sliders->setObjectName("slimBtnView");
-        sliders->setFixedHeight(32);
-        auto* row = new QHBoxLayout(sliders);
-        row->setContentsMargins(24, 0, 24, 0);
-        faceSlider_ = makeSlider(sliders, "faceSlider");
-        eyeSlider_ = makeSlider(sliders, "eyeSlider");
-        jawSlider_ = makeSlider(sliders, "jawSlider");
-        noseSlider_ = makeSlider(sliders, "noseSlider");
-        lipsSlider_ = makeSlider(sliders, "lipsSlider");
-        for (auto* s : {faceSlider_, eyeSlider_, jawSlider_, noseSlider_, lipsSlider_}) {
-            row->addWidget(s);
-            s->hide();
-        }
-        connectFaceSliders();
-        v->addWidget(sliders);
-        faceCollectionView_ = makeStrip(slimView_, "faceCollectionView", 96);
-        v->addWidget(faceCollectionView_);
-        v->addStretch(1);
-    }
+    btnView_->setSurface(theme::surface(), theme::kPanelCornerRadius);
+    auto* v = new QVBoxLayout(btnView_);
+    v->setContentsMargins(0, 14, 0, 18);
+    btnCollection_ = makeStrip(btnView_, "btnCollection", 72);
+    v->addWidget(btnCollection_);
+    v->addStretch(1);
 }
 
 void EditViewController::buildStrips() {
     using K = EditorStripSource::Kind;
     const std::pair<kit::Strip*, K> strips[] = {
         {btnCollection_, K::Tools},
-        {faceCollectionView_, K::FaceTools},
     };
     for (const auto& [strip, kind] : strips) {
         sources_.push_back(std::make_unique<EditorStripSource>(this, kind));

@@ -7,6 +7,7 @@
 #include "editor/ColorLookupTool.h"
 #include "editor/EffectsTool.h"
 #include "editor/EditViewController.h"
+#include "editor/FaceTool.h"
 #include "editor/FilterGroupTool.h"
 #include "editor/GifTool.h"
 #include "editor/FloatSlider.h"
@@ -32,7 +33,7 @@ namespace {
 Consts constants(const EditViewController* e) {
     return {e->btnviewBottomConst(), e->tool<FilterGroupTool>()->panel()->bottomConstant(), e->tool<BorderTool>()->panel()->bottomConstant(),
             e->tool<AdjustTool>()->panel()->bottomConstant(), e->tool<BrushTool>()->panel()->bottomConstant(), e->tool<GifTool>()->panel()->bottomConstant(),
-            e->tool<ColorLookupTool>()->panel()->bottomConstant(), e->tool<EffectsTool>()->panel()->bottomConstant(), e->slimViewBottomConst()};
+            e->tool<ColorLookupTool>()->panel()->bottomConstant(), e->tool<EffectsTool>()->panel()->bottomConstant(), e->tool<FaceTool>()->panel()->bottomConstant()};
 }
 
 const Consts kClosed{0, -1000, -1000, -300, -1000, -1000, -900, -900, -900};
@@ -155,6 +156,7 @@ private slots:
     void slimWithoutAFaceShowsTheAlert() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
+        auto* f = e->tool<FaceTool>();
         e->selectEditTool(EditViewController::Slim);
         test::waitForPreviews(e);
         const auto alerts = kit::Alert::visibleAlerts();
@@ -162,9 +164,9 @@ private slots:
         QCOMPARE(alerts.first()->title(), QString("Alert"));
         QCOMPARE(alerts.first()->message(), QString("No Face Found"));
         QCOMPARE(alerts.first()->actionTitles(), QStringList{"OK"});
-        QCOMPARE(e->slimViewBottomConst(), -900.0);
+        QCOMPARE(f->panel()->bottomConstant(), -900.0);
         QVERIFY(e->btnView()->isVisibleTo(e));
-        QVERIFY(!e->faceCopiedImage().isNull());
+        QVERIFY(!f->snapshot().isNull());
         QVERIFY(alerts.first()->trigger("OK"));
     }
 
@@ -179,24 +181,25 @@ private slots:
         QFETCH(double, scale);
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->setFaceDetector(std::make_unique<FakeDetector>(contourPoints));
+        auto* f = e->tool<FaceTool>();
+        f->setFaceDetector(std::make_unique<FakeDetector>(contourPoints));
         e->selectEditTool(EditViewController::Slim);
         test::waitForPreviews(e);
         QVERIFY(kit::Alert::visibleAlerts().isEmpty());
-        QCOMPARE(e->slimViewBottomConst(), 0.0);
+        QCOMPARE(f->panel()->bottomConstant(), 0.0);
         QVERIFY(!e->btnView()->isVisibleTo(e));
-        QVERIFY(e->faceSlider()->isVisibleTo(e));
-        QCOMPARE(e->convertedPoint().size(), contourPoints);
-        QCOMPARE(e->convertedPoint().first(), e->frontImageView()->viewPointForImagePoint(QPointF(100, 300)));
+        QVERIFY(f->faceSlider()->isVisibleTo(e));
+        QCOMPARE(f->contourPoints().size(), contourPoints);
+        QCOMPARE(f->contourPoints().first(), e->frontImageView()->viewPointForImagePoint(QPointF(100, 300)));
         const double expectedMax = contourPoints == 17
-                                       ? QLineF(e->convertedPoint()[3], e->convertedPoint()[14]).length()
+                                       ? QLineF(f->contourPoints()[3], f->contourPoints()[14]).length()
                                        : 10.0;
-        QCOMPARE(e->faceSlider()->maximumValue(), expectedMax);
-        QCOMPARE(e->faceSlider()->floatValue(), 0.0);
-        QCOMPARE(e->scaleValue(), scale);
+        QCOMPARE(f->faceSlider()->maximumValue(), expectedMax);
+        QCOMPARE(f->faceSlider()->floatValue(), 0.0);
+        QCOMPARE(f->slimScale(), scale);
         // An undo with the face panel up cancels the face tool first.
         e->undoBtn();
-        QCOMPARE(e->slimViewBottomConst(), -900.0);
+        QCOMPARE(f->panel()->bottomConstant(), -900.0);
         QVERIFY(e->btnView()->isVisibleTo(e));
         QVERIFY(e->document()->undoImages().isEmpty());
     }

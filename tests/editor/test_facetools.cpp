@@ -4,6 +4,7 @@
 // history entry and cancel none; items whose landmarks are missing do
 // nothing instead of reading past the points.
 #include "editor/EditViewController.h"
+#include "editor/FaceTool.h"
 #include "editor/FaceLandmarksDetector.h"
 #include "editor/FloatSlider.h"
 #include "fx/filters/FilterKinds.h"
@@ -52,13 +53,13 @@ QList<QPoint> changedPixels(const QImage& a, const QImage& b, int tolerance = 2)
     return out;
 }
 
-FloatSlider* sliderOf(EditViewController* e, int item) {
+FloatSlider* sliderOf(FaceTool* f, int item) {
     switch (item) {
-    case 1: return e->faceSlider();
-    case 2: return e->eyeSlider();
-    case 3: return e->jawSlider();
-    case 4: return e->noseSlider();
-    case 5: return e->lipsSlider();
+    case 1: return f->faceSlider();
+    case 2: return f->eyeSlider();
+    case 3: return f->jawSlider();
+    case 4: return f->noseSlider();
+    case 5: return f->lipsSlider();
     default: return nullptr;
     }
 }
@@ -202,24 +203,25 @@ private slots:
         if (photo.isNull()) QSKIP("the bundle holds a drawn stand-in, not the sample portrait");
         test::EditorHost host(photo);
         auto* e = host.editor;
-        e->setFaceDetector(std::make_unique<FaceLandmarksDetector>());
+        auto* face = e->tool<FaceTool>();
+        face->setFaceDetector(std::make_unique<FaceLandmarksDetector>());
         e->selectEditTool(EditViewController::Slim);
         test::waitForPreviews(e);
         QVERIFY(kit::Alert::visibleAlerts().isEmpty());
-        QCOMPARE(e->slimViewBottomConst(), 0.0);
-        QCOMPARE(e->convertedPoint().size(), 17);
-        QCOMPARE(e->scaleValue(), 0.1);
-        const QImage opened = e->faceCopiedImage();
+        QCOMPARE(face->panel()->bottomConstant(), 0.0);
+        QCOMPARE(face->contourPoints().size(), 17);
+        QCOMPARE(face->slimScale(), 0.1);
+        const QImage opened = face->snapshot();
 
-        e->didSelectItem(e->faceCollectionView(), {0, item});
+        e->didSelectItem(face->itemStrip(), {0, item});
 
         test::waitForPreviews(e);
-        QCOMPARE(e->getindex(), item);
-        FloatSlider* slider = sliderOf(e, item);
-        for (int i = 1; i <= 5; ++i) QCOMPARE(sliderOf(e, i)->isVisibleTo(e), i == item);
+        QCOMPARE(face->item(), item);
+        FloatSlider* slider = sliderOf(face, item);
+        for (int i = 1; i <= 5; ++i) QCOMPARE(sliderOf(face, i)->isVisibleTo(e), i == item);
         QVERIFY(slider->isEnabled());
         QVERIFY(slider->maximumValue() > 5);
-        const QImage base = e->faceSliderCopyImage();
+        const QImage base = face->distortionBase();
         QCOMPARE(kit::pointSize(base), QSizeF(e->frontImageView()->size()));
 
         // The landmarks of the base picture, in its pixels.
@@ -253,11 +255,11 @@ private slots:
 
         // "Orignal" shows the picture the tool opened with.
         slider->setValue(500);
-        e->didSelectItem(e->faceCollectionView(), {0, 0});
-        QCOMPARE(e->getindex(), 0);
+        e->didSelectItem(face->itemStrip(), {0, 0});
+        QCOMPARE(face->item(), 0);
         QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), opened), 0);
-        for (int i = 1; i <= 5; ++i) QVERIFY(!sliderOf(e, i)->isVisibleTo(e));
-        e->faceCrossAction();
+        for (int i = 1; i <= 5; ++i) QVERIFY(!sliderOf(face, i)->isVisibleTo(e));
+        face->cancel();
     }
 
     void itemsBuildOnOneAnother() {
@@ -266,19 +268,20 @@ private slots:
         if (photo.isNull()) QSKIP("the bundle holds a drawn stand-in, not the sample portrait");
         test::EditorHost host(photo);
         auto* e = host.editor;
-        e->setFaceDetector(std::make_unique<FaceLandmarksDetector>());
+        auto* f = e->tool<FaceTool>();
+        f->setFaceDetector(std::make_unique<FaceLandmarksDetector>());
         e->selectEditTool(EditViewController::Slim);
         test::waitForPreviews(e);
-        e->didSelectItem(e->faceCollectionView(), {0, 2});
+        e->didSelectItem(f->itemStrip(), {0, 2});
         test::waitForPreviews(e);
-        e->eyeSlider()->setValue(1000);
+        f->eyeSlider()->setValue(1000);
         const QImage bigEyes = e->frontImageView()->image();
         // Lips start from the picture with the bigger eyes.
-        e->didSelectItem(e->faceCollectionView(), {0, 5});
+        e->didSelectItem(f->itemStrip(), {0, 5});
         test::waitForPreviews(e);
-        QVERIFY(test::maxChannelDifference(e->faceSliderCopyImage(), bigEyes) <= 2);
-        QVERIFY(!e->eyeSlider()->isVisibleTo(e));
-        e->faceCrossAction();
+        QVERIFY(test::maxChannelDifference(f->distortionBase(), bigEyes) <= 2);
+        QVERIFY(!f->eyeSlider()->isVisibleTo(e));
+        f->cancel();
     }
 
     void doneKeepsOneEntryCancelNone_data() {
@@ -290,39 +293,41 @@ private slots:
     void doneWithNothingMovedRecordsNothing() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->setFaceDetector(std::make_unique<FixedDetector>(100));
+        auto* f = e->tool<FaceTool>();
+        f->setFaceDetector(std::make_unique<FixedDetector>(100));
         const qint64 committed = e->backUpImage().cacheKey();
         e->selectEditTool(EditViewController::Slim);
         test::waitForPreviews(e);
-        QCOMPARE(e->slimViewBottomConst(), 0.0);
-        e->didSelectItem(e->faceCollectionView(), {0, 2});
+        QCOMPARE(f->panel()->bottomConstant(), 0.0);
+        e->didSelectItem(f->itemStrip(), {0, 2});
         test::waitForPreviews(e);
-        e->facedoneAction();
+        f->done();
         QCOMPARE(e->document()->undoImages().size(), 1);
         QCOMPARE(e->backUpImage().cacheKey(), committed);
-        QCOMPARE(e->slimViewBottomConst(), -900.0);
+        QCOMPARE(f->panel()->bottomConstant(), -900.0);
     }
 
     void doneKeepsOneEntryCancelNone() {
         QFETCH(bool, done);
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->setFaceDetector(std::make_unique<FixedDetector>(100));
+        auto* f = e->tool<FaceTool>();
+        f->setFaceDetector(std::make_unique<FixedDetector>(100));
         const QImage before = e->backUpImage();
         const int entries = e->document()->undoImages().size();
         e->selectEditTool(EditViewController::Slim);
         test::waitForPreviews(e);
-        QCOMPARE(e->slimViewBottomConst(), 0.0);
-        e->didSelectItem(e->faceCollectionView(), {0, 2});
+        QCOMPARE(f->panel()->bottomConstant(), 0.0);
+        e->didSelectItem(f->itemStrip(), {0, 2});
         test::waitForPreviews(e);
-        e->eyeSlider()->setValue(1000);
+        f->eyeSlider()->setValue(1000);
         const QImage shaped = e->frontImageView()->image();
-        QVERIFY(test::maxChannelDifference(shaped, e->faceSliderCopyImage()) > 0);
-        if (done) e->facedoneAction();
-        else e->faceCrossAction();
-        QCOMPARE(e->slimViewBottomConst(), -900.0);
+        QVERIFY(test::maxChannelDifference(shaped, f->distortionBase()) > 0);
+        if (done) f->done();
+        else f->cancel();
+        QCOMPARE(f->panel()->bottomConstant(), -900.0);
         QVERIFY(e->btnView()->isVisibleTo(e));
-        QCOMPARE(e->getindex(), 1);
+        QCOMPARE(f->item(), 1);
         if (done) {
             QCOMPARE(e->document()->undoImages().size(), entries + 1);
             QCOMPARE(test::maxChannelDifference(e->backUpImage(), shaped), 0);
@@ -332,7 +337,7 @@ private slots:
         } else {
             QCOMPARE(e->document()->undoImages().size(), entries);
             QCOMPARE(test::maxChannelDifference(e->backUpImage(), before), 0);
-            QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), e->faceCopiedImage()), 0);
+            QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), f->snapshot()), 0);
         }
     }
 
@@ -411,7 +416,8 @@ private slots:
         media::FaceLandmarkFinder noModel(QDir::temp().filePath("no-such-dir/landmarks.dat"));
         test::EditorHost host(photo.isNull() ? test::naturalImage(600, 800) : photo);
         auto* e = host.editor;
-        e->setFaceDetector(std::make_unique<FaceLandmarksDetector>(&noModel));
+        auto* f = e->tool<FaceTool>();
+        f->setFaceDetector(std::make_unique<FaceLandmarksDetector>(&noModel));
         e->selectEditTool(EditViewController::Slim);
         test::waitForPreviews(e);
         const auto alerts = kit::Alert::visibleAlerts();
@@ -419,7 +425,7 @@ private slots:
         QVERIFY2(alerts.first()->message().startsWith("Face detection is unavailable: "),
                  qPrintable(alerts.first()->message()));
         QVERIFY(alerts.first()->message().size() > QString("Face detection is unavailable: ").size());
-        QCOMPARE(e->slimViewBottomConst(), -900.0);
+        QCOMPARE(f->panel()->bottomConstant(), -900.0);
         QVERIFY(alerts.first()->trigger("OK"));
     }
 
@@ -438,10 +444,11 @@ private slots:
         QFETCH(bool, opens);
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
+        auto* f = e->tool<FaceTool>();
         test::settle();
         auto state = std::make_shared<HeldDetector::State>();
         const HeldDetector::Release release{state};
-        e->setFaceDetector(std::make_unique<HeldDetector>(state));
+        f->setFaceDetector(std::make_unique<HeldDetector>(state));
         e->selectEditTool(EditViewController::Slim);
         {
             std::unique_lock lock(state->mutex);
@@ -449,16 +456,16 @@ private slots:
         }
         // The UI thread is back while the search runs.
         QVERIFY(e->busyIndicator() && e->busyIndicator()->isVisible());
-        QCOMPARE(e->slimViewBottomConst(), -900.0);
-        if (meanwhile == "cancel") e->faceCrossAction();
+        QCOMPARE(f->panel()->bottomConstant(), -900.0);
+        if (meanwhile == "cancel") f->cancel();
         if (meanwhile == "effects") e->selectEditTool(EditViewController::Effects);
         if (meanwhile == "undo") e->undoBtn();
         state->release();
         test::waitForPreviews(e);
         test::settle();
         QVERIFY(state->thread.load() != QThread::currentThread());
-        QCOMPARE(e->slimViewBottomConst(), opens ? 0.0 : -900.0);
-        QCOMPARE(e->convertedPoint().isEmpty(), !opens);
+        QCOMPARE(f->panel()->bottomConstant(), opens ? 0.0 : -900.0);
+        QCOMPARE(f->contourPoints().isEmpty(), !opens);
         QVERIFY(kit::Alert::visibleAlerts().isEmpty());
         QVERIFY(!e->busyIndicator()->isVisible());
     }
@@ -476,29 +483,30 @@ private slots:
         QFETCH(QString, usable);
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->setFaceDetector(std::make_unique<FixedDetector>(keep));
+        auto* f = e->tool<FaceTool>();
+        f->setFaceDetector(std::make_unique<FixedDetector>(keep));
         e->selectEditTool(EditViewController::Slim);
         test::waitForPreviews(e);
-        QCOMPARE(e->slimViewBottomConst(), 0.0);
-        QCOMPARE(e->faceSlider()->maximumValue(), 10.0);  // not a full contour
-        QCOMPARE(e->scaleValue(), 0.0);
+        QCOMPARE(f->panel()->bottomConstant(), 0.0);
+        QCOMPARE(f->faceSlider()->maximumValue(), 10.0);  // not a full contour
+        QCOMPARE(f->slimScale(), 0.0);
         for (int item = 1; item <= 5; ++item) {
-            e->didSelectItem(e->faceCollectionView(), {0, item});
+            e->didSelectItem(f->itemStrip(), {0, item});
             test::waitForPreviews(e);
             const QImage base = e->frontImageView()->image();
-            FloatSlider* slider = sliderOf(e, item);
+            FloatSlider* slider = sliderOf(f, item);
             QVERIFY(slider->isVisibleTo(e));
             QCOMPARE(slider->isEnabled(), usable[item - 1] == '1');
             if (!slider->isEnabled()) QCOMPARE(slider->maximumValue(), 0.0);
             // Every action, even with a value forced in, reads no missing point.
-            e->faceSliderAction(20);
-            e->eyeSliderAction(20);
-            e->jawSliderAction(20);
-            e->noseSliderAction(20);
-            e->lipsSliderAction(20);
+            f->faceSliderAction(20);
+            f->eyeSliderAction(20);
+            f->jawSliderAction(20);
+            f->noseSliderAction(20);
+            f->lipsSliderAction(20);
             if (keep == 0) QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), base), 0);
         }
-        e->faceCrossAction();
+        f->cancel();
     }
 };
 

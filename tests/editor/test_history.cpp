@@ -6,6 +6,7 @@
 #include "editor/ColorLookupTool.h"
 #include "editor/EffectsTool.h"
 #include "editor/EditViewController.h"
+#include "editor/FaceTool.h"
 #include "editor/FilterGroupTool.h"
 #include "imaging/Categories.h"
 #include "imaging/FilterCatalog.h"
@@ -262,13 +263,14 @@ private slots:
         QFETCH(int, tool);
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->setFaceDetector(std::make_unique<OneFace>());
+        auto* f = e->tool<FaceTool>();
+        f->setFaceDetector(std::make_unique<OneFace>());
         keepLookup(e, 1, 0);
         const QImage committed = e->backUpImage();
         e->selectEditTool(tool);
         test::waitForPreviews(e);
         if (tool == EditViewController::Color) e->tool<ColorLookupTool>()->applyLookup(2, 0);
-        if (tool == EditViewController::Slim) e->noseSliderAction(30);
+        if (tool == EditViewController::Slim) f->noseSliderAction(30);
         if (tool == EditViewController::Brush) e->tool<BrushTool>()->strokes()->commit(test::solidImage(4, 4, Qt::red));
         QCOMPARE(e->openTool(), tool);
         e->undoBtn();
@@ -276,7 +278,7 @@ private slots:
         QCOMPARE(e->openTool(), -1);
         QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), -900.0);
         QCOMPARE(e->tool<EffectsTool>()->panel()->bottomConstant(), -900.0);
-        QCOMPARE(e->slimViewBottomConst(), -900.0);
+        QCOMPARE(f->panel()->bottomConstant(), -900.0);
         QCOMPARE(e->tool<BrushTool>()->panel()->bottomConstant(), -1000.0);
         QVERIFY(!e->tool<BrushTool>()->isActive());
         QVERIFY(e->tool<BrushTool>()->strokes()->undoImages().isEmpty());

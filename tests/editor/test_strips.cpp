@@ -6,6 +6,7 @@
 #include "editor/ColorLookupTool.h"
 #include "editor/EffectsTool.h"
 #include "editor/EditViewController.h"
+#include "editor/FaceTool.h"
 #include "editor/FilterGroupTool.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
@@ -150,10 +151,11 @@ private slots:
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
+        auto* f = e->tool<FaceTool>();
         auto cellOf = [](kit::Strip* s, int item) { return s->source()->cell({0, item}); };
         // The face strip marks "Face" (item 1); the others mark item 0.
-        QCOMPARE(cellOf(e->faceCollectionView(), 1).titleColor, theme::faceSelected());
-        QVERIFY(cellOf(e->faceCollectionView(), 0).titleColor != theme::faceSelected());
+        QCOMPARE(cellOf(f->itemStrip(), 1).titleColor, theme::faceSelected());
+        QVERIFY(cellOf(f->itemStrip(), 0).titleColor != theme::faceSelected());
         QCOMPARE(cellOf(adjust->strip(), 0).titleColor, theme::accent());
         QCOMPARE(cellOf(e->tool<FilterGroupTool>()->categoryStrip(), 0).background, theme::accent());
         QVERIFY(cellOf(e->tool<BorderTool>()->colorStrip(), 0).borderColor.alpha() > 0);

@@ -1,4 +1,5 @@
 #include "editor/support/EditorFixture.h"
+#include "editor/FaceTool.h"
 #include "imaging/Categories.h"
 #include "kit/RenderQueue.h"
 #include "kit/ViewController.h"
@@ -54,7 +55,7 @@ EditorHost::~EditorHost() = default;
 
 void waitForPreviews(editor::EditViewController* editor) {
     QVERIFY(editor->renderQueue()->waitUntilIdle(10000));
-    QVERIFY(editor->faceSearch()->waitUntilIdle(10000));
+    QVERIFY(editor->tool<editor::FaceTool>()->search()->waitUntilIdle(10000));
 }
 
 }  // namespace glint::test
