@@ -292,6 +292,22 @@ private slots:
         QVERIFY(b->isActive());
         QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(b->paintView()->image().cacheKey(), painted);
+
+        // With no stroke left the key still stays with the brush: the
+        // photo's history is not touched while the tool works.
+        auto* e = host.editor;
+        const qsizetype entries = e->document()->undoImages().size();
+        for (int i = 0; i < 2; ++i) QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(b->isActive());
+        QCOMPARE(e->document()->undoImages().size(), entries);
+        // Once the tool is done the keys step through the photo's history.
+        QTest::keyClick(host.window.get(), Qt::Key_Y, Qt::ControlModifier);
+        const QImage before = e->backUpImage();
+        b->done();
+        QCOMPARE(e->document()->undoImages().size(), entries + 1);
+        QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(e->document()->undoImages().size(), entries);
+        QCOMPARE(e->backUpImage().cacheKey(), before.cacheKey());
     }
 
     // ---- Modes and size ------------------------------------------------------------
