@@ -223,16 +223,15 @@ void AdjustTool::build() {
     source_ = std::make_unique<AdjustmentStripSource>(this);
     strip_->setSource(source_.get());
     preview_ = new SliderPreview(editor_, this);
-    editor_->setPanelSlot(EditViewController::PanelSlot::Adjust, panel_);
+    editor_->registerPanel(panel_, -300);
 }
 
 bool AdjustTool::open() {
     // Until an adjustment is picked the slider drives nothing: keep it out of sight.
     if (!current_) slider_->hide();
     editor_->blurSliderView()->hide();
-    editor_->animateForHalfSecond([](EditViewController* vc) {
-        vc->applyPanelLayout(EditViewController::PanelLayout::Adjust);
-    });
+    // The panel covers the tool strip.
+    editor_->animateForHalfSecond([this](EditViewController* vc) { vc->showToolPanel(panel_, {.toolStrip = -300}); });
     return true;
 }
 

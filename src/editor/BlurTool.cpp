@@ -67,9 +67,7 @@ bool BlurTool::open() {
     // radius outlives this editor; a new editor's slider would not know it).
     slider_->setFloatValue(keptBlurRadius());
     render(keptBlurRadius());
-    editor_->animateForHalfSecond([](EditViewController* vc) {
-        vc->applyPanelLayout(EditViewController::PanelLayout::Strip, -300);
-    });
+    editor_->animateForHalfSecond([](EditViewController* vc) { vc->showToolStripOnly(); });
     return true;
 }
 

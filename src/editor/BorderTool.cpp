@@ -222,7 +222,7 @@ void BorderTool::build() {
             [this] { scaleSlider_->setFloatValue(photoView_->scale()); });
     source_ = std::make_unique<BorderColorSource>(this);
     colorStrip_->setSource(source_.get());
-    editor_->setPanelSlot(EditViewController::PanelSlot::Border, panel_);
+    editor_->registerPanel(panel_, -1000);
 }
 
 bool BorderTool::open() {
@@ -254,9 +254,7 @@ bool BorderTool::open() {
     // turn it was given last time (it starts at 0.8 of the square).
     photoView_->recentre();
     scaleSlider_->setFloatValue(photoView_->scale());
-    editor_->animateForHalfSecond([](EditViewController* vc) {
-        vc->applyPanelLayout(EditViewController::PanelLayout::Border);
-    });
+    editor_->animateForHalfSecond([this](EditViewController* vc) { vc->showToolPanel(panel_, {}); });
     return true;
 }
 

@@ -258,7 +258,7 @@ void BrushTool::build() {
     paintView_->installEventFilter(input_);
     touchIndicator_ = new TouchIndicatorGestureRecognizer(paintView_, [this] { return active_; }, this);
 
-    editor_->setPanelSlot(EditViewController::PanelSlot::Brush, panel_);
+    editor_->registerPanel(panel_, -1000);
 }
 
 bool BrushTool::isOpen() const { return panel_->bottomConstant() == 0; }
@@ -281,8 +281,7 @@ bool BrushTool::open() {
     strokes_.reset(paintView_->image());
     active_ = true;
     pattern_ = patternImage(patternIndex_);
-    editor_->animateForHalfSecond(
-        [](EditViewController* vc) { vc->applyPanelLayout(EditViewController::PanelLayout::Brush); });
+    editor_->animateForHalfSecond([this](EditViewController* vc) { vc->showToolPanel(panel_, {}); });
     canvasView_->lower();
     return true;
 }

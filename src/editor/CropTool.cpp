@@ -10,7 +10,6 @@
 
 namespace glint::editor {
 
-using PanelLayout = EditViewController::PanelLayout;
 
 CropTool::CropTool(EditViewController* editor) : EditorTool(editor) { setObjectName("cropTool"); }
 
@@ -45,7 +44,7 @@ bool CropTool::open() {
     cropper->setDelegate(this);
     cropper_ = cropper;
     editor_->present(cropper, true, {});
-    editor_->animateForHalfSecond([](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
+    editor_->animateForHalfSecond([](EditViewController* vc) { vc->showToolStripOnly(); });
     return true;
 }
 
@@ -62,12 +61,9 @@ void CropTool::applyCropResult(Cropper* cropper, std::optional<CropState> state)
     const QImage source = cropper ? cropper->sourceImage() : QImage();
     if (cropper) cropper->dismiss(true);
     cropper_ = nullptr;
-    // Every ending closes the same way, with the filter panel out of sight,
+    // Every ending closes the same way, at once, with the tool strip alone,
     // whether a crop was kept or not.
-    const auto closeLayout = [this] {
-        editor_->animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
-    };
-    editor_->animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, 0); });
+    const auto closeLayout = [this] { editor_->animate(0, [](EditViewController* vc) { vc->showToolStripOnly(); }); };
     const QImage cropped = state ? cropImage(source, *state) : QImage();
     if (cropped.isNull()) {
         closeLayout();

@@ -20,6 +20,7 @@
 #include "kit/Snapshot.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <QKeySequence>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -60,10 +61,6 @@ QList<kit::Strip*> EditViewController::allStrips() const {
 
 EditorTool* EditViewController::toolAt(int index) const {
     return index >= 0 && index < int(tools_.size()) ? tools_[index] : nullptr;
-}
-
-void EditViewController::setPanelSlot(PanelSlot slot, kit::Panel* panel) {
-    if (slot != PanelSlot::None) panelSlots_[int(slot)] = panel;
 }
 
 QWidget* EditViewController::blurSliderView() const { return tool<BlurTool>()->sliderView(); }
@@ -231,14 +228,14 @@ void EditViewController::runHistoryStep(bool undo) {
     if (refused_) return;
     renderQueue_->cancel();
     closeNonAnimatedPanelBeforeHistoryStep();
-    animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, 0); });
     if (undo ? document_.undo() : document_.redo()) {
         frontImageView_->setImage(backUpImage());
         backUpimageView_->setImage(backUpImage());
         // The filter-group tool works on the picture now on screen.
         resetFilterPreviews();
     }
-    animate(0, [](EditViewController* vc) { vc->applyPanelLayout(PanelLayout::Strip, -300); });
+    // The panels close at once, the tool strip alone stays up.
+    animate(0, [](EditViewController* vc) { vc->showToolStripOnly(); });
 }
 
 void EditViewController::undoBtn() { runHistoryStep(true); }
@@ -277,53 +274,34 @@ void EditViewController::setPanel(kit::Panel* panel, double constant) {
     panel->setBottomConstant(constant, animationSeconds_);
 }
 
-namespace {
-
-using Layout = EditViewController::PanelLayout;
-using Slot = EditViewController::PanelSlot;
-constexpr double kGivenFilterConstant = 1;  // stands for the constant applyPanelLayout is given
-
-// The bottom constants of the six sliding panels in each layout, the panel
-// brought to the front, and whether the picture goes behind everything.
-struct PanelLayoutRow {
-    Layout layout;
-    double toolStrip, filters, border, adjust, brush, gif;
-    Slot raised;
-    bool lowerPicture;
-};
-constexpr PanelLayoutRow kPanelLayouts[] = {
-    //  layout               strip  filters               border  adjust  brush  gif    front            picture back
-    {Layout::FilterGroups, -300, 0, -1000, -300, -1000, -1000, Slot::Filters, true},
-    {Layout::Brush, 0, -1000, -1000, -300, 0, -1000, Slot::Brush, false},
-    {Layout::Gif, 0, -1000, -1000, -300, -1000, 0, Slot::Gif, false},
-    {Layout::Adjust, -300, -1000, -1000, 0, -1000, -1000, Slot::Adjust, false},
-    {Layout::Border, 0, -1000, 0, -300, -1000, -1000, Slot::Border, false},
-    {Layout::Strip, 0, kGivenFilterConstant, -1000, -300, -1000, -1000, Slot::None, true},
-    {Layout::Hidden, 0, -1000, -1000, -300, -1000, -1000, Slot::None, false},
-};
-
-}  // namespace
-
-void EditViewController::applyPanelLayout(PanelLayout layout, double filterConstant) {
-    for (const PanelLayoutRow& row : kPanelLayouts) {
-        if (row.layout != layout) continue;
-        const double constants[] = {row.toolStrip, row.filters == kGivenFilterConstant ? filterConstant : row.filters,
-                                    row.border,    row.adjust,
-                                    row.brush,     row.gif};
-        for (int i = 0; i < int(PanelSlot::None); ++i)
-            if (panelSlots_[i]) setPanel(panelSlots_[i], constants[i]);
-        if (row.raised != PanelSlot::None && panelSlots_[int(row.raised)]) panelSlots_[int(row.raised)]->raise();
-        if (row.lowerPicture) containerView_->lower();
-        return;
-    }
+void EditViewController::registerPanel(kit::Panel* panel, double hiddenConstant, double parkedConstant) {
+    panels_.push_back({panel, hiddenConstant, parkedConstant});
 }
 
-void EditViewController::hideToolPanels() { applyPanelLayout(PanelLayout::Hidden); }
+void EditViewController::placePanels(kit::Panel* open, double toolStrip, bool parked, bool pictureBehind) {
+    setPanel(btnView_, toolStrip);
+    for (const RegisteredPanel& p : panels_)
+        setPanel(p.panel, p.panel == open ? 0 : parked ? p.parkedConstant : p.hiddenConstant);
+    if (open) open->raise();
+    if (pictureBehind) containerView_->lower();
+}
+
+void EditViewController::showToolPanel(kit::Panel* panel, PanelLayout layout) {
+    placePanels(panel, layout.toolStrip, false, layout.pictureBehind);
+}
+
+void EditViewController::hideToolPanels() { placePanels(nullptr, 0, false, false); }
+
+void EditViewController::showToolStripOnly() { placePanels(nullptr, 0, true, true); }
 
 int EditViewController::openTool() const {
-    // Tools that can be open together are asked topmost first.
-    for (int index : {Slim, Effects, Brush, Gif, Border, Adjust, Dreamy, Color, Blur})
-        if (EditorTool* t = toolAt(index); t && t->isOpen()) return index;
+    // Tools can be open together (a panel that stays up under the next
+    // tool's): the one opened last is on top.
+    for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
+        if ((*it)->isOpen()) return int(std::find(tools_.begin(), tools_.end(), *it) - tools_.begin());
+    // A tool opened other than through the tool strip.
+    for (int i = 0; i < int(tools_.size()); ++i)
+        if (tools_[i]->isOpen()) return i;
     return -1;
 }
 
@@ -391,7 +369,9 @@ void EditViewController::selectEditTool(int index) {
     // Opening a tool replaces the preview: work under way for it is stale.
     renderQueue_->cancel();
     for (EditorTool* each : tools_) each->dropPendingWork();
-    t->open();
+    if (!t->open()) return;
+    opened_.erase(std::remove(opened_.begin(), opened_.end(), t), opened_.end());
+    opened_.push_back(t);
 }
 
 }  // namespace glint::editor

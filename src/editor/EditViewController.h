@@ -40,12 +40,14 @@ public:
     // The ten tools of the tool strip, by item index.
     enum Tool { Crop = 0, Dreamy, Color, Gif, Brush, Border, Adjust, Blur, Effects, Slim, ToolCount };
 
-    // The fixed arrangements of the six sliding panels (one row each in
-    // EditViewController.cpp's layout table).
-    enum class PanelLayout { FilterGroups, Brush, Gif, Adjust, Border, Strip, Hidden };
-    // The six sliding panels the layouts place; tools hand theirs in.
-    enum class PanelSlot { ToolStrip, Filters, Border, Adjust, Brush, Gif, None };
-    void setPanelSlot(PanelSlot slot, kit::Panel* panel);
+    // How the screen stands while one tool's sliding panel is open: that
+    // panel at 0 and in front, every other registered panel at its hidden
+    // constant, the tool strip at `toolStrip`, and the picture behind every
+    // panel or not. Each tool keeps its own.
+    struct PanelLayout {
+        double toolStrip = 0;
+        bool pictureBehind = false;
+    };
 
     // ---- Tools -------------------------------------------------------------
     // The tools in tool-strip order.
@@ -105,7 +107,8 @@ public:
 
     // ---- Tool state --------------------------------------------------------
 
-    // Which tool's panel is up, if any (the tool strip alone: -1).
+    // Which tool is open, if any (the tool strip alone: -1); of tools open
+    // together, the one opened last.
     int openTool() const;
 
     // The newest-wins queue the filter-tile and lookup previews render
@@ -134,11 +137,20 @@ public:
     void fitContainer();
 
     // ---- Panels --------------------------------------------------------------
-    // Sets the six sliding panels to a layout; `filterConstant` is the
-    // filter panel's constant of the strip layout.
-    void applyPanelLayout(PanelLayout layout, double filterConstant = -300);
-    // Closes every sliding panel (the tool strip stays up).
+    // A tool's sliding panel, placed by the layouts: it rests at
+    // `hiddenConstant` while closed, and at `parkedConstant` while the tool
+    // strip stands alone.
+    void registerPanel(kit::Panel* panel, double hiddenConstant, double parkedConstant);
+    void registerPanel(kit::Panel* panel, double hiddenConstant) {
+        registerPanel(panel, hiddenConstant, hiddenConstant);
+    }
+    // Opens a registered panel with its tool's layout.
+    void showToolPanel(kit::Panel* panel, PanelLayout layout);
+    // Closes every registered panel (the tool strip stays up).
     void hideToolPanels();
+    // The tool strip alone: every registered panel parked, the picture
+    // behind them (after a crop, a history step, with the blur slider).
+    void showToolStripOnly();
     // Runs `body` with panel moves animated over 0.5 seconds.
     void animateForHalfSecond(const std::function<void(EditViewController*)>& body);
     // Runs `body` with panel moves animated over `seconds` (0: at once).
@@ -179,6 +191,7 @@ private:
     void installShortcuts();
     void scheduleContainerFit();
     void setPanel(kit::Panel* panel, double constant);
+    void placePanels(kit::Panel* open, double toolStrip, bool parked, bool pictureBehind);
     void runHistoryStep(bool undo);
     void closeNonAnimatedPanelBeforeHistoryStep();
 
@@ -204,7 +217,14 @@ private:
     std::vector<EditorTool*> tools_;
     kit::RenderQueue* renderQueue_ = nullptr;
     QList<QPointer<kit::RenderQueue>> busyQueues_;
-    kit::Panel* panelSlots_[int(PanelSlot::None)] = {};
+    struct RegisteredPanel {
+        kit::Panel* panel;
+        double hiddenConstant;
+        double parkedConstant;
+    };
+    std::vector<RegisteredPanel> panels_;
+    // The tools in the order they were last opened through the tool strip.
+    std::vector<EditorTool*> opened_;
 
     // Tool state.
 

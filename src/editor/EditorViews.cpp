@@ -152,7 +152,6 @@ void EditViewController::buildViews() {
 
     buildTopBar();
     buildPanels();
-    setPanelSlot(PanelSlot::ToolStrip, btnView_);
     tools_ = makeEditorTools(this);
     for (EditorTool* t : tools_) t->build();
     buildStrips();

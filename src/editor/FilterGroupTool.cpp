@@ -124,13 +124,15 @@ void FilterGroupTool::build() {
     categoryStrip_->setSource(categorySource_.get());
     categoryStrip_->setItemSpacing(8);
     connect(tileStrip_, &kit::Strip::scrolled, this, [this] { syncFilterCategoryBar(); });
-    editor_->setPanelSlot(EditViewController::PanelSlot::Filters, panel_);
+    // Out of sight while closed, a little nearer while the tool strip stands alone.
+    editor_->registerPanel(panel_, -1000, -300);
 }
 
 bool FilterGroupTool::open() {
     editor_->blurSliderView()->hide();
-    editor_->animateForHalfSecond([](EditViewController* vc) {
-        vc->applyPanelLayout(EditViewController::PanelLayout::FilterGroups);
+    // The panel covers the tool strip; the picture goes behind it.
+    editor_->animateForHalfSecond([this](EditViewController* vc) {
+        vc->showToolPanel(panel_, {.toolStrip = -300, .pictureBehind = true});
     });
     return true;
 }

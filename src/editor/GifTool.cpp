@@ -106,7 +106,7 @@ void GifTool::build() {
     overlayView_->setContentMode(kit::ContentMode::ScaleToFill);
     source_ = std::make_unique<GifStripSource>();
     gifStrip_->setSource(source_.get());
-    editor_->setPanelSlot(EditViewController::PanelSlot::Gif, panel_);
+    editor_->registerPanel(panel_, -1000);
 }
 
 bool GifTool::open() {
@@ -118,9 +118,7 @@ bool GifTool::open() {
     overlayView_->setGeometry(bounds);
     photoView_->setContentMode(kit::ContentMode::ScaleAspectFit);
     photoView_->setImage(editor_->frontImageView()->image());
-    editor_->animateForHalfSecond([](EditViewController* vc) {
-        vc->applyPanelLayout(EditViewController::PanelLayout::Gif);
-    });
+    editor_->animateForHalfSecond([this](EditViewController* vc) { vc->showToolPanel(panel_, {}); });
     containerView_->lower();
     return true;
 }

@@ -139,6 +139,24 @@ private slots:
         QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), 0.0);
     }
 
+    // The lookup panel stays up under a tool opened after it: Escape closes
+    // the tool on top first, then the one under it.
+    void escapeClosesTheToolOnTopFirst() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        e->selectEditTool(EditViewController::Color);
+        e->selectEditTool(EditViewController::Blur);
+        QCOMPARE(e->openTool(), int(EditViewController::Blur));
+        QVERIFY(e->cancelOpenTool());
+        QVERIFY(!e->blurSliderView()->isVisibleTo(e));
+        QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), 0.0);
+        QCOMPARE(e->openTool(), int(EditViewController::Color));
+        QVERIFY(e->cancelOpenTool());
+        QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), -900.0);
+        QCOMPARE(e->openTool(), -1);
+        QVERIFY(!e->cancelOpenTool());
+    }
+
     void effectsOpenOnTheFirstCategory() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
