@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 using namespace glint::fx;
 using glint::test::maxChannelDifference;
@@ -178,6 +179,40 @@ private slots:
         const QImage in = solidImage(90, 70, QColor(180, 90, 40));
         const QImage out = kindWith(id, key, value)->apply(in);
         QVERIFY(maxChannelDifference(out, in) <= 1);
+    }
+
+    // Noise reduction's vector step must give the table's bytes for every
+    // pair of original and smoothed byte, including products that end in
+    // exactly one half, and for a row length that is no multiple of the step.
+    void noiseReductionLoopsAgree_data() {
+        QTest::addColumn<float>("level");
+        QTest::addColumn<float>("gain");
+        QTest::newRow("default") << float(0.02 * 255.0) << 1.4f;
+        QTest::newRow("lowest level") << float(1e-4 * 255.0) << 1.f;
+        QTest::newRow("highest level, sharpest") << float(0.1 * 255.0) << 3.f;
+        QTest::newRow("halves") << 2.f << 1.5f;
+    }
+    void noiseReductionLoopsAgree() {
+        QFETCH(float, level);
+        QFETCH(float, gain);
+        std::vector<uchar> original, smoothed;
+        for (int s = 0; s < 256; ++s)
+            for (int m = 0; m < 256; ++m) {
+                original.push_back(uchar(s));
+                smoothed.push_back(uchar(m));
+            }
+        for (int i = 0; i < 13; ++i) {  // a ragged end
+            original.push_back(uchar(40 * i));
+            smoothed.push_back(uchar(255 - 20 * i));
+        }
+        const detail::NoiseOffsets table(level, gain);
+        std::vector<uchar> vector = smoothed, portable = smoothed;
+        detail::noiseReductionRow(original.data(), vector.data(), int(original.size()), table, VectorLoop::Auto);
+        detail::noiseReductionRow(original.data(), portable.data(), int(original.size()), table, VectorLoop::Portable);
+        for (size_t i = 0; i < original.size(); ++i)
+            if (vector[i] != portable[i])
+                QFAIL(qPrintable(QString("original %1, smoothed %2: %3 instead of %4")
+                                     .arg(original[i]).arg(smoothed[i]).arg(vector[i]).arg(portable[i])));
     }
 
     // ---- colour kinds -------------------------------------------------------------------

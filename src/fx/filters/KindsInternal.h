@@ -1,8 +1,11 @@
 #pragma once
 // Makers of the kinds, one per source file, and helpers they share.
+#include "fx/Cpu.h"
 #include "fx/filters/FilterKinds.h"
 
 #include <opencv2/core.hpp>
+
+#include <cstdint>
 
 namespace glint::fx::detail {
 
@@ -42,6 +45,19 @@ void recycleImage(QImage&& image);
 
 // Gives out the alpha of src and keeps its premultiplied colour within it.
 void restoreAlpha(QImage& out, const QImage& src);
+
+// Noise reduction's step: each smoothed byte moves by round(d x t x gain)
+// away from its smoothed value, d = original - smoothed and
+// t = clamp((|d| - level) / level, 0, 1), so differences up to `level` are
+// smoothed away and larger ones are kept and sharpened.
+struct NoiseOffsets {
+    NoiseOffsets(float level, float gain);
+    float level, gain;
+    int16_t offset[511];  // the step for d = -255..255
+};
+// The step over n bytes: o holds the smoothed bytes and gets the result
+// (clamped to 0..255), s the original ones. Every loop gives the same bytes.
+void noiseReductionRow(const uchar* s, uchar* o, int n, const NoiseOffsets& table, VectorLoop loop = VectorLoop::Auto);
 
 // Gaussian blur with standard deviation sigma, clamped edges. Large sigmas
 // blur a reduced copy and scale it back up, which is indistinguishable at

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <numbers>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -46,6 +48,66 @@ void restoreAlpha(QImage& out, const QImage& src) {
             }
         }
     });
+}
+
+namespace {
+
+#if defined(__x86_64__)
+#define GLINT_AVX2 __attribute__((target("avx2")))
+
+// round(d x t x gain) for eight differences, with the table's float
+// arithmetic step for step (the same operations in the same order, so the
+// same roundings) and lround's halves away from zero.
+GLINT_AVX2 inline __m256i noiseOffsets8(__m256i d32, __m256 level, __m256 gain) {
+    const __m256 signBit = _mm256_set1_ps(-0.f);
+    const __m256 d = _mm256_cvtepi32_ps(d32);
+    const __m256 ad = _mm256_andnot_ps(signBit, d);
+    const __m256 t = _mm256_min_ps(_mm256_max_ps(_mm256_div_ps(_mm256_sub_ps(ad, level), level), _mm256_setzero_ps()),
+                                   _mm256_set1_ps(1.f));
+    const __m256 v = _mm256_mul_ps(_mm256_mul_ps(d, t), gain);
+    const __m256 whole = _mm256_round_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256 half = _mm256_cmp_ps(_mm256_andnot_ps(signBit, _mm256_sub_ps(v, whole)), _mm256_set1_ps(0.5f), _CMP_GE_OQ);
+    const __m256 away = _mm256_and_ps(half, _mm256_or_ps(_mm256_and_ps(v, signBit), _mm256_set1_ps(1.f)));
+    return _mm256_cvttps_epi32(_mm256_add_ps(whole, away));
+}
+
+// Sixteen bytes a step.
+GLINT_AVX2 int noiseReductionAvx2(const uchar* s, uchar* o, int n, float levelValue, float gainValue) {
+    const __m256 level = _mm256_set1_ps(levelValue), gain = _mm256_set1_ps(gainValue);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i sm = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i)));
+        const __m256i d = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))), sm);
+        const __m256i lo = noiseOffsets8(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(d)), level, gain);
+        const __m256i hi = noiseOffsets8(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(d, 1)), level, gain);
+        const __m256i offsets = _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i sum = _mm256_add_epi16(sm, offsets);
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(sum, sum), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm256_castsi256_si128(bytes));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
+NoiseOffsets::NoiseOffsets(float levelValue, float gainValue) : level(levelValue), gain(gainValue) {
+    for (int d = -255; d <= 255; ++d) {
+        const float t = std::clamp((std::fabs(float(d)) - level) / level, 0.f, 1.f);
+        offset[d + 255] = int16_t(std::lround(float(d) * t * gain));
+    }
+}
+
+void noiseReductionRow(const uchar* s, uchar* o, int n, const NoiseOffsets& table, VectorLoop loop) {
+    int i = 0;
+#if defined(__x86_64__)
+    if (useAvx2Loop(loop)) i = noiseReductionAvx2(s, o, n, table.level, table.gain);
+#endif
+    const int16_t* offset = table.offset;
+    for (; i < n; ++i) {
+        const int sm = o[i];
+        o[i] = uchar(std::clamp(sm + offset[int(s[i]) - sm + 255], 0, 255));
+    }
 }
 
 void gaussianBlur(const cv::Mat& src, cv::Mat& dst, double sigma) {
@@ -104,28 +166,13 @@ protected:
         if (out.isNull()) return {};
         cv::Mat smooth = matOf(out);
         cv::GaussianBlur(constMatOf(src), smooth, cv::Size(3, 3), 0, 0, cv::BORDER_REPLICATE);
-        // The change to a smoothed value depends only on its difference d
-        // from the original (-255..255): tabled once.
-        const float level = float(std::max(1e-4, scalar("noiseLevel")) * 255.0);
-        const float gain = 1.f + float(scalar("sharpness"));
-        int16_t offset[511];
-        for (int d = -255; d <= 255; ++d) {
-            const float t = std::clamp((std::fabs(float(d)) - level) / level, 0.f, 1.f);
-            offset[d + 255] = int16_t(std::lround(float(d) * t * gain));
-        }
+        const NoiseOffsets table(float(std::max(1e-4, scalar("noiseLevel")) * 255.0), 1.f + float(scalar("sharpness")));
         const int n = src.width() * 4;
         const uchar* sBase = src.constBits();
         uchar* oBase = out.bits();
         const qsizetype sStride = src.bytesPerLine(), oStride = out.bytesPerLine();
         forRowBands(src.height(), std::max(8, 65536 / std::max(1, src.width())), [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
-                const uchar* s = sBase + y * sStride;
-                uchar* o = oBase + y * oStride;
-                for (int i = 0; i < n; ++i) {
-                    const int sm = o[i];
-                    o[i] = uchar(std::clamp(sm + offset[int(s[i]) - sm + 255], 0, 255));
-                }
-            }
+            for (int y = y0; y < y1; ++y) noiseReductionRow(sBase + y * sStride, oBase + y * oStride, n, table);
         });
         restoreAlpha(out, src);
         return out;
