@@ -59,6 +59,12 @@ QList<kit::Strip*> EditViewController::allStrips() const {
     return out;
 }
 
+int EditViewController::toolIndex(const QMetaObject& type) const {
+    for (int i = 0; i < int(tools_.size()); ++i)
+        if (tools_[i]->metaObject() == &type) return i;
+    return -1;
+}
+
 EditorTool* EditViewController::toolAt(int index) const {
     return index >= 0 && index < int(tools_.size()) ? tools_[index] : nullptr;
 }

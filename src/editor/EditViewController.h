@@ -37,9 +37,6 @@ class EditorStripSource;
 class EditViewController : public kit::ViewController {
     Q_OBJECT
 public:
-    // The ten tools of the tool strip, by item index.
-    enum Tool { Crop = 0, Dreamy, Color, Gif, Brush, Border, Adjust, Blur, Effects, Slim, ToolCount };
-
     // How the screen stands while one tool's sliding panel is open: that
     // panel at 0 and in front, every other registered panel at its hidden
     // constant, the tool strip at `toolStrip`, and the picture behind every
@@ -59,6 +56,12 @@ public:
         for (EditorTool* t : tools_)
             if (auto* found = qobject_cast<T*>(t)) return found;
         return nullptr;
+    }
+    // The tool-strip position of the tool of exactly this type (-1: none).
+    int toolIndex(const QMetaObject& type) const;
+    template <class T>
+    int toolIndex() const {
+        return toolIndex(T::staticMetaObject);
     }
 
     explicit EditViewController(QWidget* parent = nullptr);
@@ -157,7 +160,12 @@ public:
     void animate(double seconds, const std::function<void(EditViewController*)>& body);
 
     // ---- Tool strip and the strips' taps -----------------------------------
+    // A tap on the tool strip: opens the tool at `index` (others: nothing).
     void selectEditTool(int index);
+    template <class T>
+    void selectEditTool() {
+        selectEditTool(toolIndex<T>());
+    }
     void didSelectItem(kit::Strip* strip, kit::StripIndex index);
 
     // ---- Top bar -------------------------------------------------------------

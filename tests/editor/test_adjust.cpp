@@ -4,6 +4,7 @@
 #include "editor/BorderTool.h"
 #include "editor/BlurTool.h"
 #include "editor/EditViewController.h"
+#include "editor/EffectsTool.h"
 #include "editor/FloatSlider.h"
 #include "editor/SliderPreview.h"
 #include "fx/filters/FilterKinds.h"
@@ -139,7 +140,7 @@ private slots:
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
-        e->selectEditTool(EditViewController::Adjust);
+        e->selectEditTool<AdjustTool>();
         // Nothing picked yet: the slider is out of sight and does nothing.
         QVERIFY(!adjust->slider()->isVisibleTo(e));
         for (int i : picks) adjust->strip()->tapItem({0, i});
@@ -207,7 +208,7 @@ private slots:
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
-        e->selectEditTool(EditViewController::Adjust);
+        e->selectEditTool<AdjustTool>();
         adjust->selectAdjustment(index);
         QVERIFY(waitForPreviewChange(e, e->backUpImage().cacheKey()));
         const qint64 first = e->frontImageView()->image().cacheKey();
@@ -225,13 +226,13 @@ private slots:
             test::EditorHost host(test::naturalImage(300, 400));
             auto* e = host.editor;
             auto* adjust = e->tool<AdjustTool>();
-            e->selectEditTool(EditViewController::Adjust);
+            e->selectEditTool<AdjustTool>();
             adjust->selectAdjustment(AdjustLux);
             adjust->sliderMoved(0.35);
             adjust->cancel();
             QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
             QVERIFY(!adjust->current());
-            e->selectEditTool(EditViewController::Adjust);
+            e->selectEditTool<AdjustTool>();
             adjust->selectAdjustment(AdjustLux);
             QVERIFY(qAbs(adjust->slider()->floatValue() - 0.35) < 1e-6);
         }
@@ -239,7 +240,7 @@ private slots:
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
-        e->selectEditTool(EditViewController::Adjust);
+        e->selectEditTool<AdjustTool>();
         adjust->selectAdjustment(AdjustLux);
         QVERIFY(qAbs(adjust->slider()->floatValue() - 0.35) < 1e-6);
         QVERIFY(waitForPreviewChange(e, e->backUpImage().cacheKey()));
@@ -252,7 +253,7 @@ private slots:
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
-        e->selectEditTool(EditViewController::Adjust);
+        e->selectEditTool<AdjustTool>();
         adjust->selectAdjustment(AdjustBrightness);
         adjust->cancel();
         const quint64 renders = adjust->preview()->renderCount();
@@ -268,7 +269,7 @@ private slots:
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
-        e->selectEditTool(EditViewController::Adjust);
+        e->selectEditTool<AdjustTool>();
         adjust->selectAdjustment(AdjustLux);  // under way at once, held back
         QVERIFY(gate.waitEntered(1));
         adjust->sliderMoved(0.1);
@@ -287,7 +288,7 @@ private slots:
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
         const qint64 original = e->backUpImage().cacheKey();
-        e->selectEditTool(EditViewController::Adjust);
+        e->selectEditTool<AdjustTool>();
         adjust->selectAdjustment(AdjustSaturation);
         QVERIFY(gate.waitEntered(1));
         adjust->sliderMoved(0.9);  // waiting behind the first
@@ -308,7 +309,7 @@ private slots:
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
-        e->selectEditTool(EditViewController::Adjust);
+        e->selectEditTool<AdjustTool>();
         adjust->selectAdjustment(AdjustSaturation);
         QVERIFY(gate.waitEntered(1));
         adjust->sliderMoved(0.5);
@@ -320,30 +321,30 @@ private slots:
     }
 
     void nothingArrivesAfterTheToolClosed_data() {
-        QTest::addColumn<int>("tool");
+        QTest::addColumn<const QMetaObject*>("tool");
         QTest::addColumn<QString>("how");
-        QTest::newRow("adjust: cancel") << int(EditViewController::Adjust) << "cancel";
-        QTest::newRow("adjust: undo") << int(EditViewController::Adjust) << "undo";
-        QTest::newRow("adjust: another tool") << int(EditViewController::Adjust) << "effects";
-        QTest::newRow("blur: cancel") << int(EditViewController::Blur) << "cancel";
-        QTest::newRow("blur: undo") << int(EditViewController::Blur) << "undo";
-        QTest::newRow("blur: another tool") << int(EditViewController::Blur) << "effects";
+        QTest::newRow("adjust: cancel") << &AdjustTool::staticMetaObject << "cancel";
+        QTest::newRow("adjust: undo") << &AdjustTool::staticMetaObject << "undo";
+        QTest::newRow("adjust: another tool") << &AdjustTool::staticMetaObject << "effects";
+        QTest::newRow("blur: cancel") << &BlurTool::staticMetaObject << "cancel";
+        QTest::newRow("blur: undo") << &BlurTool::staticMetaObject << "undo";
+        QTest::newRow("blur: another tool") << &BlurTool::staticMetaObject << "effects";
     }
     void nothingArrivesAfterTheToolClosed() {
-        QFETCH(int, tool);
+        QFETCH(const QMetaObject*, tool);
         QFETCH(QString, how);
         RenderGate gate;
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
-        e->selectEditTool(EditViewController::Border);
+        e->selectEditTool<BorderTool>();
         e->tool<BorderTool>()->done();  // one commit, so undo has somewhere to go
-        e->selectEditTool(tool);  // the blur renders at once
-        if (tool == EditViewController::Adjust) adjust->selectAdjustment(AdjustContrast);
+        e->selectEditTool(e->toolIndex(*tool));  // the blur renders at once
+        if (tool == &AdjustTool::staticMetaObject) adjust->selectAdjustment(AdjustContrast);
         QVERIFY(gate.waitEntered(1));  // already under way when the tool closes
-        if (how == "cancel") e->toolAt(tool)->cancel();
+        if (how == "cancel") e->toolAt(e->toolIndex(*tool))->cancel();
         if (how == "undo") e->undoBtn();
-        if (how == "effects") e->selectEditTool(EditViewController::Effects);
+        if (how == "effects") e->selectEditTool<EffectsTool>();
         const QImage before = e->frontImageView()->image();
         gate.allow(1);
         QVERIFY(waitForRenders(e));
@@ -356,7 +357,7 @@ private slots:
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
         const QImage original = e->backUpImage();
-        e->selectEditTool(EditViewController::Adjust);
+        e->selectEditTool<AdjustTool>();
         adjust->selectAdjustment(AdjustBrightness);
         adjust->sliderMoved(0.6);
         // Done right away, before the render had a chance to come back.
@@ -390,7 +391,7 @@ private slots:
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
-        e->selectEditTool(EditViewController::Blur);
+        e->selectEditTool<BlurTool>();
         QVERIFY(e->blurSliderView()->isVisibleTo(e));
         const QImage source = e->backUpImage();
         QVERIFY(waitForPreviewChange(e, source.cacheKey()));  // the kept radius, 2
@@ -405,7 +406,7 @@ private slots:
         QCOMPARE(e->document()->undoImages().size(), 1);
         QCOMPARE(e->backUpImage().cacheKey(), source.cacheKey());
         // An adjustment picked afterwards starts from the unblurred picture.
-        e->selectEditTool(EditViewController::Adjust);
+        e->selectEditTool<AdjustTool>();
         adjust->selectAdjustment(AdjustFade);
         QVERIFY(waitForPreviewChange(e, blurred.cacheKey()));
         const QImage fade = render(fx::FilterKindId::PhotoFade, source, [](fx::FilterKind&) {});
@@ -416,7 +417,7 @@ private slots:
         setKeptBlurRadius(9);
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
-        e->selectEditTool(EditViewController::Blur);
+        e->selectEditTool<BlurTool>();
         QCOMPARE(e->tool<BlurTool>()->slider()->floatValue(), 9.0);
         QVERIFY(waitForPreviewChange(e, e->backUpImage().cacheKey()));
         auto blur = fx::makeFilterKind(fx::FilterKindId::GaussianBlur);

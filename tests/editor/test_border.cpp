@@ -35,7 +35,7 @@ private slots:
     void openingPlacesThePhotoInTheSquare() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->selectEditTool(EditViewController::Border);
+        e->selectEditTool<BorderTool>();
         QCOMPARE(e->tool<BorderTool>()->panel()->bottomConstant(), 0.0);
         QCOMPARE(e->tool<BorderTool>()->containerView()->geometry(), QRect(0, 150, e->width(), e->width()));
         QCOMPARE(e->tool<BorderTool>()->photoView()->geometry(), e->tool<BorderTool>()->containerView()->rect());
@@ -49,17 +49,17 @@ private slots:
     void reopeningKeepsTheSizeAndTurnButRecentres() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->selectEditTool(EditViewController::Border);
+        e->selectEditTool<BorderTool>();
         auto* photo = photoOf(e);
         photo->pan({40, -20});
         photo->rotate(30);
         e->tool<BorderTool>()->cancel();
-        e->selectEditTool(EditViewController::Border);
+        e->selectEditTool<BorderTool>();
         QCOMPARE(photo->scale(), 0.8);
         QCOMPARE(photo->rotationDegrees(), 30.0);
         QCOMPARE(photo->offset(), QPointF());
         e->tool<BorderTool>()->cancel();
-        e->selectEditTool(EditViewController::Border);
+        e->selectEditTool<BorderTool>();
         QCOMPARE(photo->scale(), 0.8);
     }
 
@@ -82,7 +82,7 @@ private slots:
         QFETCH(double, rotation);
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->selectEditTool(EditViewController::Border);
+        e->selectEditTool<BorderTool>();
         auto* photo = photoOf(e);
         for (const QString& step : steps.split(' ')) {
             if (step.startsWith("rotate")) photo->rotate(step.mid(6).toDouble());
@@ -101,7 +101,7 @@ private slots:
     void mouseDragAndWheelMoveAndScaleThePhoto() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->selectEditTool(EditViewController::Border);
+        e->selectEditTool<BorderTool>();
         auto* photo = photoOf(e);
         const QPointF start(100, 100);
         QMouseEvent press(QEvent::MouseButtonPress, start, photo->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
@@ -137,14 +137,14 @@ private slots:
         QFETCH(QColor, colour);
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->selectEditTool(EditViewController::Border);
+        e->selectEditTool<BorderTool>();
         e->tool<BorderTool>()->colorStrip()->tapItem({0, row});
         QCOMPARE(e->tool<BorderTool>()->colorIndex(), row);
         QCOMPARE(e->tool<BorderTool>()->containerView()->palette().color(QPalette::Window), colour);
         // Cancel, then Border again: the colour is still there.
         e->tool<BorderTool>()->cancel();
         QCOMPARE(e->document()->undoImages().size(), 1);
-        e->selectEditTool(EditViewController::Border);
+        e->selectEditTool<BorderTool>();
         QCOMPARE(e->tool<BorderTool>()->containerView()->palette().color(QPalette::Window), colour);
     }
 
@@ -152,7 +152,7 @@ private slots:
         test::EditorHost host(test::solidImage(600, 800, QColor(200, 30, 30)));
         auto* e = host.editor;
         const QImage before = e->backUpImage();
-        e->selectEditTool(EditViewController::Border);
+        e->selectEditTool<BorderTool>();
         e->tool<BorderTool>()->colorStrip()->tapItem({0, 5});
         const QColor background = e->tool<BorderTool>()->containerView()->palette().color(QPalette::Window);
         auto* photo = photoOf(e);
@@ -196,7 +196,7 @@ private slots:
         QVERIFY2(picture.top() >= e->topView()->geometry().bottom() &&
                      picture.bottom() <= e->height() - e->btnView()->height() + 1,
                  qPrintable(QString("picture %1,%2 %3x%4").arg(picture.x()).arg(picture.y()).arg(picture.width()).arg(picture.height())));
-        e->selectEditTool(EditViewController::Border);
+        e->selectEditTool<BorderTool>();
         e->tool<BorderTool>()->panel()->finishSliding();
         test::settle();
         const QRect square = e->tool<BorderTool>()->containerView()->geometry();

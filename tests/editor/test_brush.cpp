@@ -26,7 +26,7 @@ const QColor kBase(30, 60, 110);
 // An editor on a plain photo with the Brush tool open and settled.
 struct BrushHost : test::EditorHost {
     explicit BrushHost(const QImage& photo = test::solidImage(600, 800, kBase)) : test::EditorHost(photo) {
-        editor->selectEditTool(EditViewController::Brush);
+        editor->selectEditTool<BrushTool>();
         brush()->panel()->finishSliding();
         test::settle();
     }
@@ -371,7 +371,7 @@ private slots:
         QVERIFY(b->strokes()->undoImages().isEmpty());
         QCOMPARE(b->panel()->bottomConstant(), -1000.0);
         // Opening again starts from the committed picture, unpainted.
-        e->selectEditTool(EditViewController::Brush);
+        e->selectEditTool<BrushTool>();
         QVERIFY(changedArea(b->canvasImage(), b->photo()).isEmpty());
     }
 

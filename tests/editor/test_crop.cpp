@@ -65,7 +65,7 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         const QImage snapshot = e->containerSnapshot();
-        e->selectEditTool(EditViewController::Crop);
+        e->selectEditTool<CropTool>();
         Cropper* cropper = e->tool<CropTool>()->cropper();
         QVERIFY(cropper);
         QCOMPARE(host.window->navigator()->top(), cropper);
@@ -82,7 +82,7 @@ private slots:
         auto* e = host.editor;
         const QImage before = e->backUpImage();
         const qsizetype entries = e->document()->undoImages().size();
-        e->selectEditTool(EditViewController::Crop);
+        e->selectEditTool<CropTool>();
         QPointer<Cropper> cropper = e->tool<CropTool>()->cropper();
         const QImage source = cropper->sourceImage();
         dragCorner(cropper, QPoint(-120, -200));
@@ -123,7 +123,7 @@ private slots:
         auto* e = host.editor;
         const qint64 key = e->backUpImage().cacheKey();
         const qsizetype entries = e->document()->undoImages().size();
-        e->selectEditTool(EditViewController::Crop);
+        e->selectEditTool<CropTool>();
         Cropper* cropper = e->tool<CropTool>()->cropper();
         if (how == "untouched") {
             click(cropper, "cropDone");
@@ -147,7 +147,7 @@ private slots:
         const QString dir = qEnvironmentVariable("GLINT_SHOT_DIR");
         if (dir.isEmpty()) QSKIP("GLINT_SHOT_DIR not set");
         test::EditorHost host(test::naturalImage(600, 800));
-        host.editor->selectEditTool(EditViewController::Crop);
+        host.editor->selectEditTool<CropTool>();
         Cropper* cropper = host.editor->tool<CropTool>()->cropper();
         dragCorner(cropper, QPoint(-90, -140));
         QVERIFY(kit::snapshotImage(host.window.get()).save(dir + "/crop-tool.png"));

@@ -7,6 +7,7 @@
 #include "editor/ColorLookupTool.h"
 #include "editor/EffectsTool.h"
 #include "editor/EditViewController.h"
+#include "editor/BlurTool.h"
 #include "editor/FaceTool.h"
 #include "editor/FilterGroupTool.h"
 #include "editor/GifTool.h"
@@ -110,7 +111,7 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         auto* tool = e->tool<FilterGroupTool>();
-        e->selectEditTool(EditViewController::Dreamy);
+        e->selectEditTool<FilterGroupTool>();
         QCOMPARE(tool->panel()->bottomConstant(), 0.0);
         QVERIFY(tool->panel()->isSliding());
         QVERIFY(tool->panel()->presentedConstant() < 0);
@@ -120,7 +121,7 @@ private slots:
         QCOMPARE(tool->panel()->presentedConstant(), 0.0);
         QCOMPARE(tool->panel()->geometry().bottom() + 1, e->height());
         // The lookup panel jumps: no slide.
-        e->selectEditTool(EditViewController::Color);
+        e->selectEditTool<ColorLookupTool>();
         QVERIFY(!e->tool<ColorLookupTool>()->panel()->isSliding());
         QCOMPARE(e->tool<ColorLookupTool>()->panel()->geometry().bottom() + 1, e->height());
         // Hiding slides the other way.
@@ -133,8 +134,8 @@ private slots:
     void blurAfterColourKeepsTheLookupPanel() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->selectEditTool(EditViewController::Color);
-        e->selectEditTool(EditViewController::Blur);
+        e->selectEditTool<ColorLookupTool>();
+        e->selectEditTool<BlurTool>();
         QVERIFY(e->blurSliderView()->isVisibleTo(e));
         QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), 0.0);
     }
@@ -144,13 +145,13 @@ private slots:
     void escapeClosesTheToolOnTopFirst() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->selectEditTool(EditViewController::Color);
-        e->selectEditTool(EditViewController::Blur);
-        QCOMPARE(e->openTool(), int(EditViewController::Blur));
+        e->selectEditTool<ColorLookupTool>();
+        e->selectEditTool<BlurTool>();
+        QCOMPARE(e->openTool(), e->toolIndex<BlurTool>());
         QVERIFY(e->cancelOpenTool());
         QVERIFY(!e->blurSliderView()->isVisibleTo(e));
         QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), 0.0);
-        QCOMPARE(e->openTool(), int(EditViewController::Color));
+        QCOMPARE(e->openTool(), e->toolIndex<ColorLookupTool>());
         QVERIFY(e->cancelOpenTool());
         QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), -900.0);
         QCOMPARE(e->openTool(), -1);
@@ -160,11 +161,11 @@ private slots:
     void effectsOpenOnTheFirstCategory() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->selectEditTool(EditViewController::Effects);
+        e->selectEditTool<EffectsTool>();
         e->tool<EffectsTool>()->chooseCategory(3);
         e->tool<EffectsTool>()->cancel();
         QVERIFY(e->btnView()->isVisibleTo(e));
-        e->selectEditTool(EditViewController::Effects);
+        e->selectEditTool<EffectsTool>();
         QCOMPARE(e->tool<EffectsTool>()->category(), 0);
         QVERIFY(!e->tool<EffectsTool>()->snapshot().isNull());
         // The preview shows the snapshot fitted to the preview's size.
@@ -175,7 +176,7 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         auto* f = e->tool<FaceTool>();
-        e->selectEditTool(EditViewController::Slim);
+        e->selectEditTool<FaceTool>();
         test::waitForPreviews(e);
         const auto alerts = kit::Alert::visibleAlerts();
         QCOMPARE(alerts.size(), 1);
@@ -201,7 +202,7 @@ private slots:
         auto* e = host.editor;
         auto* f = e->tool<FaceTool>();
         f->setFaceDetector(std::make_unique<FakeDetector>(contourPoints));
-        e->selectEditTool(EditViewController::Slim);
+        e->selectEditTool<FaceTool>();
         test::waitForPreviews(e);
         QVERIFY(kit::Alert::visibleAlerts().isEmpty());
         QCOMPARE(f->panel()->bottomConstant(), 0.0);
@@ -249,7 +250,7 @@ private slots:
         auto* e = host.editor;
         host.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
-        e->selectEditTool(EditViewController::Dreamy);
+        e->selectEditTool<FilterGroupTool>();
         QTest::keyClick(host.window.get(), Qt::Key_Escape);
         QCOMPARE(e->tool<FilterGroupTool>()->panel()->bottomConstant(), -1000.0);
         QCOMPARE(e->openTool(), -1);
@@ -258,7 +259,7 @@ private slots:
         QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(e->document()->undoImages().size(), 1);
         // Escape with the lookup panel up restores the snapshot.
-        e->selectEditTool(EditViewController::Color);
+        e->selectEditTool<ColorLookupTool>();
         e->tool<ColorLookupTool>()->applyLookup(1, 1);
         QTest::keyClick(host.window.get(), Qt::Key_Escape);
         QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), -900.0);

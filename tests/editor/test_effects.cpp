@@ -31,7 +31,7 @@ QImage overlayBlend(EditViewController* e, int category, int item, BlendMode mod
 }
 
 void openEffects(EditViewController* e, int category) {
-    e->selectEditTool(EditViewController::Effects);
+    e->selectEditTool<EffectsTool>();
     e->tool<EffectsTool>()->categoryStrip()->tapItem({0, category});
 }
 
@@ -43,7 +43,7 @@ private slots:
     void choosingACategoryLeavesThePreview() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->selectEditTool(EditViewController::Effects);
+        e->selectEditTool<EffectsTool>();
         const qint64 shown = e->frontImageView()->image().cacheKey();
         e->tool<EffectsTool>()->categoryStrip()->tapItem({0, 4});
         QCOMPARE(e->tool<EffectsTool>()->category(), 4);
@@ -177,7 +177,7 @@ private slots:
         test::EditorHost host(test::solidImage(300, 400, QColor(20, 40, 160)));
         auto* e = host.editor;
         auto* gif = e->tool<GifTool>();
-        e->selectEditTool(EditViewController::Gif);
+        e->selectEditTool<GifTool>();
         QCOMPARE(gif->panel()->bottomConstant(), 0.0);
         QCOMPARE(gif->containerView()->size(), e->ContainerView()->size());
         QCOMPARE(gif->photoView()->image().cacheKey(), e->frontImageView()->image().cacheKey());
@@ -205,7 +205,7 @@ private slots:
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         auto* gif = e->tool<GifTool>();
-        e->selectEditTool(EditViewController::Gif);
+        e->selectEditTool<GifTool>();
         gif->showGif(3);
         gif->panel()->finishSliding();
         const QImage first = gif->player()->frames().first();
@@ -215,7 +215,7 @@ private slots:
         // Out of sight, the GIF rests.
         gif->panel()->finishSliding();
         QVERIFY(!gif->player()->isAnimating());
-        e->selectEditTool(EditViewController::Gif);
+        e->selectEditTool<GifTool>();
         gif->panel()->finishSliding();
         QVERIFY(gif->player()->isVisibleTo(e));
         QVERIFY(gif->player()->isAnimating());
@@ -229,7 +229,7 @@ private slots:
         test::EditorHost host(test::naturalImage(300, 400));
         auto* e = host.editor;
         auto* gif = e->tool<GifTool>();
-        e->selectEditTool(EditViewController::Gif);
+        e->selectEditTool<GifTool>();
         gif->showGif(2);
         const QList<QImage> before = gif->player()->frames();
         const QString bundle = kit::AssetCatalog::bundleDir();

@@ -4,6 +4,7 @@
 // history entry and cancel none; items whose landmarks are missing do
 // nothing instead of reading past the points.
 #include "editor/EditViewController.h"
+#include "editor/EffectsTool.h"
 #include "editor/FaceTool.h"
 #include "editor/FaceLandmarksDetector.h"
 #include "editor/FloatSlider.h"
@@ -205,7 +206,7 @@ private slots:
         auto* e = host.editor;
         auto* face = e->tool<FaceTool>();
         face->setFaceDetector(std::make_unique<FaceLandmarksDetector>());
-        e->selectEditTool(EditViewController::Slim);
+        e->selectEditTool<FaceTool>();
         test::waitForPreviews(e);
         QVERIFY(kit::Alert::visibleAlerts().isEmpty());
         QCOMPARE(face->panel()->bottomConstant(), 0.0);
@@ -270,7 +271,7 @@ private slots:
         auto* e = host.editor;
         auto* f = e->tool<FaceTool>();
         f->setFaceDetector(std::make_unique<FaceLandmarksDetector>());
-        e->selectEditTool(EditViewController::Slim);
+        e->selectEditTool<FaceTool>();
         test::waitForPreviews(e);
         e->didSelectItem(f->itemStrip(), {0, 2});
         test::waitForPreviews(e);
@@ -296,7 +297,7 @@ private slots:
         auto* f = e->tool<FaceTool>();
         f->setFaceDetector(std::make_unique<FixedDetector>(100));
         const qint64 committed = e->backUpImage().cacheKey();
-        e->selectEditTool(EditViewController::Slim);
+        e->selectEditTool<FaceTool>();
         test::waitForPreviews(e);
         QCOMPARE(f->panel()->bottomConstant(), 0.0);
         e->didSelectItem(f->itemStrip(), {0, 2});
@@ -315,7 +316,7 @@ private slots:
         f->setFaceDetector(std::make_unique<FixedDetector>(100));
         const QImage before = e->backUpImage();
         const int entries = e->document()->undoImages().size();
-        e->selectEditTool(EditViewController::Slim);
+        e->selectEditTool<FaceTool>();
         test::waitForPreviews(e);
         QCOMPARE(f->panel()->bottomConstant(), 0.0);
         e->didSelectItem(f->itemStrip(), {0, 2});
@@ -418,7 +419,7 @@ private slots:
         auto* e = host.editor;
         auto* f = e->tool<FaceTool>();
         f->setFaceDetector(std::make_unique<FaceLandmarksDetector>(&noModel));
-        e->selectEditTool(EditViewController::Slim);
+        e->selectEditTool<FaceTool>();
         test::waitForPreviews(e);
         const auto alerts = kit::Alert::visibleAlerts();
         QCOMPARE(alerts.size(), 1);
@@ -449,7 +450,7 @@ private slots:
         auto state = std::make_shared<HeldDetector::State>();
         const HeldDetector::Release release{state};
         f->setFaceDetector(std::make_unique<HeldDetector>(state));
-        e->selectEditTool(EditViewController::Slim);
+        e->selectEditTool<FaceTool>();
         {
             std::unique_lock lock(state->mutex);
             QVERIFY(state->changed.wait_for(lock, std::chrono::seconds(5), [&] { return state->entered; }));
@@ -458,7 +459,7 @@ private slots:
         QVERIFY(e->busyIndicator() && e->busyIndicator()->isVisible());
         QCOMPARE(f->panel()->bottomConstant(), -900.0);
         if (meanwhile == "cancel") f->cancel();
-        if (meanwhile == "effects") e->selectEditTool(EditViewController::Effects);
+        if (meanwhile == "effects") e->selectEditTool<EffectsTool>();
         if (meanwhile == "undo") e->undoBtn();
         state->release();
         test::waitForPreviews(e);
@@ -485,7 +486,7 @@ private slots:
         auto* e = host.editor;
         auto* f = e->tool<FaceTool>();
         f->setFaceDetector(std::make_unique<FixedDetector>(keep));
-        e->selectEditTool(EditViewController::Slim);
+        e->selectEditTool<FaceTool>();
         test::waitForPreviews(e);
         QCOMPARE(f->panel()->bottomConstant(), 0.0);
         QCOMPARE(f->faceSlider()->maximumValue(), 10.0);  // not a full contour

@@ -92,7 +92,7 @@ public:
 
 // Grades with the lookup tool and keeps the grade.
 void keepLookup(EditViewController* e, int section, int item) {
-    e->selectEditTool(EditViewController::Color);
+    e->selectEditTool<ColorLookupTool>();
     e->tool<ColorLookupTool>()->applyLookup(section, item);
     e->tool<ColorLookupTool>()->done();
 }
@@ -253,26 +253,26 @@ private slots:
     }
 
     void undoWhileAPreviewToolIsOpenCancelsItFirst_data() {
-        QTest::addColumn<int>("tool");
-        QTest::newRow("colour lookup") << int(EditViewController::Color);
-        QTest::newRow("effects") << int(EditViewController::Effects);
-        QTest::newRow("face") << int(EditViewController::Slim);
-        QTest::newRow("brush") << int(EditViewController::Brush);
+        QTest::addColumn<const QMetaObject*>("tool");
+        QTest::newRow("colour lookup") << &ColorLookupTool::staticMetaObject;
+        QTest::newRow("effects") << &EffectsTool::staticMetaObject;
+        QTest::newRow("face") << &FaceTool::staticMetaObject;
+        QTest::newRow("brush") << &BrushTool::staticMetaObject;
     }
     void undoWhileAPreviewToolIsOpenCancelsItFirst() {
-        QFETCH(int, tool);
+        QFETCH(const QMetaObject*, tool);
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         auto* f = e->tool<FaceTool>();
         f->setFaceDetector(std::make_unique<OneFace>());
         keepLookup(e, 1, 0);
         const QImage committed = e->backUpImage();
-        e->selectEditTool(tool);
+        e->selectEditTool(e->toolIndex(*tool));
         test::waitForPreviews(e);
-        if (tool == EditViewController::Color) e->tool<ColorLookupTool>()->applyLookup(2, 0);
-        if (tool == EditViewController::Slim) f->noseSliderAction(30);
-        if (tool == EditViewController::Brush) e->tool<BrushTool>()->strokes()->commit(test::solidImage(4, 4, Qt::red));
-        QCOMPARE(e->openTool(), tool);
+        if (tool == &ColorLookupTool::staticMetaObject) e->tool<ColorLookupTool>()->applyLookup(2, 0);
+        if (tool == &FaceTool::staticMetaObject) f->noseSliderAction(30);
+        if (tool == &BrushTool::staticMetaObject) e->tool<BrushTool>()->strokes()->commit(test::solidImage(4, 4, Qt::red));
+        QCOMPARE(e->openTool(), e->toolIndex(*tool));
         e->undoBtn();
         test::waitForPreviews(e);  // nothing of the closed tool lands afterwards
         QCOMPARE(e->openTool(), -1);
@@ -300,7 +300,7 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         // An uncommitted preview is what the user sees, so it is what is shared.
-        e->selectEditTool(EditViewController::Color);
+        e->selectEditTool<ColorLookupTool>();
         e->tool<ColorLookupTool>()->applyLookup(1, 2);
         test::waitForPreviews(e);
         const QImage expected = e->containerSnapshot();

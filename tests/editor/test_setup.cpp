@@ -128,7 +128,7 @@ private slots:
         test::settle();
         QCOMPARE(kit::Alert::visibleAlerts().size(), 1);
         QCOMPARE(kit::Alert::visibleAlerts().first()->message(), QString("This photo cannot be opened."));
-        e->selectEditTool(EditViewController::Dreamy);
+        e->selectEditTool<FilterGroupTool>();
         e->undoBtn();
         QCOMPARE(e->tool<FilterGroupTool>()->panel()->bottomConstant(), -1000.0);
         kit::Alert::visibleAlerts().first()->trigger("OK");

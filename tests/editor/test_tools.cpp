@@ -26,7 +26,7 @@ private slots:
         auto* tool = e->tool<FilterGroupTool>();
         const QImage sample = imaging::filterSampleImage();
         QCOMPARE(sample.cacheKey(), e->backUpImage().cacheKey());
-        e->selectEditTool(EditViewController::Dreamy);
+        e->selectEditTool<FilterGroupTool>();
         tool->applyFilterTile(1, 3);  // FilterGroup7
         test::waitForPreviews(e);
         const QImage first = tool->updateImage();
@@ -65,7 +65,7 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         auto* tool = e->tool<FilterGroupTool>();
-        e->selectEditTool(EditViewController::Dreamy);
+        e->selectEditTool<FilterGroupTool>();
         tool->applyFilterTile(4, 1);
         tool->cancel();
         // The tap's render, still under way, never lands after the cancel.
@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(tool->panel()->bottomConstant(), -1000.0);
         QCOMPARE(e->btnviewBottomConst(), 0.0);
         // The same tile works again right away.
-        e->selectEditTool(EditViewController::Dreamy);
+        e->selectEditTool<FilterGroupTool>();
         tool->applyFilterTile(4, 1);
         test::waitForPreviews(e);
         QVERIFY(tool->selectedFilter());
@@ -86,7 +86,7 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         auto* tool = e->tool<FilterGroupTool>();
-        e->selectEditTool(EditViewController::Dreamy);
+        e->selectEditTool<FilterGroupTool>();
         tool->applyFilterTile(0, 2);
         test::waitForPreviews(e);
         const QImage preview = e->containerSnapshot();
@@ -98,7 +98,7 @@ private slots:
         QVERIFY(!tool->selectedFilter());
         QCOMPARE(tool->panel()->bottomConstant(), -1000.0);
         // Done right after a tap waits for its render and keeps it.
-        e->selectEditTool(EditViewController::Dreamy);
+        e->selectEditTool<FilterGroupTool>();
         tool->applyFilterTile(1, 3);
         tool->done();
         QCOMPARE(e->document()->undoImages().size(), 3);
@@ -110,7 +110,7 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         const auto cats = imaging::filterCategories();
-        e->selectEditTool(EditViewController::Color);
+        e->selectEditTool<ColorLookupTool>();
         const QImage snapshot = e->tool<ColorLookupTool>()->snapshot();
         QVERIFY(!snapshot.isNull());
         e->tool<ColorLookupTool>()->applyLookup(1, 2);
@@ -131,7 +131,7 @@ private slots:
     void lookupCancelRestoresTheSnapshot() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->selectEditTool(EditViewController::Color);
+        e->selectEditTool<ColorLookupTool>();
         const QImage snapshot = e->tool<ColorLookupTool>()->snapshot();
         e->tool<ColorLookupTool>()->applyLookup(2, 3);
         e->tool<ColorLookupTool>()->cancel();
@@ -143,7 +143,7 @@ private slots:
     void snapshotDuringACrossDissolveIsItsEndState() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        e->selectEditTool(EditViewController::Color);
+        e->selectEditTool<ColorLookupTool>();
         e->tool<ColorLookupTool>()->applyLookup(4, 2);
         test::waitForPreviews(e);
         QVERIFY(e->frontImageView()->isTransitioning());
