@@ -4,11 +4,18 @@
 // the frame in row bands (memory-bound, next to no arithmetic) and row bands
 // that do nothing (the cost of handing out bands, waking and joining).
 //
-// On a shared machine pin the run to a set of cores and repeat, e.g.
+// On a shared machine pin the run to a set of cores, interleave and repeat:
 //   taskset -c 4-7 glint_bench --benchmark_filter=Threads
-//       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-// "threads" is what was asked; "took part" is how many threads ran bands in
-// the last frame (the copy and empty-band cases count them).
+//       --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// Other programs' threads still take those cores mid-frame, and a 1-4 ms
+// frame cannot tell that from the pool's own cost; where it is allowed,
+// a real-time priority (chrt -f 10 taskset ...) keeps them off the cores for
+// the run. Compare speed-ups within one run: a virtual machine's speed drifts
+// by tens of percent over minutes.
+// "threads" is what the pool gives for the request (no more than the cores
+// the process may run on); "took part" is how many threads ran bands in the
+// last frame and "helper start us" how long after a call began the first
+// helper's band started (the copy, arithmetic and empty-band cases).
 #include "support/BenchInputs.h"
 #include "fx/ColorCube.h"
 #include "fx/LookupCube.h"
