@@ -1,0 +1,78 @@
+// Screenshots of the photo editor for review: run under a real X display
+// (xvfb-run) with an output folder; opens the editor on a photo, then every
+// tool of the tool strip in turn (picking its first item where it has a
+// strip), and writes one PNG per state.
+//   editorshots OUT_DIR [WIDTHxHEIGHT] [PHOTO]
+#include "app/AppScenes.h"
+#include "editor/EditViewController.h"
+#include "editor/EditorScenes.h"
+#include "editor/EditorTool.h"
+#include "imaging/Categories.h"
+#include "kit/AssetCatalog.h"
+#include "kit/FontRegistry.h"
+#include "kit/MainWindow.h"
+#include "kit/Screens.h"
+#include "kit/ViewController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+
+using namespace glint;
+
+namespace {
+void settle(int ms = 900) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+void shoot(QWidget* w, const QString& path) {
+    settle();
+    w->grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("XDG_PICTURES_DIR", QByteArray("/tmp/editorshots-pictures"));
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: editorshots OUT_DIR [WIDTHxHEIGHT] [PHOTO]\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    kit::FontRegistry::loadBundleFonts();
+    app::registerScenes();
+    editor::registerScenes();
+    imaging::setFilterCategories(imaging::makeFilterCategories());
+    imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
+    const QImage photo = argc > 3 ? QImage(QString::fromLocal8Bit(argv[3]))
+                                  : kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel2"));
+
+    kit::MainWindow window;
+    if (argc > 2) {
+        const QStringList wh = QString::fromLocal8Bit(argv[2]).split('x');
+        if (wh.size() == 2) window.resize(wh[0].toInt(), wh[1].toInt());
+    }
+    auto* home = new kit::ViewController;
+    window.navigator()->setRoot(home, false);
+    window.show();
+    auto* editor = qobject_cast<editor::EditViewController*>(kit::screens::editor(photo));
+    home->present(editor, false);
+    shoot(&window, out + "/editor-0-open.png");
+    for (int i = 0; i < int(editor->tools().size()); ++i) {
+        if (i == 0) continue;  // the cropper is a screen of its own
+        editor->selectEditTool(i);
+        settle(700);
+        editor::EditorTool* tool = editor->toolAt(i);
+        const QList<kit::Strip*> strips = tool->strips();
+        if (!strips.isEmpty() && strips.first()->numberOfItems(0) > 1) strips.first()->tapItem({0, 1});
+        shoot(&window, QStringLiteral("%1/editor-%2-tool.png").arg(out).arg(i));
+        editor->cancelOpenTool();
+        settle(600);
+    }
+    return 0;
+}
