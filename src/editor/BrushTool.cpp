@@ -458,7 +458,7 @@ void BrushTool::done() {
     active_ = false;
     editor_->commitImage(painted);
     editor_->showWorkingImage();
-    editor_->resetFilterPreviews();
+    editor_->restartPreviews();
     editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
 }
 

@@ -131,7 +131,7 @@ void ColorLookupTool::done() {
     if (editor_->frontImageView()->hasImage()) {
         editor_->commitImage(editor_->frontImageView()->image());
         editor_->showWorkingImage();
-        editor_->resetFilterPreviews();
+        editor_->restartPreviews();
     }
     panel_->setBottomConstant(-900);
 }

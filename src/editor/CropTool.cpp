@@ -73,7 +73,7 @@ void CropTool::applyCropResult(Cropper* cropper, std::optional<CropState> state)
     editor_->frontImageView()->setImage(cropped);
     editor_->backUpimageView()->setImage(cropped);
     editor_->commitImage(cropped);
-    editor_->resetFilterPreviews();
+    editor_->restartPreviews();
     closeLayout();
 }
 

@@ -1,20 +1,13 @@
 #include "editor/EditViewController.h"
 #include "editor/BlurTool.h"
 #include "editor/BusyIndicator.h"
-#include "editor/ColorLookupTool.h"
-#include "editor/EffectsTool.h"
-#include "editor/FilterGroupTool.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
-#include "editor/FloatSlider.h"
-#include "imaging/EditorTables.h"
 #include "kit/Alert.h"
-#include "kit/AssetCatalog.h"
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
 #include "kit/RenderQueue.h"
-#include "kit/SceneRegistry.h"
 #include "kit/Screens.h"
 #include "kit/Screen.h"
 #include "kit/Snapshot.h"
@@ -25,7 +18,6 @@
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QTimer>
-#include <QToolButton>
 
 namespace glint::editor {
 
@@ -137,8 +129,6 @@ void EditViewController::setupEditor() {
     }
     for (kit::Strip* s : allStrips()) s->reloadData();
 
-    blurSliderView()->hide();
-
     // An undo past the first entry shows the photo as it came, at the
     // working size: the picture looks the same and previews stay as fast.
     document_.open(working);
@@ -156,7 +146,7 @@ void EditViewController::setupEditor() {
 
 void EditViewController::viewWillAppear() {
     btnCollection_->reloadData();
-    if (!refused_) resetFilterPreviews();
+    if (!refused_) restartPreviews();
 }
 
 void EditViewController::resizeEvent(QResizeEvent* event) {
@@ -195,10 +185,10 @@ void EditViewController::showWorkingImage() {
     frontImageView_->setImage(backUpImage());
 }
 
-void EditViewController::resetFilterPreviews() {
+void EditViewController::restartPreviews() {
     // Previews of the picture that was committed before are stale.
     renderQueue_->cancel();
-    tool<FilterGroupTool>()->resetPreviews();
+    for (EditorTool* t : tools_) t->restartPreviews();
 }
 
 QImage EditViewController::aspectFitImage(const QImage& image, QSizeF size) const {
@@ -220,7 +210,7 @@ void EditViewController::commitContainerView(QWidget* view,
     if (rendered.isNull()) return;  // nothing rendered: the history and panels stay as they are
     commitImage(rendered);
     showWorkingImage();
-    resetFilterPreviews();
+    restartPreviews();
     animateForHalfSecond(panels);
 }
 
@@ -237,8 +227,8 @@ void EditViewController::runHistoryStep(bool undo) {
     if (undo ? document_.undo() : document_.redo()) {
         frontImageView_->setImage(backUpImage());
         backUpimageView_->setImage(backUpImage());
-        // The filter-group tool works on the picture now on screen.
-        resetFilterPreviews();
+        // The tools work on the picture now on screen.
+        restartPreviews();
     }
     // The panels close at once, the tool strip alone stays up.
     animate(0, [](EditViewController* vc) { vc->showToolStripOnly(); });

@@ -31,7 +31,7 @@ class ImageView;
 namespace glint::editor {
 
 class FloatSlider;
-class EditorStripSource;
+class ToolStripSource;
 
 
 class EditViewController : public kit::ViewController {
@@ -123,8 +123,8 @@ public:
     // ---- Shared operations -------------------------------------------------
     // Shows the committed working image in the preview again.
     void showWorkingImage();
-    // Makes the filter-group tool start again from the committed image.
-    void resetFilterPreviews();
+    // Every tool's previews start again from the committed picture.
+    void restartPreviews();
     // The image drawn centred and aspect-fitted into `size` points.
     QImage aspectFitImage(const QImage& image, QSizeF size) const;
     // The picture area rendered at the screen's scale (null when it cannot be).
@@ -189,7 +189,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    friend class EditorStripSource;
     void buildViews();
     void buildTopBar();
     void buildPanels();
@@ -221,7 +220,7 @@ private:
     kit::Panel* btnView_ = nullptr;
     kit::Strip* btnCollection_ = nullptr;
     QPointer<BusyIndicator> activityView_;
-    std::vector<std::unique_ptr<EditorStripSource>> sources_;
+    std::unique_ptr<ToolStripSource> toolStripSource_;
     std::vector<EditorTool*> tools_;
     kit::RenderQueue* renderQueue_ = nullptr;
     QList<QPointer<kit::RenderQueue>> busyQueues_;

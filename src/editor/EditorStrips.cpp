@@ -29,40 +29,21 @@ QImage stripThumbnailBase(const QImage& image, QSizeF cellPoints) {
     return out;
 }
 
-int EditorStripSource::numberOfSections() const { return 1; }
+int ToolStripSource::numberOfItems(int) const { return int(imaging::editorToolIcons().size()); }
 
-int EditorStripSource::numberOfItems(int) const {
-    switch (kind_) {
-    case Kind::Tools: return int(imaging::editorToolIcons().size());
-    }
-    return 0;
-}
+QSizeF ToolStripSource::itemSize(StripIndex) const { return {70, 60}; }
 
-QSizeF EditorStripSource::itemSize(StripIndex) const {
-    switch (kind_) {
-    case Kind::Tools: return {70, 60};
-    }
-    return {70, 60};
-}
-
-QMarginsF EditorStripSource::sectionInsets(int) const { return QMarginsF(5, 0, 5, 0); }
-
-StripCell EditorStripSource::cell(StripIndex idx) const {
-    const int i = idx.item;
+StripCell ToolStripSource::cell(StripIndex idx) const {
     StripCell c;
-    switch (kind_) {
-    case Kind::Tools:
-        c.layout = StripCell::Layout::IconAndTitle;
-        c.image = kit::AssetCatalog::image(imaging::tableItem(imaging::editorToolIcons(), i, "editorToolIcons"));
-        c.iconTint = theme::text();
-        c.iconSize = 28;
-        c.title = imaging::tableItem(imaging::editorToolTitles(), i, "editorToolTitles");
-        c.titleColor = theme::text();
-        c.titlePointSize = 10.5;
-        c.cornerRadius = 12;
-        c.selectedBorderColor = Qt::transparent;
-        break;
-    }
+    c.layout = StripCell::Layout::IconAndTitle;
+    c.image = kit::AssetCatalog::image(imaging::tableItem(imaging::editorToolIcons(), idx.item, "editorToolIcons"));
+    c.iconTint = theme::text();
+    c.iconSize = 28;
+    c.title = imaging::tableItem(imaging::editorToolTitles(), idx.item, "editorToolTitles");
+    c.titleColor = theme::text();
+    c.titlePointSize = 10.5;
+    c.cornerRadius = 12;
+    c.selectedBorderColor = Qt::transparent;
     return c;
 }
 

@@ -41,6 +41,9 @@ public:
     // other work under way for the picture on screen are stale and must
     // never land. Called on every tool before any tool opens.
     virtual void dropPendingWork() {}
+    // The committed picture changed (a commit, an undo or redo, the screen
+    // appearing): previews made from the one before start again from it.
+    virtual void restartPreviews() {}
     // The editor's undo and redo keys go to the tools first: a tool with a
     // history of its own while it works takes them and returns true; false
     // leaves them to the photo's history.

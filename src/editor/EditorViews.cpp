@@ -205,14 +205,8 @@ void EditViewController::buildPanels() {
 }
 
 void EditViewController::buildStrips() {
-    using K = EditorStripSource::Kind;
-    const std::pair<kit::Strip*, K> strips[] = {
-        {btnCollection_, K::Tools},
-    };
-    for (const auto& [strip, kind] : strips) {
-        sources_.push_back(std::make_unique<EditorStripSource>(this, kind));
-        strip->setSource(sources_.back().get());
-    }
+    toolStripSource_ = std::make_unique<ToolStripSource>();
+    btnCollection_->setSource(toolStripSource_.get());
     for (kit::Strip* strip : allStrips())
         connect(strip, &kit::Strip::itemTapped, this,
                 [this, strip](kit::StripIndex index) { didSelectItem(strip, index); });

@@ -187,7 +187,7 @@ void EffectsTool::done() {
     if (changed && front->hasImage()) {
         editor_->commitImage(front->image());
         editor_->showWorkingImage();
-        editor_->resetFilterPreviews();
+        editor_->restartPreviews();
     }
     panel_->setBottomConstant(-900);
     editor_->btnView()->show();

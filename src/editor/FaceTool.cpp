@@ -215,7 +215,7 @@ void FaceTool::done() {
     if (preview->hasImage() && !samePicture(preview->image(), openingImage_)) {
         editor_->commitImage(preview->image());
         editor_->showWorkingImage();
-        editor_->resetFilterPreviews();
+        editor_->restartPreviews();
     }
 }
 

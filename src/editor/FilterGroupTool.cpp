@@ -216,7 +216,7 @@ void FilterGroupTool::cancel() {
     editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
 }
 
-void FilterGroupTool::resetPreviews() {
+void FilterGroupTool::restartPreviews() {
     imaging::setFilterSampleImage(editor_->backUpImage());
     imaging::setFilterThumbnailSource(kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel3")));
     editor_->frontImageView()->setImage(imaging::filterSampleImage());

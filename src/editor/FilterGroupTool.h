@@ -46,7 +46,7 @@ public:
     void syncFilterCategoryBar();
     // Starts again from the committed picture: a new catalogue, without
     // thumbnails or selection, and the committed picture as the sample.
-    void resetPreviews();
+    void restartPreviews() override;
 
     kit::Panel* panel() const { return panel_; }
     kit::Strip* tileStrip() const { return tileStrip_; }

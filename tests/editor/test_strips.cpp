@@ -193,7 +193,7 @@ private slots:
         const QImage expected = tool->filters()[5]->process(imaging::filterThumbnailSource());
         QCOMPARE(test::maxChannelDifference(tool->filters()[5]->thumbnailImage(), expected), 0);
         // A reset of the previews starts a new catalogue without thumbnails.
-        e->resetFilterPreviews();
+        e->restartPreviews();
         QVERIFY(tool->filters()[5]->thumbnailImage().isNull());
     }
 
