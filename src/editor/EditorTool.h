@@ -3,7 +3,9 @@
 // its preview and its commit: it opens over the committed picture, previews
 // its edit, commits it into the photo document on Done and drops it on
 // Cancel. The editor keeps the tools in tool-strip order (EditorTools.cpp)
-// and hands them the taps, the keys and the layout changes.
+// and hands them the taps, the keys and the layout changes. A tool with a
+// sliding panel registers it with the editor (registerPanel) and opens it
+// with a layout of its own (showToolPanel).
 #include "kit/Strip.h"
 
 #include <QList>
