@@ -229,7 +229,7 @@ void AdjustTool::build() {
 bool AdjustTool::open() {
     // Until an adjustment is picked the slider drives nothing: keep it out of sight.
     if (!current_) slider_->hide();
-    editor_->blurSliderView()->hide();
+    editor_->putAwayFloatingControls();
     // The panel covers the tool strip.
     editor_->animateForHalfSecond([this](EditViewController* vc) { vc->showToolPanel(panel_, {.toolStrip = -300}); });
     return true;

@@ -51,6 +51,8 @@ void BlurTool::build() {
     row->addWidget(caption);
     row->addWidget(slider_, 1);
     sliderView_->hide();
+    // Tools whose panels take the screen put the slider away as they open.
+    connect(editor_, &EditViewController::floatingControlsPutAway, sliderView_, &QWidget::hide);
     preview_ = new SliderPreview(editor_, this);
     relayout();
 }

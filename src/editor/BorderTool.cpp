@@ -226,7 +226,7 @@ void BorderTool::build() {
 }
 
 bool BorderTool::open() {
-    editor_->blurSliderView()->hide();
+    editor_->putAwayFloatingControls();
     // The square is as wide as the screen, 150 points down, unless that
     // would run into the size slider and colours below it (a wide or short
     // window): then it is the largest square that fits above them, centred.

@@ -273,7 +273,7 @@ void BrushTool::updateCursor() {
 }
 
 bool BrushTool::open() {
-    editor_->blurSliderView()->hide();
+    editor_->putAwayFloatingControls();
     const QImage snapshot = editor_->containerSnapshot();
     if (snapshot.isNull()) return false;  // nothing to paint on: the tool does not open
     photo_ = snapshot;

@@ -35,7 +35,7 @@ QImage CropTool::cropperSourceImage(const QImage& snapshot, QSizeF viewSize, dou
 }
 
 bool CropTool::open() {
-    editor_->blurSliderView()->hide();
+    editor_->putAwayFloatingControls();
     const QImage snapshot = editor_->containerSnapshot();
     if (snapshot.isNull()) return false;  // nothing to crop: the tool does not open
     const QImage source = cropperSourceImage(snapshot, QSizeF(editor_->size()), kit::screenMetrics().scale);

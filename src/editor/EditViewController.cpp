@@ -1,5 +1,4 @@
 #include "editor/EditViewController.h"
-#include "editor/BlurTool.h"
 #include "editor/BusyIndicator.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
@@ -60,8 +59,6 @@ int EditViewController::toolIndex(const QMetaObject& type) const {
 EditorTool* EditViewController::toolAt(int index) const {
     return index >= 0 && index < int(tools_.size()) ? tools_[index] : nullptr;
 }
-
-QWidget* EditViewController::blurSliderView() const { return tool<BlurTool>()->sliderView(); }
 
 QWidget* EditViewController::busyIndicator() const { return activityView_.data(); }
 

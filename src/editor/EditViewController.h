@@ -93,8 +93,9 @@ public:
     kit::Strip* btnCollection() const { return btnCollection_; }
     QList<kit::Strip*> allStrips() const;
 
-    // The Blur tool's floating slider (the other tools put it away).
-    QWidget* blurSliderView() const;
+    // Controls floating over the picture (the blur slider) go out of sight:
+    // a tool whose panel takes the screen asks for it as it opens.
+    void putAwayFloatingControls() { emit floatingControlsPutAway(); }
     QWidget* busyIndicator() const;
     // Puts the busy indicator up at the screen's centre.
     void showBusyIndicator();
@@ -180,6 +181,8 @@ public:
     bool cancelOpenTool();
 
 signals:
+    // Floating controls go out of sight (putAwayFloatingControls).
+    void floatingControlsPutAway();
     // The working image changed (commit, undo, redo, a tool's keep).
     void workingImageChanged();
 

@@ -129,7 +129,7 @@ void FilterGroupTool::build() {
 }
 
 bool FilterGroupTool::open() {
-    editor_->blurSliderView()->hide();
+    editor_->putAwayFloatingControls();
     // The panel covers the tool strip; the picture goes behind it.
     editor_->animateForHalfSecond([this](EditViewController* vc) {
         vc->showToolPanel(panel_, {.toolStrip = -300, .pictureBehind = true});

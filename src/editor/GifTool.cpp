@@ -110,7 +110,7 @@ void GifTool::build() {
 }
 
 bool GifTool::open() {
-    editor_->blurSliderView()->hide();
+    editor_->putAwayFloatingControls();
     const QRect bounds(QPoint(0, 0), editor_->ContainerView()->size());
     containerView_->setGeometry(bounds);
     containerView_->move(panel_->width() / 2 - bounds.width() / 2, panel_->height() / 2 - bounds.height() / 2);

@@ -392,7 +392,7 @@ private slots:
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
         e->selectEditTool<BlurTool>();
-        QVERIFY(e->blurSliderView()->isVisibleTo(e));
+        QVERIFY(e->tool<BlurTool>()->sliderView()->isVisibleTo(e));
         const QImage source = e->backUpImage();
         QVERIFY(waitForPreviewChange(e, source.cacheKey()));  // the kept radius, 2
         const qint64 shown = e->frontImageView()->image().cacheKey();

@@ -95,7 +95,7 @@ private slots:
         e->selectEditTool(tool);
         QCOMPARE(constants(e), expected);
         QCOMPARE(e->btnView()->isVisibleTo(e), toolStripVisible);
-        QCOMPARE(e->blurSliderView()->isVisibleTo(e), blurSliderVisible);
+        QCOMPARE(e->tool<BlurTool>()->sliderView()->isVisibleTo(e), blurSliderVisible);
 
         // Undo closes the sliding panels at once (and cancels a previewing
         // tool); the filter panel rests at -300 as after Crop and Blur.
@@ -136,7 +136,7 @@ private slots:
         auto* e = host.editor;
         e->selectEditTool<ColorLookupTool>();
         e->selectEditTool<BlurTool>();
-        QVERIFY(e->blurSliderView()->isVisibleTo(e));
+        QVERIFY(e->tool<BlurTool>()->sliderView()->isVisibleTo(e));
         QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), 0.0);
     }
 
@@ -149,7 +149,7 @@ private slots:
         e->selectEditTool<BlurTool>();
         QCOMPARE(e->openTool(), e->toolIndex<BlurTool>());
         QVERIFY(e->cancelOpenTool());
-        QVERIFY(!e->blurSliderView()->isVisibleTo(e));
+        QVERIFY(!e->tool<BlurTool>()->sliderView()->isVisibleTo(e));
         QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), 0.0);
         QCOMPARE(e->openTool(), e->toolIndex<ColorLookupTool>());
         QVERIFY(e->cancelOpenTool());
