@@ -2,6 +2,7 @@
 // review: run under a real X display (xvfb-run) with GLINT_CAMERA=test and
 // an output folder; writes one PNG per state.
 //   camerashots OUT_DIR
+#include "support/Screenshots.h"
 #include "camera/CameraExtras.h"
 #include "camera/CameraScenes.h"
 #include "camera/CameraThumbnails.h"
@@ -22,19 +23,11 @@
 #include <cstdio>
 
 using namespace glint;
+using bench::settle;
+using bench::shoot;
 using namespace glint::camera;
 
 namespace {
-void settle(int ms = 900) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-void shoot(QWidget* w, const QString& path, int ms = 900) {
-    settle(ms);
-    w->grab().save(path);
-    std::printf("%s\n", qPrintable(path));
-}
 bool takeStill(CameraViewController* camera) {
     QEventLoop loop;
     bool stored = false;
@@ -52,12 +45,8 @@ bool takeStill(CameraViewController* camera) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: camerashots OUT_DIR\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
+    const QString out = bench::outputFolder(argc, argv, "camerashots OUT_DIR");
+    if (out.isEmpty()) return 2;
     kit::FontRegistry::loadBundleFonts();
     imaging::setFilterCategories(imaging::makeFilterCategories());
     imaging::setFilterModelCategories(imaging::makeFilterModelCategories());

@@ -3,6 +3,7 @@
 // tool of the tool strip in turn (picking its first item where it has a
 // strip), and writes one PNG per state.
 //   editorshots OUT_DIR [WIDTHxHEIGHT] [PHOTO]
+#include "support/Screenshots.h"
 #include "app/AppScenes.h"
 #include "editor/EditViewController.h"
 #include "editor/EditorScenes.h"
@@ -21,29 +22,14 @@
 #include <cstdio>
 
 using namespace glint;
-
-namespace {
-void settle(int ms = 900) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-void shoot(QWidget* w, const QString& path) {
-    settle();
-    w->grab().save(path);
-    std::printf("%s\n", qPrintable(path));
-}
-}  // namespace
+using bench::settle;
+using bench::shoot;
 
 int main(int argc, char** argv) {
     qputenv("XDG_PICTURES_DIR", QByteArray("/tmp/editorshots-pictures"));
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: editorshots OUT_DIR [WIDTHxHEIGHT] [PHOTO]\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
+    const QString out = bench::outputFolder(argc, argv, "editorshots OUT_DIR [WIDTHxHEIGHT] [PHOTO]");
+    if (out.isEmpty()) return 2;
     kit::FontRegistry::loadBundleFonts();
     app::registerScenes();
     editor::registerScenes();

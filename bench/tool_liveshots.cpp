@@ -2,6 +2,7 @@
 // display (xvfb-run) with GLINT_CAMERA=test and an output folder; writes one
 // PNG per state: live, a panel open, the result, the no-camera page.
 //   liveshots OUT_DIR
+#include "support/Screenshots.h"
 #include "app/AppScenes.h"
 #include "camera/CameraScenes.h"
 #include "camera/CameraViewController.h"
@@ -18,29 +19,14 @@
 #include <cstdio>
 
 using namespace glint;
-
-namespace {
-void settle(int ms = 900) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-void shoot(QWidget* w, const QString& path, int ms = 900) {
-    settle(ms);
-    w->grab().save(path);
-    std::printf("%s\n", qPrintable(path));
-}
-}  // namespace
+using bench::settle;
+using bench::shoot;
 
 int main(int argc, char** argv) {
     qputenv("XDG_PICTURES_DIR", QByteArray("/tmp/liveshots-pictures"));
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: liveshots OUT_DIR\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
+    const QString out = bench::outputFolder(argc, argv, "liveshots OUT_DIR");
+    if (out.isEmpty()) return 2;
     kit::FontRegistry::loadBundleFonts();
     app::registerScenes();
     editor::registerScenes();

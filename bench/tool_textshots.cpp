@@ -1,6 +1,7 @@
 // Screenshots of the text screen for review: run under a real X display
 // (xvfb-run) with an output folder; writes one PNG per state.
 //   textshots OUT_DIR [PHOTO]
+#include "support/Screenshots.h"
 #include "app/AppScenes.h"
 #include "text/StickerView.h"
 #include "text/TextLabel.h"
@@ -21,30 +22,15 @@
 #include <cstdio>
 
 using namespace glint;
-
-namespace {
-void settle(int ms = 700) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-void shoot(QWidget* w, const QString& path) {
-    settle();
-    w->grab().save(path);
-    std::printf("%s\n", qPrintable(path));
-}
-}  // namespace
+using bench::settle;
+using bench::shoot;
 
 int main(int argc, char** argv) {
     // Saved photos go to a scratch folder, not the user's pictures.
     qputenv("XDG_PICTURES_DIR", QByteArray("/tmp/textshots-pictures"));
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: textshots OUT_DIR [PHOTO]\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
+    const QString out = bench::outputFolder(argc, argv, "textshots OUT_DIR [PHOTO]");
+    if (out.isEmpty()) return 2;
     kit::FontRegistry::loadBundleFonts();
     app::registerScenes();
     text::registerScenes();

@@ -2,6 +2,7 @@
 // real X display (xvfb-run) with an output folder; writes one PNG per state
 // and lists the fonts drawn in a face other than their own.
 //   texttoolshots OUT_DIR [PHOTO]
+#include "support/Screenshots.h"
 #include "app/AppScenes.h"
 #include "imaging/TextTables.h"
 #include "kit/AssetCatalog.h"
@@ -34,18 +35,10 @@
 #include <cstdio>
 
 using namespace glint;
+using bench::settle;
+using bench::shoot;
 
 namespace {
-void settle(int ms = 700) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-void shoot(QWidget* w, const QString& path) {
-    settle();
-    w->grab().save(path);
-    std::printf("%s\n", qPrintable(path));
-}
 void mouse(QWidget* w, QEvent::Type type, QPointF p) {
     QMouseEvent e(type, p, w->mapToGlobal(p), Qt::LeftButton,
                   type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
@@ -56,12 +49,8 @@ void mouse(QWidget* w, QEvent::Type type, QPointF p) {
 int main(int argc, char** argv) {
     qputenv("XDG_PICTURES_DIR", QByteArray("/tmp/texttoolshots-pictures"));
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: texttoolshots OUT_DIR [PHOTO]\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
+    const QString out = bench::outputFolder(argc, argv, "texttoolshots OUT_DIR [PHOTO]");
+    if (out.isEmpty()) return 2;
     kit::FontRegistry::loadBundleFonts();
 
     // Fonts drawn in another face than their own.
