@@ -7,6 +7,8 @@
 
 namespace glint::camera {
 
+CameraThumbnails::CameraThumbnails() : inbox_(new kit::Inbox(this)) {}
+
 CameraThumbnails& CameraThumbnails::instance() {
     // Made on first use (on the UI thread) and never destroyed, so a result
     // still on its way at exit has somewhere to go.
@@ -24,9 +26,10 @@ QImage CameraThumbnails::image(const QString& key, const std::function<QImage()>
     if (!make || pending_.contains(key)) return {};
     pending_.insert(key);
     CameraThumbnails* self = this;
-    fx::runOnPool([self, key, make] {
+    kit::Inbox* inbox = inbox_;
+    fx::runOnPool([self, inbox, key, make] {
         const QImage img = make();
-        QMetaObject::invokeMethod(self, [self, key, img] { self->store(key, img); }, Qt::QueuedConnection);
+        inbox->post([self, key, img] { self->store(key, img); });
     });
     return {};
 }

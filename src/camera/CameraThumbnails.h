@@ -3,6 +3,7 @@
 // shared worker pool and kept for the life of the program (the filter
 // strip's 80 graded samples, the overlay strips' 57 pictures: a few MB).
 // Lookups and arrivals happen on the UI thread.
+#include "kit/Inbox.h"
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -32,8 +33,9 @@ signals:
     void loaded(const QString& key);
 
 private:
-    CameraThumbnails() = default;
+    CameraThumbnails();
     void store(const QString& key, const QImage& image);
+    kit::Inbox* inbox_;
     QHash<QString, QImage> images_;
     QSet<QString> pending_;
     int made_ = 0;

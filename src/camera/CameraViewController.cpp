@@ -120,7 +120,7 @@ CameraViewController::CameraViewController(DeviceLister lister, QWidget* parent)
     : kit::ViewController(parent),
       pipeline_(std::make_unique<FramePipeline>()),
       runner_(std::make_unique<CameraRunner>(std::move(lister))),
-      channel_(std::make_shared<ShotChannel>()) {
+      channel_(std::make_shared<ShotChannel>()), inbox_(new kit::Inbox(this)) {
     setObjectName(QStringLiteral("CameraScreen"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#CameraScreen { background: #000; }"));
@@ -602,9 +602,7 @@ void CameraViewController::captureClick() {
         const StillResult r = makeStill(request);
         std::lock_guard g(channel->lock);
         if (CameraViewController* target = channel->target) {
-            QMetaObject::invokeMethod(
-                target, [target, token, r] { target->finishShot(token, r.ok(), r.image, r.jpeg, r.error); },
-                Qt::QueuedConnection);
+            target->inbox_->post([target, token, r] { target->finishShot(token, r.ok(), r.image, r.jpeg, r.error); });
         }
     });
 }

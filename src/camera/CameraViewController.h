@@ -14,6 +14,7 @@
 #include "camera/CameraRunner.h"
 #include "camera/CameraState.h"
 #include "camera/FramePipeline.h"
+#include "kit/Inbox.h"
 #include "kit/ViewController.h"
 
 #include <QImage>
@@ -235,6 +236,8 @@ private:
     QPushButton* resultShareBtn_ = nullptr;
     struct ShotChannel;
     std::shared_ptr<ShotChannel> channel_;
+    // Finished shots come back through it from the pool.
+    kit::Inbox* inbox_;
     bool capturing_ = false;
     quint64 shotToken_ = 0;      // bumps with every layout change: stale shots are dropped
     QList<QImage> shots_;

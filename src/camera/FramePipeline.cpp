@@ -63,32 +63,31 @@ void FramePipeline::submit(const QImage& frame) {
 }
 
 void FramePipeline::drain() {
-    for (;;) {
-        std::optional<Arrival> next = mailbox_.take();
-        QSizeF bounds;
-        FrameOrientation orientation;
-        Output output;
-        {
-            std::lock_guard g(lock_);
-            if (!next) {
-                // A frame posted after the take above is picked up here; a
-                // later one schedules a new task once this flag is down.
-                if (!stopped_ && mailbox_.hasFrame()) continue;
-                scheduled_ = false;
-                idle_.notify_all();
-                return;
-            }
-            bounds = viewBounds_;
-            orientation = orientation_;
-            output = output_;
+    // One frame per task: when frames come faster than this machine can
+    // grade them, the next frame waits behind whatever else was queued on
+    // the pool meanwhile (a still being made) instead of holding a worker
+    // for as long as the camera runs.
+    std::optional<Arrival> next = mailbox_.take();
+    QSizeF bounds;
+    FrameOrientation orientation;
+    Output output;
+    {
+        std::lock_guard g(lock_);
+        if (!next) {
+            // A frame posted after the take above is picked up by a new task;
+            // a later one schedules its own once this flag is down.
+            finishOrRepostLocked();
+            return;
         }
-        const QImage& frame = next->frame;
-        const QRect region = bounds.isEmpty() ? frame.rect()
-                                              : visibleFrameRect(bounds, frame.size(), orientation.rotation);
-        ProcessedFrame done;
-        done.image = processFrame(frame, region, lut_.load(), imaging::currentFilterName(), threads_,
-                                  &done.lookupName);
-        if (done.image.isNull()) continue;
+        bounds = viewBounds_;
+        orientation = orientation_;
+        output = output_;
+    }
+    const QImage& frame = next->frame;
+    const QRect region = bounds.isEmpty() ? frame.rect() : visibleFrameRect(bounds, frame.size(), orientation.rotation);
+    ProcessedFrame done;
+    done.image = processFrame(frame, region, lut_.load(), imaging::currentFilterName(), threads_, &done.lookupName);
+    if (!done.image.isNull()) {
         done.region = region.isEmpty() ? frame.rect() : region;
         done.frameSize = frame.size();
         done.orientation = orientation;
@@ -100,6 +99,17 @@ void FramePipeline::drain() {
         }
         if (output) output(done);
     }
+    std::lock_guard g(lock_);
+    finishOrRepostLocked();
+}
+
+void FramePipeline::finishOrRepostLocked() {
+    if (!stopped_ && mailbox_.hasFrame()) {
+        fx::runOnPool([this] { drain(); });
+        return;
+    }
+    scheduled_ = false;
+    idle_.notify_all();
 }
 
 void FramePipeline::setViewport(QSizeF viewBounds, FrameOrientation orientation) {

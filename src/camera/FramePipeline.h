@@ -93,6 +93,8 @@ private:
         std::int64_t arrivalNs = 0;
     };
     void drain();
+    // Under lock_: schedules the next frame's task, or marks the pipeline idle.
+    void finishOrRepostLocked();
 
     const int threads_;
     media::FrameMailbox<Arrival> mailbox_;

@@ -9,7 +9,7 @@ namespace {
 constexpr size_t kLatencyWindow = 600;
 }
 
-PreviewView::PreviewView(QWidget* parent) : QWidget(parent) {
+PreviewView::PreviewView(QWidget* parent) : QWidget(parent), inbox_(new kit::Inbox(this)) {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     setAutoFillBackground(false);
 }
@@ -24,7 +24,7 @@ void PreviewView::setFrame(const ProcessedFrame& frame) {
     // One repaint request in flight at most: frames that arrive before it
     // runs are painted by it.
     if (!updatePending_.exchange(true))
-        QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+        inbox_->post([this] { update(); });
 }
 
 void PreviewView::clearFrame() {

@@ -6,6 +6,7 @@
 // for once per frame at most, so the view repaints no faster than frames
 // arrive and never sees a half-written frame.
 #include "camera/FramePipeline.h"
+#include "kit/Inbox.h"
 
 #include <QWidget>
 
@@ -46,6 +47,7 @@ private:
     mutable std::mutex lock_;
     ProcessedFrame frame_;
     std::atomic<bool> updatePending_{false};
+    kit::Inbox* inbox_;
     std::uint64_t painted_ = 0;
     std::uint64_t lastPaintedSerial_ = 0;
     std::deque<double> latencies_;

@@ -3,6 +3,7 @@
 // preview), only the visible part processed, and a slow consumer getting
 // the newest frame instead of a backlog. Runs under ThreadSanitizer too.
 #include "camera/FramePipeline.h"
+#include "fx/Parallel.h"
 #include "imaging/ModuleState.h"
 #include "support/TestSupport.h"
 
@@ -178,6 +179,45 @@ private slots:
         pipe.stop();
         QCOMPARE(afterStop.load(), 0);
         QVERIFY(pipe.processedCount() > 0);
+    }
+    // A camera faster than the machine can grade must not hold a pool
+    // worker for as long as it runs: other work queued on the pool meanwhile
+    // (the still a shutter press makes) gets its turn between two frames.
+    void aCameraTooFastForTheMachineLeavesThePoolAShare() {
+        FramePipeline pipe(1);
+        std::atomic<int> shown{0};
+        pipe.setOutput([&](const ProcessedFrame&) {
+            ++shown;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+        std::atomic<bool> run{true};
+        std::thread camera([&] {
+            for (int n = 0; run.load(); ++n) {
+                pipe.submit(numbered(n % 50, QSize(96, 64)));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        QVERIFY(waitFor([&] { return shown.load() > 0; }));
+        // Every other worker busy, as on a two-core machine where the pool
+        // has one worker: only the pipeline's worker can take the next task.
+        std::mutex gate;
+        std::unique_lock closed(gate);
+        std::atomic<int> parked{0};
+        for (int i = 1; i < glint::fx::workerCount(); ++i)
+            glint::fx::runOnPool([&] {
+                ++parked;
+                std::lock_guard wait(gate);
+            });
+        QVERIFY(waitFor([&] { return parked.load() == glint::fx::workerCount() - 1; }));
+        std::atomic<bool> ran{false};
+        glint::fx::runOnPool([&] { ran = true; });
+        const bool served = waitFor([&] { return ran.load(); });
+        closed.unlock();
+        run = false;
+        camera.join();
+        pipe.stop();
+        QVERIFY(waitFor([&] { return ran.load(); }));
+        QVERIFY(served);
     }
 };
 
