@@ -1,5 +1,7 @@
 #include "kit/Inbox.h"
 
+#include <QPointer>
+
 namespace glint::kit {
 
 Inbox::Inbox(QObject* owner) : QObject(owner) {}
@@ -28,7 +30,13 @@ void Inbox::drain() {
         work.swap(queued_);
         wakeSent_ = false;
     }
-    for (auto& f : work) f();
+    // A function may destroy the owner, and the inbox with it: what is left
+    // of the batch is then dropped, as if it were still queued.
+    const QPointer<Inbox> self(this);
+    for (auto& f : work) {
+        if (!self) break;
+        f();
+    }
 }
 
 }  // namespace glint::kit

@@ -57,6 +57,23 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!ran);
     }
+
+    // The owner closed by one of the functions: the rest of the batch, which
+    // may point into it, does not run.
+    void aFunctionThatDestroysTheOwnerEndsTheBatch() {
+        auto* owner = new QObject;
+        auto* inbox = new Inbox(owner);
+        int ran = 0;
+        inbox->post([&] { ++ran; });
+        inbox->post([&] {
+            ++ran;
+            delete owner;
+        });
+        inbox->post([&] { ++ran; });
+        QTRY_COMPARE(ran, 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(ran, 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(InboxTest)
