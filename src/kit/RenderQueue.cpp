@@ -1,13 +1,13 @@
 #include "kit/RenderQueue.h"
 
 #include "fx/Parallel.h"
+#include "kit/Inbox.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
-#include <deque>
 #include <exception>
 #include <mutex>
 
@@ -24,9 +24,7 @@ struct RenderQueue::Shared {
     quint64 delivered = 0;           // ticket of the newest result delivered
     quint64 staleUpTo = 0;           // tickets up to this one were cancelled
     QPointer<RenderQueue> owner;     // cleared when the queue is destroyed
-    // Results on their way to the owner's thread, handed over under the lock
-    // (the event that tells the owner carries nothing of its own).
-    std::deque<std::pair<quint64, std::function<void()>>> outbox;
+    Inbox* inbox = nullptr;          // the owner's; results travel through it
 
     // Whether a result of `ticket` may still be delivered (under the lock).
     bool isLive(quint64 ticket) const {
@@ -37,6 +35,7 @@ struct RenderQueue::Shared {
 
 RenderQueue::RenderQueue(QObject* parent) : QObject(parent), shared_(std::make_shared<Shared>()) {
     shared_->owner = this;
+    shared_->inbox = new Inbox(this);
 }
 
 RenderQueue::~RenderQueue() {
@@ -44,6 +43,7 @@ RenderQueue::~RenderQueue() {
     shared_->pending = {};
     shared_->pendingTicket = 0;
     shared_->owner = nullptr;
+    shared_->inbox = nullptr;
     // A running job finishes on the pool; its result finds no owner.
 }
 
@@ -81,7 +81,7 @@ void RenderQueue::drain(const std::shared_ptr<Shared>& shared) {
                 // stale), no delivery will announce the idle queue: do it here.
                 if (shared->owner && shared->inFlight == 0) {
                     RenderQueue* owner = shared->owner.data();
-                    QMetaObject::invokeMethod(owner, [owner] { owner->emitIdleIfIdle(); }, Qt::QueuedConnection);
+                    shared->inbox->post([owner] { owner->emitIdleIfIdle(); });
                 }
                 break;
             }
@@ -102,25 +102,13 @@ void RenderQueue::drain(const std::shared_ptr<Shared>& shared) {
         job = {};
         std::lock_guard lock(shared->mutex);
         if (!deliver || !shared->owner || !shared->isLive(ticket)) continue;
-        // Delivered through the owner's event queue: if the owner is deleted
-        // first, the event goes with it and nothing runs.
+        // Delivered through the owner's inbox (alive while the owner is, which
+        // the lock guarantees here): if the owner is deleted first, the
+        // delivery goes with it and nothing runs.
         ++shared->inFlight;
-        shared->outbox.emplace_back(ticket, std::move(deliver));
-        QMetaObject::invokeMethod(shared->owner.data(), "deliverWaitingResult", Qt::QueuedConnection);
+        RenderQueue* owner = shared->owner.data();
+        shared->inbox->post([owner, ticket, deliver = std::move(deliver)] { owner->deliverResult(ticket, deliver); });
     }
-}
-
-void RenderQueue::deliverWaitingResult() {
-    quint64 ticket;
-    std::function<void()> deliver;
-    {
-        std::lock_guard lock(shared_->mutex);
-        if (shared_->outbox.empty()) return;
-        ticket = shared_->outbox.front().first;
-        deliver = std::move(shared_->outbox.front().second);
-        shared_->outbox.pop_front();
-    }
-    deliverResult(ticket, deliver);
 }
 
 void RenderQueue::deliverResult(quint64 ticket, const std::function<void()>& deliver) {

@@ -60,8 +60,6 @@ private:
     static void drain(const std::shared_ptr<Shared>& shared);
     void emitIdleIfIdle();
     quint64 enqueue(std::function<std::function<void()>()> job);
-    // Takes the oldest result waiting in the outbox and delivers it.
-    Q_INVOKABLE void deliverWaitingResult();
     void deliverResult(quint64 ticket, const std::function<void()>& deliver);
     std::shared_ptr<Shared> shared_;
 };
