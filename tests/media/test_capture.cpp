@@ -64,9 +64,11 @@ private slots:
         QFETCH(int, height);
         QFETCH(QColor, colour);
         CaptureSession session(CaptureSource::testPattern(width, height, 30, colour));
-        // The signal comes from the capture thread: counted on this one.
+        // The signal comes from the capture thread: counted on this one. The
+        // session is the context, so a signal still queued when the row ends
+        // dies with it instead of reaching the next row.
         int available = 0;
-        connect(&session, &CaptureSession::frameAvailable, this, [&] { ++available; });
+        connect(&session, &CaptureSession::frameAvailable, &session, [&] { ++available; });
         QVERIFY2(session.start(), qPrintable(session.stateMessage()));
         QCOMPARE(session.state(), CaptureState::Running);
         // Told once; the frame waits until it is taken.
@@ -145,7 +147,7 @@ private slots:
                 while (auto f = session.frames().waitAndTake(std::chrono::seconds(10))) consume(*f);
             });
         } else {
-            connect(&session, &CaptureSession::frameAvailable, this, [&] {
+            connect(&session, &CaptureSession::frameAvailable, &session, [&] {
                 if (auto f = session.takeFrame()) consume(*f);
             });
         }
