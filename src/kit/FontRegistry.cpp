@@ -43,12 +43,14 @@ bool FontRegistry::isAvailable(const QString& name) {
 QFont FontRegistry::font(const QString& name, double pointSize) {
     loadBundleFonts();
     const FontFace f = face(name);
-    QFont font(f.family);
+    QFont font;
+    font.setFamilies(QStringList{f.family} + f.fallbacks);
+    // The style name picks the face itself; weight and slant pick the
+    // fallbacks' faces (they match the face's own, so nothing is synthesised
+    // for the face).
     if (!f.style.isEmpty()) font.setStyleName(f.style);
-    else {
-        font.setWeight(QFont::Weight(f.weight));
-        font.setItalic(f.italic);
-    }
+    font.setWeight(QFont::Weight(f.weight));
+    font.setItalic(f.italic);
     if (pointSize > 0) font.setPointSizeF(pointSize);
     return font;
 }

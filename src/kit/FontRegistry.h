@@ -12,8 +12,12 @@ namespace glint::kit {
 struct FontFace {
     QString family;      // family name as Qt knows it
     QString style;       // style name ("Bold", "Italic", ...) or empty
-    int weight = 400;    // CSS-like weight used when the style name is empty
+    int weight = 400;    // the face's own weight (CSS-like); picks the fallbacks' weight too
     bool italic = false;
+    // Families, in order, that draw the letters the face lacks (accented
+    // Latin letters above all): faces of the same style and weight, so a word
+    // never switches from a thin script to a heavy sans halfway through.
+    QStringList fallbacks;
 };
 
 class FontRegistry {
@@ -24,7 +28,8 @@ public:
     static FontFace face(const QString& name);
     // True when the name is in the table and its family is available.
     static bool isAvailable(const QString& name);
-    // A font of the name at a point size.
+    // A font of the name at a point size; its families are the face's family
+    // followed by its fallbacks.
     static QFont font(const QString& name, double pointSize);
     // Every name in the table.
     static QStringList names();
