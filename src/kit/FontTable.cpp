@@ -23,7 +23,7 @@ const QStringList roundedHeavy = {"Baloo 2 ExtraBold", "Archivo Black"};  // fat
 const QStringList roundedFattest = {"Titan One", "Archivo Black"};  // fattest rounded
 const QStringList sans = {"Nimbus Sans"};                           // plain grotesque
 const QStringList geometric = {"URW Gothic"};                       // circles and squares
-const QStringList romanCaps = {"Marcellus SC", "P052"};             // inscriptional capitals
+const QStringList romanCaps = {"Marcellus SC", "P052"};             // capitals and small capitals
 const QStringList oldStyle = {"P052"};                              // book serif
 const QStringList hairlineSerif = {"Cormorant Garamond Light"};     // light book serif
 const QStringList sturdySerif = {"C059"};                           // slab-like serif
@@ -97,8 +97,8 @@ const QHash<QString, FontFace>& fontTable() {
         {"DunkinSans-Italic", {"Nunito", "Bold Italic", 700, true, roundedBold}},
         {"DunkinSans", {"Nunito", "Bold", 700, false, roundedBold}},
         {"EarthOrbiterSuper-Italic", {"Exo 2 Black", "Italic", 900, true, geometric}},
-        {"ElephantGunAcademy", {"Graduate", "Regular", 400, false, sturdySerif}},
-        {"ElephantGunAcademyItalic", {"Graduate", "", 400, true, sturdySerif}},  // slanted by the renderer
+        {"ElephantGunAcademy", {"Graduate", "Regular", 400, false, romanCaps}},
+        {"ElephantGunAcademyItalic", {"Graduate", "", 400, true, romanCaps}},  // slanted by the renderer
         {"FascinateInline-Regular", {"Fascinate Inline", "Regular", 400, false, fatDisplay}},
         {"FastHand", {"Covered By Your Grace", "Regular", 400, false, handwriting}},
         {"FranchiseFilled-Regular", {"League Gothic", "Regular", 400, false, condensed}},
