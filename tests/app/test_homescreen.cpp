@@ -379,7 +379,7 @@ private slots:
         nav.resize(390, 844);
         auto* root = new kit::ViewController;
         nav.setRoot(root, true);
-        auto* picker = new app::CameraPickerController(media::CaptureSource::device("/dev/video-glint-absent"));
+        auto* picker = new app::CameraPickerController(camera::singleSourceLister(media::CaptureSource::device("/dev/video-glint-absent")));
         root->present(picker);
         QTRY_VERIFY_WITH_TIMEOUT(picker->statusText().contains("No camera"), 5000);
         QVERIFY(!picker->canTakePhoto());

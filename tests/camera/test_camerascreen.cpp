@@ -4,7 +4,14 @@
 // applies a click; collages come out of the stills; swipes and strip
 // choices reach the live filter; an overlay chosen in its strip lands in
 // the still.
-#include "camera/CameraExtras.h"
+#include "camera/CameraFilterStrips.h"
+#include "camera/CameraPanels.h"
+#include "kit/Panel.h"
+#include "camera/LayoutStage.h"
+#include "camera/LiveView.h"
+#include "camera/OverlayStrips.h"
+#include "camera/ShotController.h"
+#include "kit/AppContext.h"
 #include "camera/CameraRunner.h"
 #include "camera/CameraViewController.h"
 #include "camera/CollageView.h"
@@ -34,39 +41,38 @@ CameraDevice testDevice(QColor colour) {
     return d;
 }
 
-// The camera with its extras pushed over a home screen in a 390 x 844 window.
+// The camera pushed over a home screen in a 390 x 844 window.
 struct Rig {
+    kit::AppContext ctx;
     kit::Navigator nav;
     CameraViewController* camera = nullptr;
-    CameraExtras* extras = nullptr;
 
     explicit Rig(QColor colour = QColor(150, 150, 150)) {
         nav.resize(390, 844);
         auto* home = new kit::ViewController;
         nav.setRoot(home, true);
         const QList<CameraDevice> devices = {testDevice(colour)};
-        camera = new CameraViewController([devices] { return devices; });
-        extras = CameraExtras::attach(camera);
+        camera = new CameraViewController(ctx, [devices] { return devices; });
         home->pushViewController(camera, false);
         nav.show();
     }
     bool waitForFrames() {
         return QTest::qWaitFor(
-            [this] { return camera->pipeline()->latest().serial > 0 && camera->previewView()->paintedFrames() > 0; },
+            [this] { return camera->live().pipeline().latest().serial > 0 && camera->live().preview()->paintedFrames() > 0; },
             15000);
     }
     bool shoot() {
-        QSignalSpy done(camera, &CameraViewController::shotFinished);
+        QSignalSpy done(&camera->shots(), &ShotController::shotFinished);
         camera->captureClick();
         if (!done.wait(15000)) return false;
         return done.first().first().toBool();
     }
-    CollageView* collage() const { return camera->resultContainer()->findChild<CollageView*>(); }
+    CollageView* collage() const { return camera->shots().resultContainer()->findChild<CollageView*>(); }
 };
 
 }  // namespace
 
-class TestCameraExtras : public QObject {
+class TestCameraScreen : public QObject {
     Q_OBJECT
     QTemporaryDir config_;
 
@@ -83,8 +89,8 @@ private slots:
         kit::UserDefaults::setValue("popselect", 0);
         Rig rig;
         QCOMPARE(rig.camera->layoutState().layout, 0);  // full screen kept, not read as "nothing stored"
-        QCOMPARE(rig.camera->previewView()->geometry(), QRect(0, 0, 390, 844));
-        QCOMPARE(rig.camera->filterTitleLabel()->y(), 120);
+        QCOMPARE(rig.camera->live().preview()->geometry(), QRect(0, 0, 390, 844));
+        QCOMPARE(rig.camera->findChild<QLabel*>("FilterTitle")->y(), 120);
     }
 
     void layoutsShapeTheLiveScreen_data() {
@@ -101,38 +107,38 @@ private slots:
         QFETCH(int, layout);
         Rig rig;
         QVERIFY(rig.waitForFrames());
-        rig.extras->selectLayout(layout);
+        rig.camera->selectLayout(layout);
         const CameraLayoutState& s = rig.camera->layoutState();
         QCOMPARE(s.layout, layout);
         QTEST(s.cropRect, "crop");
-        QCOMPARE(rig.extras->stage()->currentCover(), s.cover);
+        QCOMPARE(rig.camera->stage().currentCover(), s.cover);
         QTEST(s.cover, "cover");
         // The cover lies over the whole preview.
-        QCOMPARE(rig.extras->stage()->cover()->size(), rig.camera->previewView()->size());
-        QTEST(rig.extras->stage()->track()->isVisible(), "track");
+        QCOMPARE(rig.camera->stage().cover()->size(), rig.camera->live().preview()->size());
+        QTEST(rig.camera->stage().track()->isVisible(), "track");
         QCOMPARE(kit::UserDefaults::value("popselect").toInt(), layout);
         // The frames are cut to what the preview shows.
-        const double shown = double(rig.camera->previewView()->height()) / rig.camera->previewView()->width();
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(double(rig.camera->pipeline()->latest().region.height()) /
-                                 rig.camera->pipeline()->latest().region.width() - shown) < 0.02, 15000);
+        const double shown = double(rig.camera->live().preview()->height()) / rig.camera->live().preview()->width();
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(double(rig.camera->live().pipeline().latest().region.height()) /
+                                 rig.camera->live().pipeline().latest().region.width() - shown) < 0.02, 15000);
     }
 
     void pickerOpensUnderTheButtonAndAppliesAClick() {
         kit::UserDefaults::setValue("popselect", 11);
         Rig rig;
-        rig.camera->layoutButton()->click();
-        QPointer<LayoutPopover> pop = rig.extras->popover();
+        rig.camera->panels().layoutButton()->click();
+        QPointer<LayoutPopover> pop = rig.camera->popover();
         QVERIFY(pop && pop->isVisible());
         QCOMPARE(pop->startLayout(), 11);
-        const QPoint buttonBottom = rig.camera->layoutButton()->mapToGlobal(QPoint(0, rig.camera->layoutButton()->height()));
+        const QPoint buttonBottom = rig.camera->panels().layoutButton()->mapToGlobal(QPoint(0, rig.camera->panels().layoutButton()->height()));
         QVERIFY(pop->geometry().top() >= buttonBottom.y());
         pop->strip()->tapItem({0, 21});
         QTRY_VERIFY(pop.isNull());
         QCOMPARE(rig.camera->layoutState().layout, 21);
         QCOMPARE(rig.camera->layoutState().shotCount, 4);
         // Escape leaves the layout alone.
-        rig.camera->layoutButton()->click();
-        pop = rig.extras->popover();
+        rig.camera->panels().layoutButton()->click();
+        pop = rig.camera->popover();
         QTest::keyClick(pop.data(), Qt::Key_Escape);
         QTRY_VERIFY(pop.isNull());
         QCOMPARE(rig.camera->layoutState().layout, 21);
@@ -140,95 +146,95 @@ private slots:
 
     void fourStillsMakeTheCollage() {
         Rig rig(QColor(60, 140, 200));
-        rig.extras->selectLayout(8);
+        rig.camera->selectLayout(8);
         QVERIFY(rig.waitForFrames());
-        CollageTrack* track = rig.extras->stage()->track();
+        CollageTrack* track = rig.camera->stage().track();
         for (int i = 0; i < 3; ++i) {
             QVERIFY(rig.shoot());
             QCOMPARE(track->marks()[i], CellMark::Taken);
             QCOMPARE(track->marks()[i + 1], CellMark::Next);
-            QVERIFY(rig.camera->resultContainer()->isHidden());
+            QVERIFY(rig.camera->shots().resultContainer()->isHidden());
         }
         QVERIFY(rig.shoot());
-        QVERIFY(rig.camera->resultContainer()->isVisible());
+        QVERIFY(rig.camera->shots().resultContainer()->isVisible());
         QVERIFY(rig.collage());
         QCOMPARE(rig.collage()->layoutNumber(), 8);
         QCOMPARE(rig.collage()->shots().size(), 4);
         // The result the actions use is the collage, 2 x 2 shots of 3:4.
-        const QImage result = rig.camera->resultImage();
+        const QImage result = rig.camera->shots().resultImage();
         QVERIFY(!result.isNull());
         const double aspect = double(result.height()) / result.width();
         QVERIFY2(std::abs(aspect - 4.0 / 3) < 0.02, qPrintable(QString::number(aspect)));
         const QColor mid = result.pixelColor(result.width() / 4, result.height() / 4);
         QVERIFY2(std::abs(mid.blue() - 200) < 40 && std::abs(mid.red() - 60) < 40, qPrintable(mid.name()));
         // Back: a new collage starts with its first cell next.
-        rig.camera->captureBack();
+        rig.camera->shots().back();
         QCOMPARE(track->marks()[0], CellMark::Next);
     }
 
     void pictureInPictureShootsItsInsetThroughTheCircle() {
         Rig rig;
-        rig.extras->selectLayout(23);
+        rig.camera->selectLayout(23);
         QVERIFY(rig.waitForFrames());
-        QCOMPARE(rig.extras->stage()->currentCover(), CoverKind::None);
+        QCOMPARE(rig.camera->stage().currentCover(), CoverKind::None);
         QVERIFY(rig.shoot());
-        QCOMPARE(rig.extras->stage()->currentCover(), CoverKind::Circle);
-        QVERIFY(rig.extras->stage()->cover()->isVisible());
+        QCOMPARE(rig.camera->stage().currentCover(), CoverKind::Circle);
+        QVERIFY(rig.camera->stage().cover()->isVisible());
         QVERIFY(rig.shoot());
         QVERIFY(rig.collage());
         QCOMPARE(rig.collage()->layoutNumber(), 23);
-        QCOMPARE(rig.extras->stage()->currentCover(), CoverKind::None);
+        QCOMPARE(rig.camera->stage().currentCover(), CoverKind::None);
     }
 
     void swipesAndKeysWalkTheFilters() {
         Rig rig;
         QVERIFY(rig.waitForFrames());
-        QVERIFY(!rig.camera->isLutFilter());
+        QVERIFY(!rig.camera->live().pipeline().lutEnabled());
         // A drag to the left over the preview: the first lookup, live.
-        QWidget* preview = rig.camera->previewView();
+        QWidget* preview = rig.camera->live().preview();
         QTest::mousePress(preview, Qt::LeftButton, {}, QPoint(300, 200));
         QTest::mouseMove(preview, QPoint(200, 205));
         QTest::mouseRelease(preview, Qt::LeftButton, {}, QPoint(100, 210));
-        QCOMPARE(imaging::currentFilterName(), QString("none"));
-        QVERIFY(rig.camera->isLutFilter());
+        QCOMPARE(rig.ctx.lookup().name(), QString("none"));
+        QVERIFY(rig.camera->live().pipeline().lutEnabled());
         for (int i = 0; i < 7; ++i) QTest::keyClick(rig.camera, Qt::Key_Left);
-        QCOMPARE(imaging::currentFilterName(), QString("OLD 01"));
-        QCOMPARE(rig.camera->filterTitleLabel()->text(), QString("OLD 01"));
+        QCOMPARE(rig.ctx.lookup().name(), QString("OLD 01"));
+        QCOMPARE(rig.camera->findChild<QLabel*>("FilterTitle")->text(), QString("OLD 01"));
         QTest::keyClick(rig.camera, Qt::Key_Right);
-        QVERIFY(!rig.camera->isLutFilter());
-        QCOMPARE(rig.camera->filterTitleLabel()->text(), QString("Original"));
+        QVERIFY(!rig.camera->live().pipeline().lutEnabled());
+        QCOMPARE(rig.camera->findChild<QLabel*>("FilterTitle")->text(), QString("Original"));
         QTest::keyClick(rig.camera, Qt::Key_Left);
-        QCOMPARE(rig.camera->filterTitleLabel()->text(), QString("OLD 02"));
-        QVERIFY(rig.camera->isLutFilter());
+        QCOMPARE(rig.camera->findChild<QLabel*>("FilterTitle")->text(), QString("OLD 02"));
+        QVERIFY(rig.camera->live().pipeline().lutEnabled());
     }
 
     void stripsSitInTheirPanels() {
         Rig rig;
-        QVERIFY(rig.camera->panelContent(kSubToolFilters)->isAncestorOf(rig.extras->filterStrips()));
-        QVERIFY(rig.camera->panelContent(kSubToolGlitter)->isAncestorOf(rig.extras->overlayStrips()->glitterStrip()));
-        QVERIFY(rig.camera->panelContent(kSubToolFrames)->isAncestorOf(rig.extras->overlayStrips()->frameStrip()));
+        QVERIFY(rig.camera->panels().panel(kSubToolFilters)->isAncestorOf(&rig.camera->panels().filterStrips()));
+        QVERIFY(rig.camera->panels().panel(kSubToolGlitter)->isAncestorOf(rig.camera->panels().overlayStrips().glitterStrip()));
+        QVERIFY(rig.camera->panels().panel(kSubToolFrames)->isAncestorOf(rig.camera->panels().overlayStrips().frameStrip()));
         // A category tap turns the live lookup on with its first lookup.
-        rig.extras->filterStrips()->categoryStrip()->tapItem({1, 0});
-        QVERIFY(rig.camera->isLutFilter());
-        QCOMPARE(imaging::currentFilterName(), QString("OLD 01"));
-        rig.extras->filterStrips()->filterStrip()->tapItem({0, 0});
-        QVERIFY(!rig.camera->isLutFilter());
+        rig.camera->panels().filterStrips().categoryStrip()->tapItem({1, 0});
+        QVERIFY(rig.camera->live().pipeline().lutEnabled());
+        QCOMPARE(rig.ctx.lookup().name(), QString("OLD 01"));
+        rig.camera->panels().filterStrips().filterStrip()->tapItem({0, 0});
+        QVERIFY(!rig.camera->live().pipeline().lutEnabled());
     }
 
     void anOverlayFromItsStripLandsInTheStill() {
         if (kit::AssetCatalog::image("bframe12").isNull()) QSKIP("bundle without overlays");
         Rig rig(QColor(128, 128, 128));
-        rig.extras->selectLayout(1);
+        rig.camera->selectLayout(1);
         QVERIFY(rig.waitForFrames());
-        rig.extras->overlayStrips()->glitterStrip()->tapItem({0, 3});
-        rig.extras->overlayStrips()->frameStrip()->tapItem({0, 12});
-        QVERIFY(rig.camera->isOverlay());
-        QCOMPARE(rig.camera->currentFrameName(), QString("bframe12"));
-        QVERIFY(rig.camera->overlayView()->isVisible());
-        QCOMPARE(rig.camera->overlayView()->geometry(), QRect(QPoint(), rig.camera->previewView()->size()));
+        rig.camera->panels().overlayStrips().glitterStrip()->tapItem({0, 3});
+        rig.camera->panels().overlayStrips().frameStrip()->tapItem({0, 12});
+        QVERIFY(rig.camera->live().isOverlay());
+        QCOMPARE(rig.camera->live().overlayName(), QString("bframe12"));
+        QVERIFY(rig.camera->findChild<QWidget*>("PreviewOverlay")->isVisible());
+        QCOMPARE(rig.camera->findChild<QWidget*>("PreviewOverlay")->geometry(), QRect(QPoint(), rig.camera->live().preview()->size()));
         QVERIFY(rig.shoot());
         // The still of a plain grey source now carries the frame.
-        const QImage framed = rig.camera->resultImage();
+        const QImage framed = rig.camera->shots().resultImage();
         int marked = 0;
         for (int y = 0; y < framed.height(); y += 6)
             for (int x = 0; x < framed.width(); x += 6) {
@@ -237,11 +243,11 @@ private slots:
             }
         QVERIFY2(marked > 100, qPrintable(QString::number(marked)));
         // "None" takes it off the preview and the next stills.
-        rig.extras->overlayStrips()->frameStrip()->tapItem({0, 0});
-        QVERIFY(!rig.camera->isOverlay());
-        QVERIFY(rig.camera->overlayView()->isHidden());
+        rig.camera->panels().overlayStrips().frameStrip()->tapItem({0, 0});
+        QVERIFY(!rig.camera->live().isOverlay());
+        QVERIFY(rig.camera->findChild<QWidget*>("PreviewOverlay")->isHidden());
     }
 };
 
-QTEST_MAIN(TestCameraExtras)
-#include "test_cameraextras.moc"
+QTEST_MAIN(TestCameraScreen)
+#include "test_camerascreen.moc"
