@@ -35,7 +35,13 @@ void paintCollage(QPainter& p, int layout, const QList<QImage>& shots, QSizeF si
     for (int i = 0; i < cells.size() && i < shots.size(); ++i) {
         const QImage& shot = shots[i];
         if (shot.isNull()) continue;
-        const QRectF cell = cells[i].frame;
+        QRectF cell = cells[i].frame;
+        if (!cells[i].round) {
+            // Square cells overlap their neighbours by a pixel, so a border
+            // between cells on a fraction of a pixel leaves no see-through seam.
+            const double px = 1.0 / std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0);
+            cell = cell.adjusted(0, 0, px, px).intersected(QRectF(QPointF(0, 0), size));
+        }
         const double dpr = shot.devicePixelRatio() > 0 ? shot.devicePixelRatio() : 1;
         const QSizeF shotSize(shot.width() / dpr, shot.height() / dpr);
         // Aspect fill: the shot covers its cell and is cut, never stretched.
@@ -43,10 +49,11 @@ void paintCollage(QPainter& p, int layout, const QList<QImage>& shots, QSizeF si
                                   .translated(cell.topLeft());
         p.save();
         QPainterPath clip;
-        if (cells[i].round)
+        if (cells[i].round) {
             clip.addEllipse(cell);
-        else
+        } else {
             clip.addRect(cell);
+        }
         p.setClipPath(clip);
         p.drawImage(target, shot, QRectF(0, 0, shot.width(), shot.height()));
         p.restore();

@@ -385,6 +385,21 @@ private slots:
         QVERIFY(!picker->canTakePhoto());
     }
 
+    void escapeClosesTheCapturePicker() {
+        kit::Navigator nav;
+        nav.resize(390, 844);
+        auto* root = new kit::ViewController;
+        nav.setRoot(root, true);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        auto* picker = new app::CameraPickerController(camera::singleSourceLister(media::CaptureSource::testPattern(320, 240, 30)));
+        QSignalSpy cancelled(picker, &app::CameraPickerController::didCancel);
+        root->present(picker);
+        QTRY_VERIFY(picker->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(cancelled.size(), 1);
+    }
+
     void generatorResult_data() {
         QTest::addColumn<QString>("file");  // "photo", "text", "missing"
         QTest::addColumn<QString>("alertTitle");

@@ -23,6 +23,7 @@
 #include "kit/ViewController.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -219,6 +220,124 @@ private slots:
         QCOMPARE(rig.ctx.lookup().name(), QString("OLD 01"));
         rig.camera->panels().filterStrips().filterStrip()->tapItem({0, 0});
         QVERIFY(!rig.camera->live().pipeline().lutEnabled());
+    }
+
+
+    // Every visible cell of an open panel's strips takes a real click and the
+    // wheel at its centre and at its caption, at a phone size and a large one.
+    void openPanelCellsTakeTheMouse_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("tag");
+        for (QSize size : {QSize(390, 844), QSize(900, 1000)})
+            for (int tag : {int(kSubToolFilters), int(kSubToolGlitter), int(kSubToolFrames)})
+                QTest::addRow("%dx%d panel %d", size.width(), size.height(), tag) << size << tag;
+    }
+    void openPanelCellsTakeTheMouse() {
+        QFETCH(QSize, window);
+        QFETCH(int, tag);
+        Rig rig;
+        rig.nav.resize(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.nav));
+        QToolButton* opener = rig.camera->findChild<QToolButton*>(QString("SubTool%1").arg(tag));
+        QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
+        QTRY_COMPARE(rig.camera->panels().panel(tag)->bottomConstant(), 0.0);
+        QTest::qWait(700);  // the slide ends
+        kit::Strip* strip = tag == kSubToolFilters ? rig.camera->panels().filterStrips().filterStrip()
+                            : tag == kSubToolGlitter ? rig.camera->panels().overlayStrips().glitterStrip()
+                                                     : rig.camera->panels().overlayStrips().frameStrip();
+        QWidget* top = rig.nav.window();
+        int tried = 0;
+        for (const kit::StripIndex& index : strip->visibleItems()) {
+            const QRectF cell = strip->itemRect(index).translated(-strip->scrollOffset(), 0);
+            if (cell.right() > strip->viewport()->width() || cell.left() < 0) continue;
+            for (double at : {0.5, 0.9}) {  // the centre, the caption
+                const QPoint inViewport(int(cell.center().x()), int(cell.top() + cell.height() * at));
+                const QPoint inWindow = strip->viewport()->mapTo(top, inViewport);
+                QWidget* hit = top->childAt(inWindow);
+                QVERIFY2(hit == strip->viewport() || strip->viewport()->isAncestorOf(hit),
+                         qPrintable(QString("cell %1 at %2: %3").arg(index.item).arg(at)
+                                        .arg(hit ? hit->objectName() : QString("nothing"))));
+                QSignalSpy tapped(strip, &kit::Strip::itemTapped);
+                QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(top, inWindow));
+                QCOMPARE(tapped.size(), 1);
+                ++tried;
+            }
+        }
+        QVERIFY(tried >= 4);
+    }
+
+    // A collage keeps its shots and its guides when the window is resized
+    // in the middle of it.
+    void resizingMidCollageKeepsTheTrackAndTheInset() {
+        Rig rig(QColor(60, 140, 200));
+        rig.camera->selectLayout(13);
+        QVERIFY(rig.waitForFrames());
+        QVERIFY(rig.shoot());
+        QVERIFY(rig.shoot());
+        rig.nav.resize(900, 1000);
+        QTRY_COMPARE(rig.camera->width(), 900);
+        CollageTrack* track = rig.camera->stage().track();
+        QCOMPARE(track->marks(), (QList<CellMark>{CellMark::Taken, CellMark::Taken, CellMark::Next, CellMark::Open}));
+        QVERIFY(rig.shoot());
+        QCOMPARE(track->marks()[2], CellMark::Taken);
+        QCOMPARE(track->marks()[3], CellMark::Next);
+
+        rig.camera->selectLayout(23);
+        QVERIFY(rig.shoot());
+        rig.nav.resize(390, 844);
+        QTRY_COMPARE(rig.camera->width(), 390);
+        QCOMPARE(rig.camera->stage().currentCover(), CoverKind::Circle);
+    }
+
+    // A collage result is drawn at its exact size: no transparent strip on
+    // its right or bottom edge.
+    void collageResultsHaveNoTransparentEdge_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("layout");
+        for (QSize size : {QSize(390, 844), QSize(900, 1000)})
+            for (int layout = 0; layout < layoutCount(); ++layout)
+                if (!layoutRow(layout).collage.isNone())
+                    QTest::addRow("%dx%d layout %d", size.width(), size.height(), layout) << size << layout;
+    }
+    void collageResultsHaveNoTransparentEdge() {
+        QFETCH(QSize, window);
+        QFETCH(int, layout);
+        Rig rig(QColor(200, 90, 60));
+        rig.nav.resize(window);
+        rig.camera->selectLayout(layout);
+        QVERIFY(rig.waitForFrames());
+        for (int i = 0; i < rig.camera->layoutState().shotCount; ++i) QVERIFY(rig.shoot());
+        QVERIFY(rig.collage());
+        const QImage result = rig.camera->shots().resultImage();
+        const bool round = layoutRow(layout).roundStills || layoutRow(layout).cells == CellArrangement::OneCircle;
+        const int W = result.width(), H = result.height();
+        // Right against left, bottom against top: a round layout is symmetric,
+        // every other one opaque to the edge.
+        for (int y = 0; y < H; ++y) {
+            if (round) QCOMPARE(qAlpha(result.pixel(W - 1, y)) > 0, qAlpha(result.pixel(0, y)) > 0);
+            else QVERIFY2(qAlpha(result.pixel(W - 1, y)) == 255, qPrintable(QString("right edge, row %1").arg(y)));
+        }
+        for (int x = 0; x < W; ++x) {
+            if (round) QCOMPARE(qAlpha(result.pixel(x, H - 1)) > 0, qAlpha(result.pixel(x, 0)) > 0);
+            else QVERIFY2(qAlpha(result.pixel(x, H - 1)) == 255, qPrintable(QString("bottom edge, column %1").arg(x)));
+        }
+    }
+
+    // No camera, then Retry: the failure page comes back.
+    void retryWithoutACameraEndsInTheFailurePage() {
+        kit::AppContext ctx;
+        kit::Navigator nav;
+        nav.resize(390, 844);
+        auto* home = new kit::ViewController;
+        nav.setRoot(home, true);
+        auto* camera = new CameraViewController(ctx, [] { return QList<CameraDevice>{}; });
+        home->pushViewController(camera, false);
+        nav.show();
+        const QString noCamera = media::captureStateMessage(media::CaptureState::NoDevice);
+        QTRY_COMPARE_WITH_TIMEOUT(camera->cameraProblem(), noCamera, 15000);
+        QPushButton* retry = camera->findChild<QPushButton*>("CameraRetry");
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(camera->cameraProblem(), noCamera, 15000);
     }
 
     void anOverlayFromItsStripLandsInTheStill() {
