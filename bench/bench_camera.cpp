@@ -15,6 +15,9 @@
 // Each prints the processor model; wall times.
 #include "support/BenchInputs.h"
 #include "camera/CameraViewController.h"
+#include "camera/LiveGrade.h"
+#include "camera/LiveView.h"
+#include "kit/AppContext.h"
 #include "camera/FramePipeline.h"
 #include "camera/PreviewView.h"
 #include "camera/StillProcessor.h"
@@ -81,7 +84,6 @@ void addContext(benchmark::State& state) {
 void BM_CameraFrame(benchmark::State& state) {
     const QImage frame = cameraFrame(int(state.range(0)), int(state.range(1)));
     const int threads = int(state.range(2));
-    imaging::setCurrentFilterName(QStringLiteral("Analog"));
     if (!imaging::lookupCubeNamed(QStringLiteral("Analog"))) {
         state.SkipWithError("no bundle: the lookup \"Analog\" is missing");
         return;
@@ -95,7 +97,7 @@ void BM_CameraFrame(benchmark::State& state) {
         const auto start = Clock::now();
         camera::ProcessedFrame f;
         f.region = camera::visibleFrameRect(bounds, frame.size(), orientation.rotation);
-        f.image = camera::processFrame(frame, f.region, true, imaging::currentFilterName(), threads);
+        f.image = camera::processFrame(frame, f.region, true, QStringLiteral("Analog"), threads);
         f.frameSize = frame.size();
         f.orientation = orientation;
         const auto paintStart = Clock::now();
@@ -161,20 +163,20 @@ void BM_CameraRunningScreen(benchmark::State& state) {
             d.source = media::CaptureSource::testPattern(1280, 720, 30);
             return QList<camera::CameraDevice>{d};
         };
+        kit::AppContext context;
         kit::Navigator nav;
         nav.resize(390, 844);
-        auto* screen = new camera::CameraViewController(lister);
+        auto* screen = new camera::CameraViewController(context, lister);
         nav.setRoot(screen, true);
         nav.show();
-        screen->setLutFilter(true);
-        imaging::setCurrentFilterName(QStringLiteral("Analog"));
+        camera::LiveGrade(context).choose(QStringLiteral("Analog"));
         // Warm up until frames are painted, then measure.
         QElapsedTimer warm;
         warm.start();
-        while (screen->previewView()->paintedFrames() < 10 && warm.elapsed() < 15000)
+        while (screen->live().preview()->paintedFrames() < 10 && warm.elapsed() < 15000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        screen->previewView()->resetStatistics();
-        const quint64 processedBefore = screen->pipeline()->processedCount();
+        screen->live().preview()->resetStatistics();
+        const quint64 processedBefore = screen->live().pipeline().processedCount();
         const long rssBefore = residentKiB();
         // Resident memory once a second, for its trend over the second half.
         std::vector<std::pair<double, double>> rss;
@@ -204,13 +206,13 @@ void BM_CameraRunningScreen(benchmark::State& state) {
             if (n > 1 && n * sxx - sx * sx > 0) slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
         }
         const double elapsed = t.elapsed() / 1000.0;
-        std::deque<double> lat = screen->previewView()->recentLatenciesMs();
+        std::deque<double> lat = screen->live().preview()->recentLatenciesMs();
         std::vector<double> sorted(lat.begin(), lat.end());
         std::sort(sorted.begin(), sorted.end());
         auto pct = [&](double q) { return sorted.empty() ? 0.0 : sorted[size_t(q * (sorted.size() - 1))]; };
-        state.counters["shown fps"] = screen->previewView()->paintedFrames() / elapsed;
-        state.counters["processed fps"] = (screen->pipeline()->processedCount() - processedBefore) / elapsed;
-        state.counters["dropped"] = double(screen->pipeline()->droppedCount());
+        state.counters["shown fps"] = screen->live().preview()->paintedFrames() / elapsed;
+        state.counters["processed fps"] = (screen->live().pipeline().processedCount() - processedBefore) / elapsed;
+        state.counters["dropped"] = double(screen->live().pipeline().droppedCount());
         state.counters["latency median ms"] = pct(0.5);
         state.counters["latency p95 ms"] = pct(0.95);
         state.counters["RSS start MiB"] = rssBefore / 1024.0;

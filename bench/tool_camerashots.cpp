@@ -3,7 +3,11 @@
 // an output folder; writes one PNG per state.
 //   camerashots OUT_DIR
 #include "support/Screenshots.h"
-#include "camera/CameraExtras.h"
+#include "camera/CameraFilterStrips.h"
+#include "camera/CameraPanels.h"
+#include "camera/OverlayStrips.h"
+#include "camera/ShotController.h"
+#include "kit/AppContext.h"
 #include "camera/CameraScenes.h"
 #include "camera/CameraThumbnails.h"
 #include "camera/CameraViewController.h"
@@ -31,7 +35,7 @@ namespace {
 bool takeStill(CameraViewController* camera) {
     QEventLoop loop;
     bool stored = false;
-    auto c = QObject::connect(camera, &CameraViewController::shotFinished, &loop, [&](bool ok, const QString&) {
+    auto c = QObject::connect(&camera->shots(), &ShotController::shotFinished, &loop, [&](bool ok, const QString&) {
         stored = ok;
         loop.quit();
     });
@@ -51,63 +55,63 @@ int main(int argc, char** argv) {
     imaging::setFilterCategories(imaging::makeFilterCategories());
     imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
     app::registerScenes();
-    camera::registerScenes();
+    kit::AppContext context;
+    camera::registerScreens(context);
 
     kit::MainWindow window;
     auto* home = new kit::ViewController;
     window.navigator()->setRoot(home, true);
     window.show();
     auto* camera = kit::SceneRegistry::instantiateAs<CameraViewController>(QStringLiteral("CameraViewController"));
-    CameraExtras* extras = CameraExtras::of(camera);
     home->pushViewController(camera, false);
     settle(1500);
 
-    extras->selectLayout(2);
+    camera->selectLayout(2);
     shoot(&window, out + "/camera-layout-2.png");
-    extras->selectLayout(17);
+    camera->selectLayout(17);
     shoot(&window, out + "/camera-layout-17-hole.png");
-    extras->selectLayout(5);
+    camera->selectLayout(5);
     shoot(&window, out + "/camera-layout-5-circle.png");
-    extras->selectLayout(23);
+    camera->selectLayout(23);
     settle(500);
     takeStill(camera);
     shoot(&window, out + "/camera-layout-23-after-first-shot.png");
 
-    extras->selectLayout(9);
+    camera->selectLayout(9);
     settle(500);
     for (int i = 0; i < 9; ++i) {
         takeStill(camera);
         settle(120);
     }
     shoot(&window, out + "/camera-collage-3x3.png", 1500);
-    camera->captureBack();
+    camera->shots().back();
     settle(700);
 
-    extras->selectLayout(2);
+    camera->selectLayout(2);
     settle(500);
-    camera->layoutButton()->click();
+    camera->panels().layoutButton()->click();
     shoot(&window, out + "/camera-popover.png");
-    if (extras->popover()) {
+    if (camera->popover()) {
         // The popup is a window of its own: grab the screen around it.
-        const QRect area = extras->popover()->geometry().united(window.geometry());
+        const QRect area = camera->popover()->geometry().united(window.geometry());
         QApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
             .save(out + "/camera-popover-screen.png");
-        extras->popover()->close();
+        camera->popover()->close();
     }
 
     for (int tag : {kSubToolFilters, kSubToolGlitter, kSubToolFrames}) {
-        camera->toolClicked(tag);
+        camera->panels().open(tag);
         settle(700);
         if (tag == kSubToolFilters) {
-            extras->filterStrips()->swipeLeft();
-            extras->filterStrips()->swipeLeft();
-            extras->filterStrips()->swipeLeft();
+            camera->panels().filterStrips().swipeLeft();
+            camera->panels().filterStrips().swipeLeft();
+            camera->panels().filterStrips().swipeLeft();
         }
-        if (tag == kSubToolGlitter) extras->overlayStrips()->glitterStrip()->tapItem({0, 4});
-        if (tag == kSubToolFrames) extras->overlayStrips()->frameStrip()->tapItem({0, 7});
+        if (tag == kSubToolGlitter) camera->panels().overlayStrips().glitterStrip()->tapItem({0, 4});
+        if (tag == kSubToolFrames) camera->panels().overlayStrips().frameStrip()->tapItem({0, 7});
         for (int i = 0; i < 100 && CameraThumbnails::instance().pendingCount() > 0; ++i) settle(50);
         shoot(&window, out + QStringLiteral("/camera-panel-%1.png").arg(tag), 600);
-        camera->toolBackAction();
+        camera->panels().open(0);
         settle(700);
     }
     return 0;

@@ -5,7 +5,12 @@
 #include "support/Screenshots.h"
 #include "app/AppScenes.h"
 #include "camera/CameraScenes.h"
+#include "camera/CameraPanels.h"
 #include "camera/CameraViewController.h"
+#include "camera/LiveGrade.h"
+#include "camera/LiveView.h"
+#include "camera/ShotController.h"
+#include "kit/AppContext.h"
 #include "editor/EditorScenes.h"
 #include "imaging/ModuleState.h"
 #include "kit/FontRegistry.h"
@@ -30,35 +35,35 @@ int main(int argc, char** argv) {
     kit::FontRegistry::loadBundleFonts();
     app::registerScenes();
     editor::registerScenes();
-    camera::registerScenes();
+    kit::AppContext context;
+    camera::registerScreens(context);
 
     kit::MainWindow window;
     auto* home = new kit::ViewController;
     window.navigator()->setRoot(home, true);
     window.show();
-    auto* screen = new camera::CameraViewController();
+    auto* screen = new camera::CameraViewController(context);
     home->pushViewController(screen, false);
-    screen->setLutFilter(true);
-    imaging::setCurrentFilterName(QStringLiteral("Analog"));
-    screen->showFilterTitle(QStringLiteral("Analog"), false);
+    camera::LiveGrade(context).choose(QStringLiteral("Analog"));
+    screen->live().showFilterTitle(QStringLiteral("Analog"), false);
     shoot(&window, out + "/camera-1-live.png", 2500);
 
-    screen->toolClicked(camera::kSubToolFilters);
+    screen->panels().open(camera::kSubToolFilters);
     shoot(&window, out + "/camera-2-filter-panel.png");
-    screen->toolBackAction();
-    screen->toolClicked(camera::kSubToolGlitter);
+    screen->panels().open(0);
+    screen->panels().open(camera::kSubToolGlitter);
     shoot(&window, out + "/camera-3-glitter-panel.png");
-    screen->toolBackAction();
+    screen->panels().open(0);
     settle(600);
 
     screen->captureClick();
     shoot(&window, out + "/camera-4-result.png", 2000);
-    screen->captureBack();
+    screen->shots().back();
     settle(800);
 
     // The no-camera page: a camera list with nothing in it.
     home->popViewController(false);
-    auto* none = new camera::CameraViewController([] { return QList<camera::CameraDevice>{}; });
+    auto* none = new camera::CameraViewController(context, [] { return QList<camera::CameraDevice>{}; });
     home->pushViewController(none, false);
     shoot(&window, out + "/camera-5-no-camera.png", 1500);
     return 0;

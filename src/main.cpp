@@ -5,6 +5,7 @@
 #include "editor/EditorScenes.h"
 #include "editor/FaceLandmarksDetector.h"
 #include "text/TextScenes.h"
+#include "kit/AppContext.h"
 #include "kit/MainWindow.h"
 #include "kit/SceneRegistry.h"
 #include "kit/ViewController.h"
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
     glint::app::registerScenes();
     glint::editor::registerScenes();
     glint::editor::installFaceLandmarksDetector();
-    glint::camera::registerScenes();
+    glint::kit::AppContext context;
+    glint::camera::registerScreens(context);
     glint::text::registerScenes();
 
     glint::kit::MainWindow window;

@@ -1,24 +1,33 @@
 #include "app/CameraPickerController.h"
 #include "kit/ImageView.h"
-#include "media/CaptureSession.h"
+#include "kit/Inbox.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace glint::app {
 
-CameraPickerController::CameraPickerController(media::CaptureSource source, QWidget* parent)
-    : kit::ViewController(parent), session_(std::make_unique<media::CaptureSession>(std::move(source))) {
+CameraPickerController::CameraPickerController(camera::DeviceLister lister, QWidget* parent)
+    : kit::ViewController(parent), frames_(std::make_shared<media::FrameMailbox<QImage>>()),
+      inbox_(new kit::Inbox(this)), source_(std::make_unique<camera::CameraRunner>(std::move(lister))) {
     setObjectName("CameraPicker");
     setStyleSheet("#CameraPicker { background: #000; }");
+    setFocusPolicy(Qt::StrongFocus);
+    // Capture thread: the newest frame into the mailbox; the UI thread is
+    // told only when the mailbox was empty. The source (and with it every
+    // frame sink call) ends before the inbox does.
+    kit::Inbox* inbox = inbox_;
+    std::shared_ptr<media::FrameMailbox<QImage>> frames = frames_;
+    source_->setFrameSink([this, inbox, frames](const QImage& frame) {
+        if (frames->post(frame)) inbox->post([this] { showNewestFrame(); });
+    });
 }
 
 CameraPickerController::~CameraPickerController() {
-    // A start still running on the worker finishes first, then the session stops.
-    starting_.waitForFinished();
-    session_->stop();
+    // The camera stops on the source's thread, which ends before the inbox.
+    source_.reset();
 }
 
 void CameraPickerController::viewDidLoad() {
@@ -57,27 +66,34 @@ void CameraPickerController::viewDidLoad() {
     shutter_->setEnabled(false);
     connect(shutter_, &QPushButton::clicked, this, &CameraPickerController::takePhoto);
 
-    connect(session_.get(), &media::CaptureSession::frameAvailable, this,
-            &CameraPickerController::showNewestFrame);
-    connect(session_.get(), &media::CaptureSession::stateChanged, this, &CameraPickerController::showState);
+    connect(source_.get(), &camera::CameraRunner::stateChanged, this, &CameraPickerController::showState);
     layoutControls();
 }
 
 void CameraPickerController::viewDidAppear() {
-    if (starting_.isRunning() || session_->isRunning()) return;
-    media::CaptureSession* s = session_.get();
-    starting_ = QtConcurrent::run([s] { s->start(); });
+    frames_->reopen();
+    source_->appear();
+    setFocus(Qt::OtherFocusReason);
 }
 
 void CameraPickerController::viewWillDisappear() {
-    starting_.waitForFinished();
-    session_->stop();
+    frames_->close();
+    source_->disappear();
+}
+
+void CameraPickerController::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    kit::ViewController::keyPressEvent(event);
 }
 
 void CameraPickerController::showNewestFrame() {
-    const auto taken = session_->takeFrame();
-    if (!taken || !session_->isRunning()) return;
-    const QImage& frame = taken->image;
+    const auto taken = frames_->take();
+    if (!taken) return;
+    const QImage& frame = *taken;
+    lastFrame_ = frame;
     // A selfie preview: the picture moves like a mirror image.
     preview_->setImage(frame.mirrored(true, false));
     status_->hide();
@@ -87,6 +103,7 @@ void CameraPickerController::showNewestFrame() {
 void CameraPickerController::showState(media::CaptureState state, const QString& message) {
     if (media::isCaptureFailure(state)) {
         preview_->setImage(QImage());
+        lastFrame_ = QImage();
         status_->setText(message);
         status_->show();
         shutter_->setEnabled(false);
@@ -100,9 +117,8 @@ QString CameraPickerController::statusText() const {
 bool CameraPickerController::canTakePhoto() const { return shutter_ && shutter_->isEnabled(); }
 
 void CameraPickerController::takePhoto() {
-    const QImage frame = session_->latestFrame();
-    if (frame.isNull()) return;
-    emit didTakePhoto(frame);
+    if (lastFrame_.isNull() || !canTakePhoto()) return;
+    emit didTakePhoto(lastFrame_);
 }
 
 void CameraPickerController::cancel() { emit didCancel(); }

@@ -1,31 +1,35 @@
 #pragma once
 // The capture screen of the text flow's "Camera": a live, mirrored preview
 // of the webcam (or of the test source GLINT_CAMERA=test), a shutter button
-// and Cancel. The photo taken is the newest frame as the camera sees it
-// (not mirrored). When the camera cannot be opened, the screen says why.
+// and Cancel (Escape cancels too). The photo taken is the newest frame as
+// the camera sees it (not mirrored). When the camera cannot be opened, the
+// screen says why. The camera runs through the camera screen's own camera
+// source: started, stopped and torn down on its control thread.
+#include "camera/CameraRunner.h"
 #include "kit/ViewController.h"
-#include "media/CaptureTypes.h"
+#include "media/FrameMailbox.h"
 
-#include <QFuture>
 #include <QImage>
 #include <memory>
 
 class QLabel;
 class QPushButton;
 
-namespace glint::media { class CaptureSession; }
-namespace glint::kit { class ImageView; }
+namespace glint::kit {
+class ImageView;
+class Inbox;
+}
 
 namespace glint::app {
 
 class CameraPickerController : public kit::ViewController {
     Q_OBJECT
 public:
-    explicit CameraPickerController(media::CaptureSource source = media::CaptureSource::fromEnvironment(),
+    explicit CameraPickerController(camera::DeviceLister lister = camera::systemDeviceLister(),
                                     QWidget* parent = nullptr);
     ~CameraPickerController() override;
 
-    media::CaptureSession* session() const { return session_.get(); }
+    camera::CameraRunner& source() { return *source_; }
     // The message shown instead of the preview (empty while it runs).
     QString statusText() const;
     bool canTakePhoto() const;
@@ -43,15 +47,20 @@ protected:
     void viewDidAppear() override;
     void viewWillDisappear() override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Shows the newest frame waiting in the session's mailbox.
+    // Shows the newest frame waiting in the mailbox.
     void showNewestFrame();
     void showState(media::CaptureState state, const QString& message);
     void layoutControls();
 
-    std::unique_ptr<media::CaptureSession> session_;
-    QFuture<void> starting_;
+    // Frames from the capture thread wait here; the inbox tells the UI
+    // thread once per empty-to-full change.
+    std::shared_ptr<media::FrameMailbox<QImage>> frames_;
+    kit::Inbox* inbox_;
+    std::unique_ptr<camera::CameraRunner> source_;
+    QImage lastFrame_;
     kit::ImageView* preview_ = nullptr;
     QLabel* status_ = nullptr;
     QPushButton* shutter_ = nullptr;

@@ -114,9 +114,9 @@ private:
 
 // ---- strips -----------------------------------------------------------------
 
-CameraFilterStrips::CameraFilterStrips(QWidget* parent)
+CameraFilterStrips::CameraFilterStrips(kit::AppContext& ctx, QWidget* parent)
     : QWidget(parent), categorySource_(new CategorySource(this)), filterSource_(new FilterSource(this)),
-      categoryStrip_(new kit::Strip(this)), filterStrip_(new kit::Strip(this)) {
+      categoryStrip_(new kit::Strip(this)), filterStrip_(new kit::Strip(this)), grade_(ctx) {
     setObjectName(QStringLiteral("cameraFilterStrips"));
     categoryStrip_->setObjectName(QStringLiteral("sectionCollectionView"));
     filterStrip_->setObjectName(QStringLiteral("filterCollectionView"));
@@ -168,12 +168,6 @@ bool CameraFilterStrips::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void CameraFilterStrips::setLut(bool on) {
-    if (lutOn_ == on) return;
-    lutOn_ = on;
-    emit lutFilterChanged(on);
-}
-
 void CameraFilterStrips::showTitle(const QString& text, bool fades) {
     title_ = text;
     emit titleChanged(text, fades);
@@ -185,12 +179,11 @@ void CameraFilterStrips::chooseFilter(kit::StripIndex index) {
         index.item >= cats[index.section].items.size())
         return;
     if (index.section == 0 && index.item == 0) {
-        setLut(false);
+        grade_.turnOff();
         return;
     }
     const QString name = cats[index.section].items[index.item];
-    imaging::setCurrentFilterName(name);
-    setLut(true);
+    grade_.choose(name);
     if (!filterStrip_->isItemSelected(index)) filterStrip_->selectItem(index, false);
     filterStrip_->scrollToItem(index, true);
     categoryStrip_->selectItem({index.section, 0}, true);
@@ -201,8 +194,7 @@ void CameraFilterStrips::chooseCategory(int section) {
     const auto cats = imaging::filterCategories();
     if (section < 0 || section >= cats.size() || cats[section].items.isEmpty()) return;
     const QString name = cats[section].items.first();
-    imaging::setCurrentFilterName(name);
-    setLut(true);
+    grade_.choose(name);
     filterStrip_->selectItem({section, 0}, true);
     categoryStrip_->selectItem({section, 0}, true);
     showTitle(name, true);
@@ -217,7 +209,6 @@ void CameraFilterStrips::loadSwipeCategory(int section) {
 void CameraFilterStrips::swipeLeft() {
     const int sections = int(imaging::filterCategories().size());
     if (sections == 0) return;
-    setLut(true);
     if (swipeItems_.isEmpty() && swipeIndex_ == 0) loadSwipeCategory(swipeSection_);
     if (swipeIndex_ >= swipeItems_.size()) {
         swipeIndex_ = 0;
@@ -225,7 +216,7 @@ void CameraFilterStrips::swipeLeft() {
         if (swipeItems_.isEmpty()) return;
     }
     const QString name = swipeItems_[swipeIndex_];
-    imaging::setCurrentFilterName(name);
+    grade_.choose(name);
     swiped_ = {swipeSection_, swipeIndex_};
     filterStrip_->selectItem(swiped_, false);
     categoryStrip_->selectItem({swipeSection_, 0}, true);
@@ -236,7 +227,7 @@ void CameraFilterStrips::swipeLeft() {
 }
 
 void CameraFilterStrips::swipeRight() {
-    setLut(false);
+    grade_.turnOff();
     doneShown_ = false;
     filterStrip_->viewport()->update();
     showTitle(QStringLiteral("Original"), false);

@@ -3,9 +3,10 @@
 // category) over the filter strip (every lookup of every category, drawn on
 // the category's sample photo). A cell, a category or a swipe over the
 // preview picks the lookup the live preview applies: the choice goes to the
-// module-wide current filter name and to isLutFilter(), and its name shows
-// in the filter title. The two strips follow each other when the user
+// context's live grade (the chosen lookup and its switch), which the frame
+// pipeline reads, and its name shows in the filter title. The two strips follow each other when the user
 // scrolls one of them.
+#include "camera/LiveGrade.h"
 #include "kit/Strip.h"
 
 #include <QPointer>
@@ -17,15 +18,14 @@ namespace glint::camera {
 class CameraFilterStrips : public QWidget {
     Q_OBJECT
 public:
-    explicit CameraFilterStrips(QWidget* parent = nullptr);
+    explicit CameraFilterStrips(kit::AppContext& ctx, QWidget* parent = nullptr);
     ~CameraFilterStrips() override;
 
     kit::Strip* categoryStrip() const { return categoryStrip_; }
     kit::Strip* filterStrip() const { return filterStrip_; }
 
-    // The live lookup is on (the frame pipeline grades with the current
-    // filter name). Off when the screen loads.
-    bool isLutFilter() const { return lutOn_; }
+    // The live grade is on (the frame pipeline grades with the chosen lookup).
+    bool isLutFilter() const { return grade_.isOn(); }
 
     // A tap on a filter cell: "None" (first cell) turns the lookup off and
     // keeps the name; any other cell picks it.
@@ -50,7 +50,6 @@ public:
     static constexpr int kFilterHeight = 86;
 
 signals:
-    void lutFilterChanged(bool on);
     // `fades`: the title fades out after a second; otherwise it stays.
     void titleChanged(const QString& text, bool fades);
 
@@ -61,7 +60,6 @@ protected:
 private:
     class CategorySource;
     class FilterSource;
-    void setLut(bool on);
     void showTitle(const QString& text, bool fades);
     void followScroll();
     void loadSwipeCategory(int section);
@@ -70,7 +68,7 @@ private:
     FilterSource* filterSource_;
     kit::Strip* categoryStrip_;
     kit::Strip* filterStrip_;
-    bool lutOn_ = false;
+    LiveGrade grade_;
     QString title_;
 
     // Swipe state: the category swipes walk through, its items, the item

@@ -12,22 +12,6 @@ namespace {
 const QString kLayoutKey = QStringLiteral("popselect");
 const QString kHeightKey = QStringLiteral("MtkHeight");
 
-CellArrangement arrangementOf(int layout) {
-    switch (layout) {
-    case 5: return CellArrangement::OneCircle;
-    case 6: case 11: case 17: return CellArrangement::TwoColumns;
-    case 7: case 12: case 16: return CellArrangement::TwoRows;
-    case 8: case 13: case 22: return CellArrangement::TwoByTwo;
-    case 9: case 14: return CellArrangement::ThreeByThree;
-    case 10: case 15: case 20: return CellArrangement::FourRows;
-    case 18: return CellArrangement::ThreeRows;
-    case 19: return CellArrangement::ThreeColumns;
-    case 21: return CellArrangement::FourColumns;
-    case 23: return CellArrangement::WholeAndInset;
-    default: return CellArrangement::None;
-    }
-}
-
 QList<LayoutCell> grid(QSizeF size, int columns, int rows) {
     QList<LayoutCell> out;
     const double w = size.width() / columns, h = size.height() / rows;
@@ -37,6 +21,67 @@ QList<LayoutCell> grid(QSizeF size, int columns, int rows) {
 }
 
 }  // namespace
+
+const QList<LayoutRow>& layoutRows() {
+    using PS = PreviewShape;
+    using CA = CellArrangement;
+    using CK = CoverKind;
+    const double t = 4.0 / 3;
+    // preview, shots, cover, cells, round stills, inset, track, band w, +, band h,
+    // centre shift, title y, collage size rule, icon, picked icon
+    static const QList<LayoutRow> rows = {
+        {PS::Full, 1, CK::None, CA::None, false, false, {}, 0, 0, 0, 0, 120, {}, "full", "full1"},
+        {PS::Square, 1, CK::None, CA::None, false, false, {}, 0, 0, 0, 0, 40, {}, "1x1", "1x1-toggle"},
+        {PS::ThreeByFour, 1, CK::None, CA::None, false, false, {}, 0, 0, 0, -40, 40, {}, "3x4", "3x4-toggle"},
+        {PS::NineBySixteen, 1, CK::None, CA::None, false, false, {}, 0, 0, 0, 20, 40, {}, "9x16", "9x16-toggle"},
+        {PS::SixteenByNine, 1, CK::None, CA::None, false, false, {}, 0, 0, 0, 0, 40, {}, "shape18", "shape18-toggle"},
+        {PS::Square, 1, CK::Circle, CA::OneCircle, false, false, {}, 0, 0, 0, 0, 40, {1, 0, 1, 0}, "circleshape1",
+         "circleshape1toggle"},
+        {PS::ThreeByFour, 2, CK::None, CA::TwoColumns, false, false, {40, 15}, 0, 0, 0, 0, 40, {1, 0, t / 2, 0},
+         "shape13", "shape13-toggle"},
+        {PS::ThreeByFour, 2, CK::None, CA::TwoRows, false, false, {15, 40}, 0, 0, 0, 0, 40, {0.5, 0, t, 0}, "shape4",
+         "shape4-toggle"},
+        {PS::ThreeByFour, 4, CK::None, CA::TwoByTwo, false, false, {40, 53}, 0, 0, 0, 0, 40, {1, 0, t, 0}, "shape3",
+         "shape3-toggle"},
+        {PS::ThreeByFour, 9, CK::None, CA::ThreeByThree, false, false, {40, 53}, 0, 0, 0, 0, 40, {1, 0, t, 0},
+         "shape2", "shape2-toggle"},
+        {PS::ThreeByFour, 4, CK::None, CA::FourRows, false, false, {15, 60}, 0, 0, 0, 0, 40, {0.25, 0, t, 0},
+         "shape1", "shape1-toggle"},
+        {PS::Square, 2, CK::None, CA::TwoColumns, false, false, {40, 40}, 0, 0, 0, 0, 40, {1, 0, 0.5, 0}, "shape13",
+         "shape13-toggle"},
+        {PS::Square, 2, CK::None, CA::TwoRows, false, false, {15, 30}, 0, 0, 0, 0, 40, {1, -100, 2, -200}, "shape4",
+         "shape4-toggle"},
+        {PS::Square, 4, CK::None, CA::TwoByTwo, false, false, {40, 40}, 0, 0, 0, 0, 40, {1, 0, 1, 0}, "shape11",
+         "shape11-toggle"},
+        {PS::Square, 9, CK::None, CA::ThreeByThree, false, false, {40, 40}, 0, 0, 0, 0, 40, {1, 0, 1, 0}, "shape8",
+         "shape8-toggle"},
+        {PS::Square, 4, CK::None, CA::FourRows, false, false, {15, 60}, 0, 0, 0, 0, 40, {1.0 / 3, 0, t, 0}, "shape6",
+         "shape6-toggle"},
+        {PS::ThreeByFour, 2, CK::Hole, CA::TwoRows, false, false, {30, 30}, 0, 0, 0.5, 0, 40, {1, 0, 1, 0}, "shape9",
+         "shape9-toggle"},
+        {PS::ThreeByFour, 2, CK::Hole, CA::TwoColumns, false, false, {30, 30}, 0.5, 0, 0, 0, 40, {1, 0, t, 0},
+         "shape14", "shape14-toggle"},
+        {PS::ThreeByFour, 3, CK::Hole, CA::ThreeRows, false, false, {40, 40}, 0, 0, 1.0 / 3, 0, 40, {1, 0, 1, 0},
+         "shape5", "shape5-toggle"},
+        {PS::ThreeByFour, 3, CK::Hole, CA::ThreeColumns, false, false, {40, 40}, 1.0 / 3, 50, 0, 0, 40,
+         {1, 0, 1, 0}, "shape12", "shape12-toggle"},
+        {PS::ThreeByFour, 4, CK::Hole, CA::FourRows, false, false, {40, 40}, 0, 0, 0.25, 0, 40, {1, 0, 1, 0},
+         "shape10", "shape10-toggle"},
+        {PS::ThreeByFour, 4, CK::Hole, CA::FourColumns, false, false, {40, 40}, 1.0 / 3, 0, 0, 0, 40, {1, 0, 1, 0},
+         "shape7", "shape7-toggle"},
+        {PS::Square, 4, CK::Circle, CA::TwoByTwo, true, false, {40, 40}, 0, 0, 0, 0, 40, {1, 0, 1, 0},
+         "circle-shape", "circle-shape-toggle"},
+        {PS::Square, 2, CK::None, CA::WholeAndInset, false, true, {40, 40}, 0, 0, 0, 0, 40, {1, 0, 1, 0}, "shape19",
+         "shape19-toggle"},
+    };
+    return rows;
+}
+
+int layoutCount() { return int(layoutRows().size()); }
+
+const LayoutRow& layoutRow(int layout) {
+    return layoutRows()[isValidLayout(layout) ? layout : kDefaultLayout];
+}
 
 QList<LayoutCell> cellsOf(CellArrangement cells, QSizeF size) {
     const double w = size.width(), h = size.height();
@@ -59,71 +104,45 @@ QList<LayoutCell> cellsOf(CellArrangement cells, QSizeF size) {
 
 LayoutGeometry layoutGeometry(int layout, double W, double H) {
     if (!isValidLayout(layout)) layout = kDefaultLayout;
+    const LayoutRow& row = layoutRow(layout);
     LayoutGeometry g;
     g.layout = layout;
-    const double tall = W * 4 / 3;
-    const QSizeF threeByFour(W, tall), square(W, W);
-    QSizeF track;
-    switch (layout) {
-    case 0: g.preview = QSizeF(W, H); break;
-    case 1: g.preview = square; break;
-    case 2: g.preview = threeByFour; break;
-    case 3: g.preview = QSizeF(W, W * 16 / 9); break;
-    case 4: g.preview = QSizeF(W, W * 9 * 0.0625); break;
-    case 5: g.preview = square; g.cover = CoverKind::Circle; break;
-    case 6: g.preview = threeByFour; g.shots = 2; track = {40, 15}; break;
-    case 7: g.preview = threeByFour; g.shots = 2; track = {15, 40}; break;
-    case 8: g.preview = threeByFour; g.shots = 4; track = {40, 53}; break;
-    case 9: g.preview = threeByFour; g.shots = 9; track = {40, 53}; break;
-    case 10: g.preview = threeByFour; g.shots = 4; track = {15, 60}; break;
-    case 11: g.preview = square; g.shots = 2; track = {40, 40}; break;
-    case 12: g.preview = square; g.shots = 2; track = {15, 30}; break;
-    case 13: g.preview = square; g.shots = 4; track = {40, 40}; break;
-    case 14: g.preview = square; g.shots = 9; track = {40, 40}; break;
-    case 15: g.preview = square; g.shots = 4; track = {15, 60}; break;
-    case 16: g.shots = 2; track = {30, 30}; g.crop = QRectF(0, (tall - W / 2) / 2, W, W / 2); break;
-    case 17: g.shots = 2; track = {30, 30}; g.crop = QRectF(W / 4, 0, W / 2, tall); break;
-    case 18: g.shots = 3; track = {40, 40}; g.crop = QRectF(0, (tall - W / 3) / 2, W, W / 3); break;
-    case 19:
-        g.shots = 3;
-        track = {40, 40};
-        g.crop = QRectF((W - (W / 3 + 50)) / 2, 0, W / 3 + 50, tall);
-        break;
-    case 20: g.shots = 4; track = {40, 40}; g.crop = QRectF(0, (tall - W / 4) / 2, W, W / 4); break;
-    case 21: g.shots = 4; track = {40, 40}; g.crop = QRectF((W - W / 3) / 2, 0, W / 3, tall); break;
-    case 22: g.preview = square; g.shots = 4; track = {40, 40}; g.cover = CoverKind::Circle; break;
-    case 23: g.preview = square; g.shots = 2; track = {40, 40}; break;
-    default: break;
+    switch (row.preview) {
+    case PreviewShape::Full: g.preview = QSizeF(W, H); break;
+    case PreviewShape::Square: g.preview = QSizeF(W, W); break;
+    case PreviewShape::ThreeByFour: g.preview = QSizeF(W, W * 4 / 3); break;
+    case PreviewShape::NineBySixteen: g.preview = QSizeF(W, W * 16 / 9); break;
+    case PreviewShape::SixteenByNine: g.preview = QSizeF(W, W * 9 * 0.0625); break;
     }
-    if (layout >= 16 && layout <= 21) {
-        g.preview = threeByFour;
-        g.cover = CoverKind::Hole;
-    } else {
-        g.crop = QRectF(QPointF(0, 0), g.preview);
-    }
+    // A strip layout's crop is a band across (or down) the middle.
+    const double cw = row.bandWidth > 0 ? row.bandWidth * W + row.bandWidthPlus : g.preview.width();
+    const double ch = row.bandHeight > 0 ? row.bandHeight * W : g.preview.height();
+    g.crop = QRectF((g.preview.width() - cw) / 2, (g.preview.height() - ch) / 2, cw, ch);
     g.ratio = g.crop.height() / g.crop.width();
-    g.isCollage = g.shots > 1 || layout == 5;
-    g.trackSize = track;
-    g.cells = arrangementOf(layout);
-
-    double cy = H / 2;
-    if (layout == 2) cy -= 40;
-    if (layout == 3) cy += 20;
-    g.previewCentre = QPointF(W / 2, cy);
-    g.filterTitle = QRectF(20, layout == 0 ? 120 : 40, W - 40, 40);
+    g.shots = row.shots;
+    g.cover = row.cover;
+    g.isCollage = !row.collage.at(W).isEmpty();
+    g.trackSize = row.track;
+    g.cells = row.cells;
+    g.previewCentre = QPointF(W / 2, H / 2 + row.centreShift);
+    g.filterTitle = QRectF(20, row.titleY, W - 40, 40);
     return g;
 }
 
 LayoutGeometry fittedLayoutGeometry(int layout, double W, double H) {
     LayoutGeometry g = layoutGeometry(layout, W, H);
     if (!(W > 0) || !(H > 0)) return g;
-    const double k = std::min({1.0, W / g.preview.width(), H / g.preview.height()});
+    double top = 0;
+    double k = std::min({1.0, W / g.preview.width(), H / g.preview.height()});
     if (k < 1) {
+        // Too big for the window: it fits below the top bar.
+        top = H > 2 * kLayoutTopInset ? kLayoutTopInset : 0;
+        k = std::min(W / g.preview.width(), (H - top) / g.preview.height());
         g.preview *= k;
         g.crop = QRectF(g.crop.topLeft() * k, g.crop.size() * k);
     }
     const double half = g.preview.height() / 2;
-    g.previewCentre.setY(std::clamp(g.previewCentre.y(), half, std::max(half, H - half)));
+    g.previewCentre.setY(std::clamp(g.previewCentre.y(), top + half, std::max(top + half, H - half)));
     return g;
 }
 
@@ -132,8 +151,9 @@ LayoutGeometry layoutGeometry(int layout) {
 }
 
 CoverKind coverFor(int layout, int shotsTaken) {
-    if (layout == 23) return shotsTaken >= 1 ? CoverKind::Circle : CoverKind::None;
-    return layoutGeometry(layout, 390, 844).cover;
+    const LayoutRow& row = layoutRow(layout);
+    if (row.inset) return shotsTaken >= row.shots - 1 && shotsTaken >= 1 ? CoverKind::Circle : CoverKind::None;
+    return row.cover;
 }
 
 QPainterPath coverPath(CoverKind cover, QSizeF preview, QRectF crop) {
@@ -149,14 +169,16 @@ QPainterPath coverPath(CoverKind cover, QSizeF preview, QRectF crop) {
 }
 
 QList<LayoutCell> trackCells(int layout, QSizeF size) {
-    if (!isValidLayout(layout) || layout <= 5) return {};
-    QList<LayoutCell> cells = cellsOf(arrangementOf(layout), size);
-    if (layout == 22)
+    if (!isValidLayout(layout)) return {};
+    const LayoutRow& row = layoutRow(layout);
+    if (row.track.isEmpty()) return {};
+    QList<LayoutCell> cells = cellsOf(row.cells, size);
+    if (row.roundStills)
         for (auto& c : cells) c.round = true;
-    if (layout == 23) {
+    if (row.inset && !cells.isEmpty()) {
         // The inset lives inside the first cell; its frame is the same there
         // because that cell covers the whole track.
-        cells[1].insideFirst = true;
+        cells.last().insideFirst = true;
     }
     return cells;
 }
@@ -189,7 +211,7 @@ int layoutFromStoredValue(const QVariant& stored) {
         ok = ok && std::isfinite(d) && d == std::floor(d) && std::abs(d) < 1e9;
         n = ok ? qint64(d) : 0;
     }
-    if (!ok || n < 0 || n >= kLayoutCount) return kDefaultLayout;
+    if (!ok || n < 0 || n >= layoutCount()) return kDefaultLayout;
     return int(n);
 }
 

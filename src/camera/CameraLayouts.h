@@ -22,10 +22,7 @@
 
 namespace glint::camera {
 
-constexpr int kLayoutCount = 24;
 constexpr int kDefaultLayout = 2;
-
-inline bool isValidLayout(int layout) { return layout >= 0 && layout < kLayoutCount; }
 
 // The dimmed cover over the preview: none, a rectangular hole equal to the
 // crop, or a circular hole the width of the square preview.
@@ -45,6 +42,43 @@ enum class CellArrangement {
     FourColumns,    // 21
     WholeAndInset,  // 23: the whole view, then a round inset in its lower-right quarter
 };
+
+// The preview's shape before it is fitted into the window.
+enum class PreviewShape { Full, Square, ThreeByFour, NineBySixteen, SixteenByNine };
+
+// A size that grows with the window's width W: (wk W + wc) x (hk W + hc).
+struct WidthRule {
+    double wk = 0, wc = 0, hk = 0, hc = 0;
+    bool isNone() const { return wk == 0 && wc == 0 && hk == 0 && hc == 0; }
+    QSizeF at(double W) const { return isNone() ? QSizeF() : QSizeF(wk * W + wc, hk * W + hc); }
+};
+
+// One layout, whole: everything the screen, the track, the collage and the
+// layout button need. Adding a layout is adding one row to the table.
+struct LayoutRow {
+    PreviewShape preview = PreviewShape::ThreeByFour;
+    int shots = 1;
+    CoverKind cover = CoverKind::None;
+    CellArrangement cells = CellArrangement::None;
+    bool roundStills = false;  // every still is cut round (its track cells are round too)
+    bool inset = false;        // the last shot is an inset taken through the circle
+    QSizeF track;              // the collage track; empty: none
+    // The crop band of a strip layout, as fractions of W plus points; 0: the
+    // preview's whole width (height).
+    double bandWidth = 0, bandWidthPlus = 0, bandHeight = 0;
+    double centreShift = 0;    // the preview's centre below the window's centre
+    double titleY = 40;        // the filter title's top in the preview
+    WidthRule collage;         // the collage's size; empty for a single photo
+    const char* icon = "";     // the layout button's image
+    const char* pickedIcon = "";  // ... highlighted in the picker
+};
+
+// The table, by layout number.
+const QList<LayoutRow>& layoutRows();
+int layoutCount();
+inline bool isValidLayout(int layout) { return layout >= 0 && layout < layoutCount(); }
+// The row of a layout (the default layout's for an invalid number).
+const LayoutRow& layoutRow(int layout);
 
 struct LayoutGeometry {
     int layout = kDefaultLayout;
@@ -67,11 +101,12 @@ LayoutGeometry layoutGeometry(int layout, double W, double H);
 LayoutGeometry layoutGeometry(int layout);
 // The row for a window of any size: a preview that would not fit the
 // window (a wide desktop window) is scaled down whole, crop included, so
-// its ratio stays, and moved inside the window.
+// its ratio stays, and moved inside the window below its top bar.
+inline constexpr double kLayoutTopInset = 56;
 LayoutGeometry fittedLayoutGeometry(int layout, double W, double H);
 
-// The cover while `shotsTaken` shots of the current collage are in: layout
-// 23 shoots its second, inset shot through the circle.
+// The cover while `shotsTaken` shots of the current collage are in: an
+// inset layout shoots its inset through the circle.
 CoverKind coverFor(int layout, int shotsTaken);
 
 // The dimmed part of the cover: the preview's rectangle less the hole
@@ -92,7 +127,8 @@ QList<LayoutCell> cellsOf(CellArrangement cells, QSizeF size);
 
 // The track's cells, in the order of its tags (500, 501, ...), for a track
 // of `size`. Layout 22's cells are round; layout 23's inset is round and
-// nested in its first cell.
+// nested in its first cell. (A layout with round stills has round cells; an
+// inset layout's inset is round and nested in its first cell.)
 QList<LayoutCell> trackCells(int layout, QSizeF size);
 
 // The track's frame: centred in the root view.

@@ -1,11 +1,10 @@
 #include "camera/CameraRunner.h"
 
-#include "fx/Parallel.h"
 #include "media/CaptureDevices.h"
 #include "media/CaptureSession.h"
 
 #include <chrono>
-#include <future>
+#include <pthread.h>
 
 namespace glint::camera {
 
@@ -49,34 +48,35 @@ DeviceLister systemDeviceLister() {
     };
 }
 
+DeviceLister singleSourceLister(const media::CaptureSource& source) {
+    return [source] {
+        CameraDevice d;
+        d.source = source;
+        d.id = source.kind == media::CaptureSource::Kind::TestPattern ? QStringLiteral("test") : source.devicePath;
+        d.name = d.id;
+        return QList<CameraDevice>{d};
+    };
+}
+
 CameraRunner::CameraRunner(DeviceLister lister, QObject* parent)
-    : QObject(parent), lister_(std::move(lister)) {
-    qRegisterMetaType<glint::media::CaptureState>("glint::media::CaptureState");
-    thread_ = std::thread([this] { run(); });
+    : QObject(parent), lister_(std::move(lister)), inbox_(new kit::Inbox(this)) {
+    thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "camera-control");
+        run();
+    });
 }
 
 CameraRunner::~CameraRunner() {
-    std::future<void> cutShort;
     {
         std::lock_guard g(lock_);
         quit_ = true;
         wantRunning_ = false;
-        if (starting_ && session_) {
-            // Cut a start that still waits for its first frame short. The
-            // task lets go of the session before it reports back, so once
-            // it has, no session of this runner is left alive.
-            auto done = std::make_shared<std::promise<void>>();
-            cutShort = done->get_future();
-            fx::runOnPool([s = session_, done]() mutable {
-                s->stop();
-                s.reset();
-                done->set_value();
-            });
-        }
+        // A start still waiting for its first frame gives up at once; the
+        // control thread then stops the session before it ends.
+        if (starting_ && session_) session_->cancelStart();
     }
     wake_.notify_all();
     thread_.join();
-    if (cutShort.valid()) cutShort.wait();
 }
 
 int CameraRunner::liveSessionCount() { return g_liveSessions.load(); }
@@ -106,11 +106,8 @@ void CameraRunner::disappear() {
         std::lock_guard g(lock_);
         wantRunning_ = false;
         ++requested_;
-        if (starting_ && session_) {
-            // A stop during a start wins: the waiting start gives up at once.
-            auto s = session_;
-            fx::runOnPool([s] { s->stop(); });
-        }
+        // A stop during a start wins: the waiting start gives up at once.
+        if (starting_ && session_) session_->cancelStart();
     }
     wake_.notify_all();
 }
@@ -160,12 +157,16 @@ bool CameraRunner::waitUntilSettled(int timeoutMs) {
                              [this] { return handled_ == requested_ && !working_; });
 }
 
+void CameraRunner::tellUi(std::function<void()> work) {
+    // The inbox outlives the control thread: the destructor joins it first.
+    inbox_->post(std::move(work));
+}
+
 void CameraRunner::publish(media::CaptureState state, const QString& message) {
-    // Called with lock_ held; the signal is queued to the UI thread.
     if (state_ == state && message_ == message) return;
     state_ = state;
     message_ = message;
-    emit stateChanged(state, message);
+    tellUi([this, state, message] { emit stateChanged(state, message); });
 }
 
 void CameraRunner::stopSessionLocked(std::unique_lock<std::mutex>& g) {
@@ -173,7 +174,6 @@ void CameraRunner::stopSessionLocked(std::unique_lock<std::mutex>& g) {
     session_.reset();
     if (!s) return;
     g.unlock();
-    s->setFrameHandler({});
     s->stop();
     s.reset();
     g.lock();
@@ -210,8 +210,14 @@ void CameraRunner::run() {
             working_ = false;
             const bool changed = list.size() != devices_.size();
             devices_ = list;
-            if (changed) emit devicesChanged();
-            if (list.isEmpty() || requested_ != target || quit_) continue;
+            if (changed) tellUi([this] { emit devicesChanged(); });
+            // A camera that failed to start is tried again only when the
+            // list changes (a camera plugged in, or back after unplugging).
+            QStringList ids;
+            for (const CameraDevice& d : list) ids << d.id;
+            const bool differs = ids != failedOn_;
+            failedOn_ = ids;
+            if (list.isEmpty() || !differs || requested_ != target || quit_) continue;
         }
         if (!wantRunning_) {
             stopSessionLocked(g);
@@ -222,16 +228,21 @@ void CameraRunner::run() {
         }
 
         // A new session for this appearance (or retry, or camera switch).
+        // Starting is told first, so a failure that repeats the last one
+        // still reaches the screen.
         working_ = true;
         stopSessionLocked(g);
+        publish(media::CaptureState::Starting, {});
         g.unlock();
         const QList<CameraDevice> list = lister_();
         g.lock();
         {
             const bool changed = list.size() != devices_.size();
             devices_ = list;
-            if (changed) emit devicesChanged();
+            if (changed) tellUi([this] { emit devicesChanged(); });
         }
+        failedOn_.clear();
+        for (const CameraDevice& d : list) failedOn_ << d.id;
         if (requested_ != target || quit_) {
             working_ = false;
             continue;  // a newer command replaces this one
@@ -249,7 +260,7 @@ void CameraRunner::run() {
             if (d.id == wantedId_) chosen = d;
         const bool cameraChangedNow = chosen.id != current_.id;
         current_ = chosen;
-        if (cameraChangedNow) emit cameraChanged(chosen.id);
+        if (cameraChangedNow) tellUi([this, id = chosen.id] { emit cameraChanged(id); });
 
         ++g_liveSessions;
         std::shared_ptr<media::CaptureSession> s(new media::CaptureSession(chosen.source),
@@ -257,8 +268,15 @@ void CameraRunner::run() {
                                                      delete p;
                                                      --g_liveSessions;
                                                  });
-        if (sink_) s->setFrameHandler(sink_);
         media::CaptureSession* raw = s.get();
+        // Frames leave through the session's mailbox: told on the capture
+        // thread that one waits, the sink takes it there.
+        if (sink_)
+            QObject::connect(raw, &media::CaptureSession::frameAvailable, raw,
+                             [raw, sink = sink_] {
+                                 if (auto f = raw->takeFrame()) sink(f->image);
+                             },
+                             Qt::DirectConnection);
         // Failures while running arrive on the session's worker thread.
         QObject::connect(raw, &media::CaptureSession::stateChanged, raw,
                          [this, raw](media::CaptureState st, const QString&) {
@@ -272,12 +290,12 @@ void CameraRunner::run() {
                          Qt::DirectConnection);
         session_ = s;
         starting_ = true;
-        publish(media::CaptureState::Starting, {});
         g.unlock();
         const bool ok = s->start();
         g.lock();
         starting_ = false;
         if (ok) {
+            failedOn_.clear();
             publish(media::CaptureState::Running, {});
         } else {
             const media::CaptureState st = s->state();

@@ -1,14 +1,22 @@
 #pragma once
-// Runs the live camera for the camera screen: one capture session per
-// appearance, built, started and stopped on a control thread of its own so
-// the UI thread never waits for a camera. Commands are serialised there and
-// the newest wins: a disappearance during a start cancels that start, and
-// every session is stopped and destroyed on that thread.
+// The camera source of the camera screen and of the text flow's capture
+// picker: one capture session per appearance, built, started and stopped on
+// the source's own control thread ("camera-control"), the one place where
+// blocking device work (listing devices, start, stop) runs, so the UI thread
+// never waits for a camera. Commands are serialised there and the newest
+// wins: a disappearance during a start cancels that start (without
+// blocking), and every session is stopped and destroyed on that thread.
+//
+// Frames leave the session through its mailbox and go to the frame sink on
+// the capture thread. States, device lists and camera changes come back to
+// the UI thread through the source's inbox; the signals below are emitted
+// there, never queued across threads.
 //
 // While no camera can run (none plugged in, unplugged, busy, refused) the
 // runner reports the state with a message; when the device list gains a
 // camera while nothing runs, the preview starts again by itself.
 #include "camera/CameraGeometry.h"
+#include "kit/Inbox.h"
 #include "media/CaptureTypes.h"
 
 #include <QList>
@@ -48,6 +56,8 @@ using DeviceLister = std::function<QList<CameraDevice>()>;
 // The cameras of this machine: GLINT_CAMERA=test gives one test pattern,
 // GLINT_CAMERA=/dev/videoN that device, else the device list.
 DeviceLister systemDeviceLister();
+// Always the one camera of `source`.
+DeviceLister singleSourceLister(const media::CaptureSource& source);
 
 class CameraRunner : public QObject {
     Q_OBJECT
@@ -57,7 +67,8 @@ public:
     explicit CameraRunner(DeviceLister lister = systemDeviceLister(), QObject* parent = nullptr);
     ~CameraRunner() override;  // stops the camera and waits for the control thread
 
-    // Called on the capture thread with every frame of the running session.
+    // Called on the capture thread with every frame of the running session
+    // (set it before the first appear()).
     void setFrameSink(FrameSink sink);
     // How often the device list is read again while no camera runs.
     void setRescanInterval(int milliseconds);
@@ -82,17 +93,20 @@ public:
     static int liveSessionCount();
 
 signals:
-    // Queued to the UI thread.
+    // On the UI thread, in the order the control thread reported them.
     void stateChanged(glint::media::CaptureState state, const QString& message);
     void devicesChanged();
     void cameraChanged(const QString& id);
 
 private:
     void run();
+    // Under lock_: tells the UI thread (a repeat of the last state is dropped).
     void publish(media::CaptureState state, const QString& message);
+    void tellUi(std::function<void()> work);
     void stopSessionLocked(std::unique_lock<std::mutex>& g);
 
     DeviceLister lister_;
+    kit::Inbox* inbox_;
     std::thread thread_;
 
     mutable std::mutex lock_;  // guards everything below
@@ -109,6 +123,7 @@ private:
     std::shared_ptr<media::CaptureSession> session_;  // the running (or starting) session
     bool starting_ = false;
     QList<CameraDevice> devices_;
+    QStringList failedOn_;  // the device list a failed start saw: rescans wait for another
     CameraDevice current_;
     media::CaptureState state_ = media::CaptureState::Idle;
     QString message_;

@@ -1,17 +1,14 @@
 #include "camera/CameraScenes.h"
-#include "camera/CameraExtras.h"
 #include "camera/CameraViewController.h"
+#include "kit/AppContext.h"
 #include "kit/SceneRegistry.h"
 
 namespace glint::camera {
 
-void registerScenes() {
-    kit::SceneRegistry::registerScene(QStringLiteral("CameraViewController"),
-                                      [] {
-                                          auto* screen = new CameraViewController();
-                                          CameraExtras::attach(screen);
-                                          return screen;
-                                      });
+void registerScreens(kit::AppContext& ctx) {
+    ctx.screens().camera = [&ctx] { return new CameraViewController(ctx); };
+    // The home screen still asks the registry by name.
+    kit::SceneRegistry::registerScene(QStringLiteral("CameraViewController"), [&ctx] { return ctx.makeCamera(); });
 }
 
 }  // namespace glint::camera

@@ -1,6 +1,8 @@
 #pragma once
-// Registers this subsystem's screens with the scene registry.
+// Registers the camera screen in a context.
+
+namespace glint::kit { class AppContext; }
 
 namespace glint::camera {
-void registerScenes();
+void registerScreens(kit::AppContext& ctx);
 }

@@ -32,7 +32,7 @@ CameraLayoutState layoutStateFrom(const LayoutGeometry& geometry);
 // above the screen's centre, cropped to the whole preview.
 CameraLayoutState defaultLayoutState(double screenWidth, double screenHeight);
 
-// The layouts that shape a still: 22 stores round pictures.
-inline bool layoutStoresRoundStills(int layout) { return layout == 22; }
+// Whether a layout stores its stills cut round.
+inline bool layoutStoresRoundStills(int layout) { return layoutRow(layout).roundStills; }
 
 }  // namespace glint::camera

@@ -8,29 +8,8 @@
 namespace glint::camera {
 
 QSizeF collageSize(int layout, double W) {
-    const double half = W / 2, third = W / 3, quarter = W / 4, tall = 4.0 / 3;
-    switch (layout) {
-    case 5: return {W, W};
-    case 6: return {W, half * tall};
-    case 7: return {half, half * 2 * tall};
-    case 8: return {W, half * 2 * tall};
-    case 9: return {W, third * 3 * tall};
-    case 10: return {quarter, quarter * 4 * tall};
-    case 11: return {W, half};
-    case 12: return {W - 100, 2 * (W - 100)};
-    case 13: return {W, half * 2};
-    case 14: return {W, third * 3};
-    case 15: return {third, third * 4};
-    case 16: return {W, half * 2};
-    case 17: return {half * 2, W * tall};
-    case 18: return {W, third * 3};
-    case 19: return {third * 3, third * 3};
-    case 20: return {W, quarter * 4};
-    case 21: return {quarter * 4, quarter * 4};
-    case 22: return {half * 2, half * 2};
-    case 23: return {W, W};
-    default: return {};
-    }
+    if (!isValidLayout(layout)) return {};
+    return layoutRow(layout).collage.at(W);
 }
 
 QRectF collageFrame(QSizeF collage, QSizeF container) {
@@ -44,8 +23,8 @@ QRectF singlePhotoFrame(QSizeF photo, QSizeF container) {
 }
 
 QList<LayoutCell> collageCells(int layout, QSizeF size) {
-    if (!isValidLayout(layout) || layout < 5) return {};
-    return cellsOf(layoutGeometry(layout, 390, 844).cells, size);
+    if (!isValidLayout(layout)) return {};
+    return cellsOf(layoutRow(layout).cells, size);
 }
 
 void paintCollage(QPainter& p, int layout, const QList<QImage>& shots, QSizeF size) {
@@ -56,7 +35,13 @@ void paintCollage(QPainter& p, int layout, const QList<QImage>& shots, QSizeF si
     for (int i = 0; i < cells.size() && i < shots.size(); ++i) {
         const QImage& shot = shots[i];
         if (shot.isNull()) continue;
-        const QRectF cell = cells[i].frame;
+        QRectF cell = cells[i].frame;
+        if (!cells[i].round) {
+            // Square cells overlap their neighbours by a pixel, so a border
+            // between cells on a fraction of a pixel leaves no see-through seam.
+            const double px = 1.0 / std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0);
+            cell = cell.adjusted(0, 0, px, px).intersected(QRectF(QPointF(0, 0), size));
+        }
         const double dpr = shot.devicePixelRatio() > 0 ? shot.devicePixelRatio() : 1;
         const QSizeF shotSize(shot.width() / dpr, shot.height() / dpr);
         // Aspect fill: the shot covers its cell and is cut, never stretched.
@@ -64,10 +49,11 @@ void paintCollage(QPainter& p, int layout, const QList<QImage>& shots, QSizeF si
                                   .translated(cell.topLeft());
         p.save();
         QPainterPath clip;
-        if (cells[i].round)
+        if (cells[i].round) {
             clip.addEllipse(cell);
-        else
+        } else {
             clip.addRect(cell);
+        }
         p.setClipPath(clip);
         p.drawImage(target, shot, QRectF(0, 0, shot.width(), shot.height()));
         p.restore();
@@ -89,9 +75,9 @@ QImage renderCollage(int layout, const QList<QImage>& shots, QSizeF size, double
     return out;
 }
 
-void CollageSession::begin(int layout) {
+void CollageSession::begin(int layout, int shotsNeeded) {
     layout_ = isValidLayout(layout) ? layout : kDefaultLayout;
-    needed_ = layoutGeometry(layout_, 390, 844).shots;
+    needed_ = shotsNeeded > 0 ? shotsNeeded : layoutRow(layout_).shots;
     ++epoch_;
     shots_.clear();
 }

@@ -49,8 +49,9 @@ public:
     enum class Added { Stale, Added, Complete };
 
     // Starts the layout afresh (also when it is the current one): the shots
-    // taken so far are dropped, as are shots still being processed.
-    void begin(int layout);
+    // taken so far are dropped, as are shots still being processed. The
+    // layout's row gives the shots needed unless `shotsNeeded` does.
+    void begin(int layout, int shotsNeeded = 0);
 
     ShotTicket ticket() const { return {layout_, epoch_}; }
     // Adds a finished shot. A shot whose ticket is not the current one was

@@ -4,7 +4,6 @@
 #include "fx/Parallel.h"
 #include "fx/SkinSmoothing.h"
 #include "imaging/LookupFilter.h"
-#include "imaging/ModuleState.h"
 
 #include <chrono>
 
@@ -42,7 +41,7 @@ QImage processFrame(const QImage& frame, const QRect& region, bool grade, const 
     return out;
 }
 
-FramePipeline::FramePipeline(int threads) : threads_(threads) {}
+FramePipeline::FramePipeline(LiveGrade grade, int threads) : grade_(grade), threads_(threads) {}
 
 FramePipeline::~FramePipeline() { stop(); }
 
@@ -86,7 +85,8 @@ void FramePipeline::drain() {
     const QImage& frame = next->frame;
     const QRect region = bounds.isEmpty() ? frame.rect() : visibleFrameRect(bounds, frame.size(), orientation.rotation);
     ProcessedFrame done;
-    done.image = processFrame(frame, region, lut_.load(), imaging::currentFilterName(), threads_, &done.lookupName);
+    const bool on = grade_.isOn();
+    done.image = processFrame(frame, region, on, on ? grade_.name() : QString(), threads_, &done.lookupName);
     if (!done.image.isNull()) {
         done.region = region.isEmpty() ? frame.rect() : region;
         done.frameSize = frame.size();
@@ -139,11 +139,6 @@ void FramePipeline::start() {
 ProcessedFrame FramePipeline::latest() const {
     std::lock_guard g(lock_);
     return latest_;
-}
-
-void FramePipeline::clearLatest() {
-    std::lock_guard g(lock_);
-    latest_ = {};
 }
 
 }  // namespace glint::camera

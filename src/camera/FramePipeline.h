@@ -1,7 +1,7 @@
 #pragma once
 // The live frame pipeline: every camera frame is cut to the part the preview
-// shows, graded with the cached cube of the current lookup name while the
-// live filter is on, skin-smoothed, and handed to the preview.
+// shows, graded with the cached cube of the chosen lookup while the live
+// grade is on, skin-smoothed, and handed to the preview.
 //
 // Frames arrive on the capture thread and wait in a newest-frame mailbox;
 // one task at a time on the worker pool takes the newest and processes it,
@@ -9,6 +9,7 @@
 // replaces the waiting one and nothing queues up. The newest processed
 // frame is kept (the source of every still) and read under a lock.
 #include "camera/CameraGeometry.h"
+#include "camera/LiveGrade.h"
 #include "media/FrameMailbox.h"
 
 #include <QImage>
@@ -53,7 +54,9 @@ class FramePipeline {
 public:
     using Output = std::function<void(const ProcessedFrame&)>;
 
-    explicit FramePipeline(int threads = 0);
+    // The grade follows `grade` (the context's chosen lookup and switch),
+    // read for every frame.
+    explicit FramePipeline(LiveGrade grade, int threads = 0);
     ~FramePipeline();  // waits for the frame in flight
     FramePipeline(const FramePipeline&) = delete;
     FramePipeline& operator=(const FramePipeline&) = delete;
@@ -69,10 +72,7 @@ public:
     void setViewport(QSizeF viewBounds, FrameOrientation orientation);
     FrameOrientation orientation() const;
 
-    // The live filter (lookup grade) on or off; the lookup is the
-    // module-wide current filter name, read for every frame.
-    void setLutEnabled(bool on) { lut_.store(on); }
-    bool lutEnabled() const { return lut_.load(); }
+    bool lutEnabled() const { return grade_.isOn(); }
 
     // Stops taking frames and waits for the one in flight; start() takes
     // them again. The newest processed frame is kept across a stop.
@@ -81,7 +81,6 @@ public:
 
     // The newest processed frame (null before the first).
     ProcessedFrame latest() const;
-    void clearLatest();
 
     std::uint64_t processedCount() const { return processed_.load(); }
     // Frames replaced in the mailbox before they were processed.
@@ -96,9 +95,9 @@ private:
     // Under lock_: schedules the next frame's task, or marks the pipeline idle.
     void finishOrRepostLocked();
 
+    const LiveGrade grade_;
     const int threads_;
     media::FrameMailbox<Arrival> mailbox_;
-    std::atomic<bool> lut_{false};
     std::atomic<std::uint64_t> processed_{0};
 
     mutable std::mutex lock_;  // guards everything below

@@ -14,16 +14,15 @@ namespace glint::camera {
 // kept by name, so a late icon always lands on its own item.
 class LayoutPopover::Source : public kit::StripSource {
 public:
-    int numberOfItems(int) const override { return int(imaging::ratioShapeSelectedImageNames().size()); }
+    int numberOfItems(int) const override { return layoutCount(); }
     QSizeF itemSize(kit::StripIndex) const override { return {28, 28}; }
     QMarginsF sectionInsets(int) const override { return {15, 14, 15, 14}; }
     kit::StripCell cell(kit::StripIndex index) const override {
         kit::StripCell c;
         c.layout = kit::StripCell::Layout::ImageOnly;
         c.imageMode = kit::ContentMode::ScaleAspectFit;
-        const auto& names = imaging::ratioShapeSelectedImageNames();
-        if (index.item < 0 || index.item >= names.size()) return c;
-        const QString name = names[index.item];
+        if (!isValidLayout(index.item)) return c;
+        const QString name = QLatin1String(layoutRow(index.item).pickedIcon);
         c.thumbnailKey = QStringLiteral("layout-icon:") + name;
         c.loader = [name] { return kit::AssetCatalog::image(name); };
         return c;

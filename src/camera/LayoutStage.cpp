@@ -27,8 +27,10 @@ QImage lightBlur(const QImage& shot) {
 
 }  // namespace
 
-LayoutStage::LayoutStage(QWidget* root, QWidget* preview, QObject* parent, QWidget* coverHost)
-    : QObject(parent), root_(root), preview_(preview), coverHost_(coverHost) {
+LayoutStage::LayoutStage(QWidget* root, QWidget* preview, CollageSession& session, std::function<int()> shotsShown,
+                         QObject* parent, QWidget* coverHost)
+    : QObject(parent), root_(root), preview_(preview), coverHost_(coverHost), session_(session),
+      shotsShown_(std::move(shotsShown)) {
     cover_ = new LayoutCover(coverHost ? coverHost : preview);
     cover_->hide();
     track_ = new CollageTrack(root);
@@ -44,8 +46,7 @@ LayoutStage::LayoutStage(QWidget* root, QWidget* preview, QObject* parent, QWidg
     connect(&blurTimer_, &QTimer::timeout, this, [this] {
         if (blur_) blur_->hide();
     });
-    session_.begin(kDefaultLayout);
-    geometry_ = geometryFor(kDefaultLayout);
+    geometry_ = geometryFor(session_.layout());
     root->installEventFilter(this);
     if (coverHost) coverHost->installEventFilter(this);
 }
@@ -67,7 +68,6 @@ void LayoutStage::setLayoutButton(QAbstractButton* button) {
 
 void LayoutStage::apply(int layout) {
     if (!isValidLayout(layout)) layout = kDefaultLayout;
-    session_.begin(layout);  // the shots of the previous layout (and those in flight) are dropped
     geometry_ = geometryFor(layout);
     placeViews();
     storeLayout(layout, geometry_.preview.height());
@@ -110,7 +110,8 @@ void LayoutStage::placeViews() {
     }
 
     cover_->setGeometry(QRect(QPoint(0, 0), cover_->parentWidget()->size()));
-    cover_->setCover(coverFor(g.layout, session_.shotsTaken()), g.crop);
+    const int shown = shotsShown_ ? shotsShown_() : session_.shotsTaken();
+    cover_->setCover(coverFor(g.layout, shown >= g.shots ? 0 : shown), g.crop);
     cover_->raise();
 
     if (g.trackSize.isEmpty()) {
@@ -118,7 +119,7 @@ void LayoutStage::placeViews() {
     } else {
         track_->setGeometry(trackFrame(g.trackSize, root_->size()).toRect());
         track_->setLayout(g.layout);
-        track_->highlight(session_.shotsTaken());
+        track_->highlight(shown);
         track_->show();
         track_->raise();
     }
@@ -129,7 +130,7 @@ void LayoutStage::placeViews() {
     }
     if (title_ && placesPreview_) title_->setGeometry(g.filterTitle.toRect());
     if (button_) {
-        const QString name = imaging::ratioShapeImageNames().value(g.layout);
+        const QString name = QLatin1String(layoutRow(g.layout).icon);
         const QImage icon = kit::AssetCatalog::image(name);
         button_->setIcon(icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)));
     }
@@ -149,36 +150,6 @@ void LayoutStage::showBlur() {
     blurTimer_.start();
 }
 
-QList<QImage> LayoutStage::addShot(const ShotTicket& ticket, const QImage& shot, bool* stale) {
-    const CollageSession::Added added = session_.add(ticket, shot);
-    if (stale) *stale = added == CollageSession::Added::Stale;
-    if (added == CollageSession::Added::Stale) return {};
-    if (track_) track_->highlight(session_.shotsTaken());
-    if (added == CollageSession::Added::Complete) {
-        // Every cell stays teal while the result shows; resetShots() starts over.
-        QList<QImage> shots = session_.takeShots();
-        if (track_) track_->highlight(int(shots.size()));
-        cover_->setCover(coverFor(geometry_.layout, 0), geometry_.crop);
-        return shots;
-    }
-    // Layout 23 takes its inset through the circle.
-    cover_->setCover(coverFor(geometry_.layout, session_.shotsTaken()), geometry_.crop);
-    cover_->raise();
-    return {};
-}
-
-void LayoutStage::showShotsTaken(int taken) {
-    if (track_ && track_->isVisible()) track_->highlight(taken);
-    // Layout 23 takes its inset through the circle; a full collage is back
-    // to the plain cover for the next one.
-    const int pending = taken >= geometry_.shots ? 0 : taken;
-    cover_->setCover(coverFor(geometry_.layout, pending), geometry_.crop);
-    cover_->raise();
-}
-
-void LayoutStage::resetShots() {
-    session_.begin(geometry_.layout);
-    placeViews();
-}
+void LayoutStage::showShots() { placeViews(); }
 
 }  // namespace glint::camera

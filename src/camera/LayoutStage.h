@@ -3,9 +3,9 @@
 // preview, puts the dimmed cover with its hole over it, builds the collage
 // track in the middle of the screen, moves the filter title, shows the
 // layout's icon on the layout button, stores the choice, and hides the
-// change under a short blur. It also keeps the collage in progress: the
-// shutter takes a ticket, the finished shot is added with it (a shot taken
-// for an earlier layout is dropped), and the track follows.
+// change under a short blur. The collage in progress is the shot list it is
+// given (the shot controller's): a layout change starts it afresh, and the
+// track and the cover follow what the list reports.
 #include "camera/Collage.h"
 #include "camera/LayoutViews.h"
 
@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 class QAbstractButton;
 
@@ -25,7 +27,10 @@ public:
     // root (or of a child of root placed at root's origin). The cover goes
     // into `coverHost` when given (a view over the preview), else into the
     // preview.
-    LayoutStage(QWidget* root, QWidget* preview, QObject* parent = nullptr, QWidget* coverHost = nullptr);
+    // `shots` tells how many shots the track shows taken (the shot list's
+    // count, or all of them while a result shows).
+    LayoutStage(QWidget* root, QWidget* preview, CollageSession& session, std::function<int()> shotsShown,
+                QObject* parent = nullptr, QWidget* coverHost = nullptr);
 
     // When the screen places the preview, the overlay and the title itself
     // (and blurs its own changes), the stage keeps to the cover, the track,
@@ -38,8 +43,8 @@ public:
     void setTitleLabel(QLabel* label);           // the filter title
     void setLayoutButton(QAbstractButton* button);  // shows the layout's icon
 
-    // The layout change: drops the shots, reshapes everything, stores the
-    // choice and blurs the preview for 0.3 s. An invalid number applies the
+    // The layout change (the shot list is started afresh by its owner):
+    // reshapes everything, stores the choice and blurs the preview for 0.3 s. An invalid number applies the
     // default layout.
     void apply(int layout);
     // Re-lays the current layout out (done by itself when the root resizes).
@@ -51,22 +56,11 @@ public:
     QRectF crop() const { return geometry_.crop; }
     double aspectRatio() const { return geometry_.ratio; }
     bool isCollage() const { return geometry_.isCollage; }
-    int shotsNeeded() const { return session_.shotsNeeded(); }
-    int shotsTaken() const { return session_.shotsTaken(); }
     // The cover now on the preview (layout 23 changes it after its first shot).
     CoverKind currentCover() const { return cover_ ? cover_->cover() : CoverKind::None; }
 
-    // For the shutter: which layout the next shot is for.
-    ShotTicket ticket() const { return session_.ticket(); }
-    // A finished shot. Returns the shots when the collage is complete (then
-    // a fresh collage of the same layout starts), else nothing. Stale shots
-    // are dropped and change nothing.
-    QList<QImage> addShot(const ShotTicket& ticket, const QImage& shot, bool* stale = nullptr);
-    // The screen keeps the shots: the track and layout 23's cover follow
-    // its count.
-    void showShotsTaken(int taken);
-    // Starts the current collage again (result dismissed).
-    void resetShots();
+    // The shot list changed: the track and an inset layout's cover follow.
+    void showShots();
 
     LayoutCover* cover() const { return cover_; }
     CollageTrack* track() const { return track_; }
@@ -96,7 +90,8 @@ private:
     QPointer<QLabel> blur_;
     QTimer blurTimer_;
     LayoutGeometry geometry_;
-    CollageSession session_;
+    CollageSession& session_;
+    std::function<int()> shotsShown_;
 };
 
 }  // namespace glint::camera

@@ -54,8 +54,9 @@ void CollageTrack::resizeEvent(QResizeEvent*) {
 void CollageTrack::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    // Dark grey behind the cells, clear behind the round cells of 22 and 23.
-    if (layout_ != 22 && layout_ != 23) p.fillRect(rect(), QColor::fromRgbF(0.33, 0.33, 0.33, 0.4));
+    // Dark grey behind the cells, clear behind round cells and an inset.
+    const LayoutRow& row = layoutRow(layout_);
+    if (!row.roundStills && !row.inset) p.fillRect(rect(), QColor::fromRgbF(0.33, 0.33, 0.33, 0.4));
     for (int i = 0; i < cells_.size(); ++i) {
         const LayoutCell& c = cells_[i];
         const QRectF r = c.frame.adjusted(0.5, 0.5, -0.5, -0.5);

@@ -9,7 +9,7 @@
 #include "imaging/Categories.h"
 #include "imaging/EditorTables.h"
 #include "imaging/LookupFilter.h"
-#include "imaging/ModuleState.h"
+#include "kit/AppContext.h"
 #include "kit/AssetCatalog.h"
 #include "kit/ImageView.h"
 #include "kit/Panel.h"
@@ -110,7 +110,7 @@ void ColorLookupTool::applyLookup(int section, int item) {
     if (section < 0 || section >= categories.size() || item < 0 || item >= categories[section].items.size())
         return;
     const QString name = categories[section].items[item];
-    imaging::setCurrentFilterName(name);
+    if (auto* chosen = qobject_cast<kit::ChosenLookup*>(editor_->property("chosenLookup").value<QObject*>())) chosen->setName(name);
     if (snapshot_.isNull()) return;
     if (!imaging::lookupCubeNamed(name))
         qWarning().noquote() << "Lookup image" << name << "is missing or not a lookup image";

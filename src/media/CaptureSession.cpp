@@ -114,9 +114,7 @@ struct CaptureSession::Private {
     CaptureState state = CaptureState::Idle;
     QString message;
     CaptureMode mode;
-    QImage latest;
     quint64 frames = 0;
-    std::function<void(const QImage&)> handler;
     FrameMailbox<CapturedFrame> mailbox;
     std::condition_variable settled;  // first frame or a failure
     bool hasSettled = false;
@@ -166,20 +164,16 @@ void CaptureSession::Private::run() {
             QImage image = imageFromSample(sample);
             gst_sample_unref(sample);
             if (!image.isNull()) {
-                std::function<void(const QImage&)> h;
                 quint64 number;
                 {
                     std::lock_guard g(lock);
-                    latest = image;
                     number = ++frames;
-                    h = handler;
                 }
                 if (!running) {
                     running = true;
                     setState(CaptureState::Running, {});
                     settle();
                 }
-                if (h) h(image);
                 if (mailbox.post(CapturedFrame{image, arrived, number})) emit q->frameAvailable();
             }
         }
@@ -212,7 +206,6 @@ bool CaptureSession::Private::startLocked() {
         std::lock_guard g(lock);
         src = source;
         frames = 0;
-        latest = QImage();
         hasSettled = false;
     }
     setState(CaptureState::Starting, {});
@@ -353,14 +346,18 @@ bool CaptureSession::start() {
     return d->startLocked();
 }
 
-void CaptureSession::stop() {
-    // A start still waiting for its first frame gives up at once.
+void CaptureSession::cancelStart() {
     {
         std::lock_guard l(d->lock);
         d->cancelStart = true;
     }
     d->settled.notify_all();
     d->mailbox.close();
+}
+
+void CaptureSession::stop() {
+    // A start still waiting for its first frame gives up at once.
+    cancelStart();
     std::lock_guard g(d->control);
     d->cancelStart = false;
     const bool hadPipeline = d->pipeline != nullptr;
@@ -391,11 +388,6 @@ CaptureMode CaptureSession::activeMode() const {
     return d->mode;
 }
 
-QImage CaptureSession::latestFrame() const {
-    std::lock_guard g(d->lock);
-    return d->latest;
-}
-
 quint64 CaptureSession::frameCount() const {
     std::lock_guard g(d->lock);
     return d->frames;
@@ -404,10 +396,5 @@ quint64 CaptureSession::frameCount() const {
 std::optional<CapturedFrame> CaptureSession::takeFrame() { return d->mailbox.take(); }
 
 FrameMailbox<CapturedFrame>& CaptureSession::frames() { return d->mailbox; }
-
-void CaptureSession::setFrameHandler(std::function<void(const QImage&)> handler) {
-    std::lock_guard g(d->lock);
-    d->handler = std::move(handler);
-}
 
 }  // namespace glint::media

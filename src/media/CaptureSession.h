@@ -9,19 +9,14 @@
 // busy, permission denied, unplugged, failed) with a message. A camera that
 // goes away while running moves the session to Unplugged.
 //
-// Frames reach consumers in two ways:
-// - The newest-frame mailbox: every frame is posted to one slot that holds
-//   only the newest, so a slow consumer never builds a backlog and always
-//   gets a fresh frame. frameAvailable() is emitted (on the worker thread;
-//   queued to receivers elsewhere) only when the slot goes from empty to
-//   full, so at most one notification waits at a time; the receiver calls
-//   takeFrame(). A consumer on a thread of its own may instead block on
-//   frames().waitAndTake(timeout). stop(), a failure and the destructor
-//   close the mailbox (waking a blocked consumer, which then gets nothing);
-//   start() and restart() open it again.
-// - A frame handler (setFrameHandler) runs on the worker thread for every
-//   frame, before it is posted. It must be quick and must not call
-//   start/stop/restart.
+// Frames leave one way, the newest-frame mailbox: every frame is posted to
+// one slot that holds only the newest, so a slow consumer never builds a
+// backlog and always gets a fresh frame. frameAvailable() is emitted on the
+// worker thread only when the slot goes from empty to full, so at most one
+// notification waits at a time; the receiver calls takeFrame(). A consumer
+// on a thread of its own may instead block on frames().waitAndTake(timeout).
+// stop(), a failure and the destructor close the mailbox (waking a blocked
+// consumer, which then gets nothing); start() and restart() open it again.
 #include "media/CaptureTypes.h"
 #include "media/FrameMailbox.h"
 
@@ -55,6 +50,9 @@ public:
 
     bool start();
     void stop();
+    // Any thread, never blocking: a start() still waiting for its first
+    // frame gives up at once and returns false. stop() still tears down.
+    void cancelStart();
     bool restart();
 
     CaptureState state() const;
@@ -63,17 +61,13 @@ public:
     // The format asked of the camera in the running session.
     CaptureMode activeMode() const;
 
-    // The newest frame (null before the first one), and how many arrived
-    // since the session started.
-    QImage latestFrame() const;
+    // How many frames arrived since the session started.
     quint64 frameCount() const;
 
     // The waiting frame, if any (the mailbox is empty afterwards).
     std::optional<CapturedFrame> takeFrame();
     // The mailbox itself, for a consumer that blocks on it.
     FrameMailbox<CapturedFrame>& frames();
-
-    void setFrameHandler(std::function<void(const QImage&)> handler);
 
 signals:
     // A frame is waiting in the mailbox (see above).

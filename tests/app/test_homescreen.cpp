@@ -379,10 +379,25 @@ private slots:
         nav.resize(390, 844);
         auto* root = new kit::ViewController;
         nav.setRoot(root, true);
-        auto* picker = new app::CameraPickerController(media::CaptureSource::device("/dev/video-glint-absent"));
+        auto* picker = new app::CameraPickerController(camera::singleSourceLister(media::CaptureSource::device("/dev/video-glint-absent")));
         root->present(picker);
         QTRY_VERIFY_WITH_TIMEOUT(picker->statusText().contains("No camera"), 5000);
         QVERIFY(!picker->canTakePhoto());
+    }
+
+    void escapeClosesTheCapturePicker() {
+        kit::Navigator nav;
+        nav.resize(390, 844);
+        auto* root = new kit::ViewController;
+        nav.setRoot(root, true);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        auto* picker = new app::CameraPickerController(camera::singleSourceLister(media::CaptureSource::testPattern(320, 240, 30)));
+        QSignalSpy cancelled(picker, &app::CameraPickerController::didCancel);
+        root->present(picker);
+        QTRY_VERIFY(picker->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(cancelled.size(), 1);
     }
 
     void generatorResult_data() {

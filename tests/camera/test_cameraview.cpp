@@ -3,7 +3,11 @@
 // actions (edit, save, a refused save), the failure pages and a camera that
 // arrives while one shows, the panels, the torch, the home button and
 // quick cover/uncover storms.
+#include "camera/CameraPanels.h"
 #include "camera/CameraViewController.h"
+#include "camera/LiveView.h"
+#include "camera/ShotController.h"
+#include "kit/AppContext.h"
 #include "camera/CameraWidgets.h"
 #include "camera/PreviewView.h"
 #include "kit/Alert.h"
@@ -86,6 +90,7 @@ private:
 // The camera pushed over a home screen in a 390 x 844 window.
 struct Rig {
     Devices devices;
+    kit::AppContext ctx;
     kit::Navigator nav;
     kit::ViewController* home = nullptr;
     CameraViewController* camera = nullptr;
@@ -95,8 +100,8 @@ struct Rig {
         nav.resize(390, 844);
         home = new kit::ViewController;
         nav.setRoot(home, true);
-        camera = new CameraViewController(devices.lister());
-        camera->runner()->setRescanInterval(50);
+        camera = new CameraViewController(ctx, devices.lister());
+        camera->source().setRescanInterval(50);
         if (push) home->pushViewController(camera, false);
         else home->present(camera, false);
         nav.show();
@@ -105,14 +110,14 @@ struct Rig {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < ms) {
-            if (camera->pipeline()->latest().serial > 0 && camera->previewView()->paintedFrames() > 0) return true;
+            if (camera->live().pipeline().latest().serial > 0 && camera->live().preview()->paintedFrames() > 0) return true;
             QTest::qWait(10);
         }
         return false;
     }
     // Takes a still and waits for its end; returns whether it was stored.
     bool shoot() {
-        QSignalSpy done(camera, &CameraViewController::shotFinished);
+        QSignalSpy done(&camera->shots(), &ShotController::shotFinished);
         camera->captureClick();
         if (!done.wait(kLiveTimeout)) return false;
         return done.first().first().toBool();
@@ -147,14 +152,14 @@ private slots:
     void liveFramesReachThePreview() {
         Rig rig({testDevice(QColor(40, 160, 220))});
         QVERIFY(rig.waitForFrames());
-        QCOMPARE(rig.camera->runner()->state(), CaptureState::Running);
+        QCOMPARE(rig.camera->source().state(), CaptureState::Running);
         // Only the part the 390 x 520 preview shows is processed.
-        const ProcessedFrame f = rig.camera->previewView()->currentFrame();
+        const ProcessedFrame f = rig.camera->live().preview()->currentFrame();
         QCOMPARE(f.frameSize, QSize(640, 480));
         QCOMPARE(f.region, QRect(140, 0, 360, 480));
         QVERIFY(f.orientation.mirrored);
-        QVERIFY(rig.camera->errorPage()->isHidden());
-        QVERIFY(!rig.camera->isLutFilter());
+        QVERIFY(rig.camera->cameraProblem().isEmpty());
+        QVERIFY(!rig.camera->live().pipeline().lutEnabled());
     }
 
     void stillIsWhatThePreviewShows() {
@@ -162,13 +167,13 @@ private slots:
         Rig rig({testDevice(colour)});
         QVERIFY(rig.waitForFrames());
         QVERIFY(rig.shoot());
-        QVERIFY(rig.camera->resultContainer()->isVisible());
-        const QImage still = rig.camera->resultImage();
+        QVERIFY(rig.camera->shots().resultContainer()->isVisible());
+        const QImage still = rig.camera->shots().resultImage();
         QCOMPARE(still.size(), QSize(360, 480));  // 3:4, the preview's part of the frame
         QVERIFY2(near(still.pixelColor(180, 240), colour, 24), qPrintable(still.pixelColor(180, 240).name()));
-        QVERIFY(rig.camera->lastJpeg().startsWith("\xff\xd8"));
-        QVERIFY(!rig.camera->isCapturing());
-        QVERIFY(rig.camera->shutterButton()->isEnabled());
+        QVERIFY(rig.camera->shots().lastJpeg().startsWith("\xff\xd8"));
+        QVERIFY(!rig.camera->shots().isCapturing());
+        QVERIFY(rig.camera->panels().shutter()->isEnabled());
     }
 
     void overlayIsBlendedIntoTheStill() {
@@ -177,14 +182,14 @@ private slots:
         Rig rig({testDevice(QColor(128, 128, 128))});
         QVERIFY(rig.waitForFrames());
         QVERIFY(rig.shoot());
-        const QImage plain = rig.camera->resultImage();
-        rig.camera->captureBack();
-        rig.camera->setOverlay(name);
-        QVERIFY(rig.camera->isOverlay());
-        QCOMPARE(rig.camera->currentFrameName(), name);
-        QVERIFY(rig.camera->overlayView()->isVisible());
+        const QImage plain = rig.camera->shots().resultImage();
+        rig.camera->shots().back();
+        rig.camera->live().setOverlay(name);
+        QVERIFY(rig.camera->live().isOverlay());
+        QCOMPARE(rig.camera->live().overlayName(), name);
+        QVERIFY(rig.camera->findChild<QWidget*>("PreviewOverlay")->isVisible());
         QVERIFY(rig.shoot());
-        const QImage covered = rig.camera->resultImage();
+        const QImage covered = rig.camera->shots().resultImage();
         QCOMPARE(covered.size(), plain.size());
         int changed = 0;
         for (int y = 0; y < covered.height(); y += 8)
@@ -192,9 +197,9 @@ private slots:
                 if (!near(covered.pixelColor(x, y), plain.pixelColor(x, y), 10)) ++changed;
         QVERIFY2(changed > 20, qPrintable(QString::number(changed)));
         // "No overlay" hides it and keeps the name.
-        rig.camera->setOverlay({});
-        QVERIFY(!rig.camera->isOverlay());
-        QCOMPARE(rig.camera->currentFrameName(), name);
+        rig.camera->live().setOverlay({});
+        QVERIFY(!rig.camera->live().isOverlay());
+        QCOMPARE(rig.camera->live().overlayName(), name);
     }
 
     void circleLayoutStoresARoundStill() {
@@ -208,9 +213,9 @@ private slots:
         circle.shotCount = 1;
         rig.camera->applyLayoutState(circle);
         QVERIFY(rig.waitForFrames());
-        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->pipeline()->latest().region.size(), QSize(480, 480), kLiveTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->live().pipeline().latest().region.size(), QSize(480, 480), kLiveTimeout);
         QVERIFY(rig.shoot());
-        const QImage still = rig.camera->resultImage();
+        const QImage still = rig.camera->shots().resultImage();
         QCOMPARE(still.size(), QSize(480, 480));
         QVERIFY(near(still.pixelColor(4, 4), Qt::black, 8));
         QVERIFY(near(still.pixelColor(475, 475), Qt::black, 8));
@@ -222,42 +227,43 @@ private slots:
     void shotOfAnOldLayoutIsDropped() {
         Rig rig({testDevice(Qt::gray)});
         QVERIFY(rig.waitForFrames());
-        QSignalSpy done(rig.camera, &CameraViewController::shotFinished);
+        QSignalSpy done(&rig.camera->shots(), &ShotController::shotFinished);
         rig.camera->captureClick();
-        rig.camera->applyLayout(2);
+        rig.camera->selectLayout(2);
         QVERIFY(done.wait(kLiveTimeout));
         QCOMPARE(done.first().first().toBool(), false);
-        QVERIFY(rig.camera->resultContainer()->isHidden());
-        QVERIFY(rig.camera->shots().isEmpty());
+        QVERIFY(rig.camera->shots().resultContainer()->isHidden());
+        QVERIFY(rig.camera->shots().shotList().shotsTaken() == 0);
     }
 
     void shutterBeforeTheFirstFrameStoresNothing() {
         Devices devices;
-        CameraViewController camera(devices.lister());
+        kit::AppContext ctx;
+        CameraViewController camera(ctx, devices.lister());
         camera.resize(390, 844);
         camera.loadViewIfNeeded();
-        QSignalSpy done(&camera, &CameraViewController::shotFinished);
+        QSignalSpy done(&camera.shots(), &ShotController::shotFinished);
         camera.captureClick();
         QVERIFY(done.wait(kLiveTimeout));
         QCOMPARE(done.first().first().toBool(), false);
-        QVERIFY(camera.lastJpeg().isEmpty());
-        QVERIFY(camera.resultContainer()->isHidden());
-        QVERIFY(!camera.spinner()->isAnimating());
-        QVERIFY(camera.shutterButton()->isEnabled());
+        QVERIFY(camera.shots().lastJpeg().isEmpty());
+        QVERIFY(camera.shots().resultContainer()->isHidden());
+        QVERIFY(!camera.live().isShotSpinning());
+        QVERIFY(camera.panels().shutter()->isEnabled());
     }
 
     void saveWritesANewFileAndARefusalSaysSo() {
         Rig rig({testDevice(QColor(90, 200, 120))});
         QVERIFY(rig.waitForFrames());
         QVERIFY(rig.shoot());
-        rig.camera->captureSaveClick();
+        rig.camera->shots().save();
         const QStringList files = QDir(album_.path()).entryList({"*.jpg"}, QDir::Files);
         QCOMPARE(files.size(), 1);
         QFile saved(QDir(album_.path()).filePath(files.first()));
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), rig.camera->lastJpeg());
+        QCOMPARE(saved.readAll(), rig.camera->shots().lastJpeg());
         QVERIFY(kit::lastToastMessage().contains("saved", Qt::CaseInsensitive));
-        QTRY_VERIFY(rig.camera->resultContainer()->isHidden());
+        QTRY_VERIFY(rig.camera->shots().resultContainer()->isHidden());
 
         // A folder that cannot be made (its parent is a file): the save fails,
         // the user is told, and the result stays shown.
@@ -266,10 +272,10 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         kit::PhotoLibrary::setAlbumDir(QDir(album_.path()).filePath("blocker/Glint"));
-        rig.camera->captureSaveClick();
+        rig.camera->shots().save();
         QTRY_COMPARE(kit::Alert::visibleAlerts().size(), 1);
         QCOMPARE(kit::Alert::visibleAlerts().first()->title(), QStringLiteral("Could Not Save Photo"));
-        QVERIFY(rig.camera->resultContainer()->isVisible());
+        QVERIFY(rig.camera->shots().resultContainer()->isVisible());
         QCOMPARE(QDir(album_.path()).entryList({"*.jpg"}, QDir::Files).size(), 1);
     }
 
@@ -277,17 +283,17 @@ private slots:
         Rig rig({testDevice(QColor(50, 60, 200))});
         QVERIFY(rig.waitForFrames());
         QVERIFY(rig.shoot());
-        const QImage still = rig.camera->resultImage();
-        rig.camera->captureEditClick();
+        const QImage still = rig.camera->shots().resultImage();
+        rig.camera->shots().edit();
         auto* editor = qobject_cast<StandInEditor*>(rig.nav.top());
         QVERIFY(editor);
         QCOMPARE(editor->received, still);
         // Covered: the session stops.
-        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->runner()->state(), CaptureState::Stopped, kLiveTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->source().state(), CaptureState::Stopped, kLiveTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), 0, kLiveTimeout);
         editor->dismiss(false);
         // Uncovered: a new session and live frames again.
-        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->runner()->state(), CaptureState::Running, kLiveTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->source().state(), CaptureState::Running, kLiveTimeout);
         QCOMPARE(CameraRunner::liveSessionCount(), 1);
     }
 
@@ -321,20 +327,20 @@ private slots:
     // camera plugged in meanwhile starts the preview without Retry.
     void noCameraPageThenACameraArrives() {
         Rig rig({});
-        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->errorPage()->isVisible(), kLiveTimeout);
-        QVERIFY(!rig.camera->errorMessageLabel()->text().isEmpty());
-        QSignalSpy done(rig.camera, &CameraViewController::shotFinished);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.camera->cameraProblem().isEmpty(), kLiveTimeout);
+        QVERIFY(!rig.camera->cameraProblem().isEmpty());
+        QSignalSpy done(&rig.camera->shots(), &ShotController::shotFinished);
         rig.camera->captureClick();
         QTest::qWait(100);
         QCOMPARE(done.size(), 0);
-        QVERIFY(!rig.camera->isCapturing());
+        QVERIFY(!rig.camera->shots().isCapturing());
         // The rest of the screen works.
-        rig.camera->toolClicked(kSubToolFilters);
-        QCOMPARE(rig.camera->openPanelTag(), int(kSubToolFilters));
-        rig.camera->toolBackAction();
+        rig.camera->panels().open(kSubToolFilters);
+        QCOMPARE(rig.camera->panels().openPanelTag(), int(kSubToolFilters));
+        rig.camera->panels().open(0);
 
         rig.devices.set({testDevice(Qt::green)});
-        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->errorPage()->isHidden(), kLiveTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->cameraProblem().isEmpty(), kLiveTimeout);
         QVERIFY(rig.waitForFrames());
     }
 
@@ -343,11 +349,11 @@ private slots:
         broken.id = broken.name = QStringLiteral("/dev/video-glint-missing");
         broken.source = CaptureSource::device(broken.id);
         Rig rig({broken});
-        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->errorPage()->isVisible(), kLiveTimeout);
-        QCOMPARE(rig.camera->errorMessageLabel()->text(), media::captureStateMessage(CaptureState::NoDevice));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.camera->cameraProblem().isEmpty(), kLiveTimeout);
+        QCOMPARE(rig.camera->cameraProblem(), media::captureStateMessage(CaptureState::NoDevice));
         rig.devices.set({testDevice(Qt::green)});
         rig.camera->retryCamera();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->errorPage()->isHidden(), kLiveTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->cameraProblem().isEmpty(), kLiveTimeout);
     }
 
     void panels_data() {
@@ -361,23 +367,23 @@ private slots:
         QFETCH(int, tag);
         QFETCH(double, offset);
         Rig rig({testDevice(Qt::gray)});
-        rig.camera->toolClicked(tag);
-        QCOMPARE(rig.camera->panelForTag(tag)->bottomConstant(), 0.0);
+        rig.camera->panels().open(tag);
+        QCOMPARE(rig.camera->panels().panel(tag)->bottomConstant(), 0.0);
         for (int other : {21, 22, 23})
-            if (other != tag) QCOMPARE(rig.camera->panelForTag(other)->bottomConstant(), kPanelClosedConstant);
-        QCOMPARE(rig.camera->shutterOffset(), offset);
-        QCOMPARE(rig.camera->shutterScale(), 0.8);
-        QCOMPARE(rig.camera->subToolOffset(), 42.0);
-        QVERIFY(rig.camera->subToolsHidden());
-        QVERIFY(rig.camera->panelBackButton()->isVisible());
-        QTRY_COMPARE(rig.camera->shutterButton()->drawScale(), 0.8);
-        rig.camera->toolBackAction();
-        for (int t : {21, 22, 23}) QCOMPARE(rig.camera->panelForTag(t)->bottomConstant(), kPanelClosedConstant);
-        QCOMPARE(rig.camera->shutterOffset(), 0.0);
-        QCOMPARE(rig.camera->shutterScale(), 1.0);
-        QVERIFY(!rig.camera->subToolsHidden());
-        QVERIFY(rig.camera->subToolButton(tag)->isVisible());
-        QTRY_COMPARE(rig.camera->shutterButton()->drawScale(), 1.0);
+            if (other != tag) QCOMPARE(rig.camera->panels().panel(other)->bottomConstant(), kPanelClosedConstant);
+        QCOMPARE(rig.camera->panels().shutterOffset(), offset);
+        QCOMPARE(rig.camera->panels().shutterScale(), 0.8);
+        QCOMPARE(rig.camera->panels().subToolOffset(), 42.0);
+        QVERIFY(rig.camera->panels().subToolsHidden());
+        QVERIFY(rig.camera->findChild<QPushButton*>("PanelBack")->isVisible());
+        QTRY_COMPARE(rig.camera->panels().shutter()->drawScale(), 0.8);
+        rig.camera->panels().open(0);
+        for (int t : {21, 22, 23}) QCOMPARE(rig.camera->panels().panel(t)->bottomConstant(), kPanelClosedConstant);
+        QCOMPARE(rig.camera->panels().shutterOffset(), 0.0);
+        QCOMPARE(rig.camera->panels().shutterScale(), 1.0);
+        QVERIFY(!rig.camera->panels().subToolsHidden());
+        QVERIFY(rig.camera->findChild<QToolButton*>(QString("SubTool%1").arg(tag))->isVisible());
+        QTRY_COMPARE(rig.camera->panels().shutter()->drawScale(), 1.0);
     }
 
     // The torch button shows what the device reports, never a guess.
@@ -396,10 +402,10 @@ private slots:
         std::shared_ptr<TorchControl> control;
         if (torch) control = std::make_shared<FakeTorch>(torch == 1);
         Rig rig({testDevice(Qt::gray, control)});
-        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->runner()->currentDevice().id, QStringLiteral("test"), kLiveTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->source().currentDevice().id, QStringLiteral("test"), kLiveTimeout);
         if (!console.isEmpty()) QTest::ignoreMessage(QtInfoMsg, qPrintable(console));
         rig.camera->flashClick();
-        QCOMPARE(rig.camera->torchButton()->property("imageName").toString(), image);
+        QCOMPARE(rig.camera->panels().torchImage(), image);
         if (control) QCOMPARE(control->isOn(), torch == 1);
     }
 
@@ -408,15 +414,15 @@ private slots:
         a.id = "a";
         b.id = "b";
         Rig rig({a});
-        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->runner()->state(), CaptureState::Running, kLiveTimeout);
-        QVERIFY(rig.camera->switchCameraButton()->isHidden());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->source().state(), CaptureState::Running, kLiveTimeout);
+        QVERIFY(rig.camera->findChild<QToolButton*>("CameraSwitch")->isHidden());
         rig.devices.set({a, b});
         rig.camera->retryCamera();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->switchCameraButton()->isVisible(), kLiveTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->findChild<QToolButton*>("CameraSwitch")->isVisible(), kLiveTimeout);
         rig.camera->toggleCamera();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->runner()->currentDevice().id, QStringLiteral("b"), kLiveTimeout);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->runner()->state(), CaptureState::Running, kLiveTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->switchCameraButton()->isEnabled(), kLiveTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->source().currentDevice().id, QStringLiteral("b"), kLiveTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->source().state(), CaptureState::Running, kLiveTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->findChild<QToolButton*>("CameraSwitch")->isEnabled(), kLiveTimeout);
     }
 
     void homeButtonAlwaysReturnsHome_data() {
@@ -428,19 +434,19 @@ private slots:
         QFETCH(bool, pushed);
         Rig rig({testDevice(Qt::gray)}, pushed);
         QCOMPARE(rig.nav.top(), rig.camera);
-        rig.camera->homeButton()->click();
+        rig.camera->findChild<QToolButton*>("CameraHome")->click();
         QCOMPARE(rig.nav.top(), rig.home);
     }
 
     void spaceKeyTakesAPhoto() {
         Rig rig({testDevice(Qt::gray)});
         QVERIFY(rig.waitForFrames());
-        QSignalSpy done(rig.camera, &CameraViewController::shotFinished);
+        QSignalSpy done(&rig.camera->shots(), &ShotController::shotFinished);
         QTest::keyClick(rig.camera, Qt::Key_Space);
         QVERIFY(done.wait(kLiveTimeout));
         QVERIFY(done.first().first().toBool());
         QTest::keyClick(rig.camera, Qt::Key_Escape);
-        QTRY_VERIFY(rig.camera->resultContainer()->isHidden());
+        QTRY_VERIFY(rig.camera->shots().resultContainer()->isHidden());
     }
 
     // The screen covered and uncovered a hundred times in a hurry: no crash,
@@ -454,11 +460,11 @@ private slots:
             if (i % 10 == 0) QCoreApplication::processEvents();
             over->dismiss(false);
         }
-        QVERIFY(rig.camera->runner()->waitUntilSettled(20000));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->runner()->state(), CaptureState::Running, kLiveTimeout);
+        QVERIFY(rig.camera->source().waitUntilSettled(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->source().state(), CaptureState::Running, kLiveTimeout);
         QCOMPARE(CameraRunner::liveSessionCount(), 1);
-        const auto before = rig.camera->pipeline()->processedCount();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->pipeline()->processedCount() > before + 2, kLiveTimeout);
+        const auto before = rig.camera->live().pipeline().processedCount();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.camera->live().pipeline().processedCount() > before + 2, kLiveTimeout);
     }
 
 private:

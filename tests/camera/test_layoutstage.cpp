@@ -24,11 +24,35 @@ struct Screen {
         preview = new QWidget(&root);
         title = new QLabel(&root);
         button = new QPushButton(&root);
-        stage = std::make_unique<LayoutStage>(&root, preview);
+        stage = std::make_unique<LayoutStage>(&root, preview, shots, [this] { return shown >= 0 ? shown : shots.shotsTaken(); });
         stage->setTitleLabel(title);
         stage->setLayoutButton(button);
         root.show();
     }
+    // What the screen does around the stage: a layout change starts the
+    // shot list afresh; a complete collage is taken out as the result.
+    void apply(int layout) {
+        shots.begin(layout);
+        shown = -1;
+        stage->apply(layout);
+    }
+    QList<QImage> add(const ShotTicket& ticket, const QImage& shot, bool* stale = nullptr) {
+        const CollageSession::Added added = shots.add(ticket, shot);
+        if (stale) *stale = added == CollageSession::Added::Stale;
+        QList<QImage> out;
+        if (added == CollageSession::Added::Complete) {
+            out = shots.takeShots();
+            shown = int(out.size());
+        }
+        stage->showShots();
+        return out;
+    }
+    void resetShots() {
+        shown = -1;
+        stage->showShots();
+    }
+    CollageSession shots;
+    int shown = -1;  // the shots of a shown result, -1: none shown
     QWidget root;
     QWidget* preview;
     QLabel* title;
@@ -70,7 +94,7 @@ private slots:
     void applyShapesTheScreen() {
         QFETCH(int, layout);
         Screen s;
-        s.stage->apply(layout);
+        s.apply(layout);
         QTEST(s.preview->geometry(), "preview");
         QTEST(s.stage->currentCover(), "cover");
         QCOMPARE(s.stage->cover()->isVisible(), s.stage->currentCover() != CoverKind::None);
@@ -96,64 +120,64 @@ private slots:
         Screen s;
         s.root.resize(900, 1000);
         for (int layout : {0, 2, 3, 9, 19, 23}) {
-            s.stage->apply(layout);
+            s.apply(layout);
             QVERIFY2(s.root.rect().contains(s.preview->geometry()), qPrintable(QString("layout %1").arg(layout)));
             const LayoutGeometry table = layoutGeometry(layout, 900, 1000);
             QVERIFY(std::abs(s.stage->aspectRatio() - table.ratio) < 1e-9);
             const double shown = double(s.preview->height()) / s.preview->width();
             QVERIFY(std::abs(shown - table.preview.height() / table.preview.width()) < 0.01);
         }
-        s.stage->apply(2);
+        s.apply(2);
         s.root.resize(390, 844);
         QCOMPARE(s.preview->geometry(), QRect(0, 122, 390, 520));
     }
 
     void trackFollowsTheShots() {
         Screen s;
-        s.stage->apply(13);
+        s.apply(13);
         const QImage shot = test::solidImage(30, 30, Qt::red);
         QCOMPARE(marks(s.stage->track()), QString("nooo"));
-        QVERIFY(s.stage->addShot(s.stage->ticket(), shot).isEmpty());
-        QVERIFY(s.stage->addShot(s.stage->ticket(), shot).isEmpty());
+        QVERIFY(s.add(s.shots.ticket(), shot).isEmpty());
+        QVERIFY(s.add(s.shots.ticket(), shot).isEmpty());
         QCOMPARE(marks(s.stage->track()), QString("ttno"));
         // A change in the middle of a collage drops its shots.
-        s.stage->apply(13);
+        s.apply(13);
         QCOMPARE(marks(s.stage->track()), QString("nooo"));
-        QCOMPARE(s.stage->shotsTaken(), 0);
-        for (int i = 0; i < 3; ++i) s.stage->addShot(s.stage->ticket(), shot);
-        const QList<QImage> all = s.stage->addShot(s.stage->ticket(), shot);
+        QCOMPARE(s.shots.shotsTaken(), 0);
+        for (int i = 0; i < 3; ++i) s.add(s.shots.ticket(), shot);
+        const QList<QImage> all = s.add(s.shots.ticket(), shot);
         QCOMPARE(all.size(), 4);
         QCOMPARE(marks(s.stage->track()), QString("tttt"));
-        s.stage->resetShots();
+        s.resetShots();
         QCOMPARE(marks(s.stage->track()), QString("nooo"));
     }
 
     void aShotFinishedAfterALayoutChangeIsDropped() {
         Screen s;
-        s.stage->apply(8);
-        const ShotTicket pressed = s.stage->ticket();  // shutter pressed under layout 8
-        s.stage->apply(6);                              // the user switches before it is processed
+        s.apply(8);
+        const ShotTicket pressed = s.shots.ticket();  // shutter pressed under layout 8
+        s.apply(6);                              // the user switches before it is processed
         bool stale = false;
-        QVERIFY(s.stage->addShot(pressed, test::solidImage(30, 40, Qt::blue), &stale).isEmpty());
+        QVERIFY(s.add(pressed, test::solidImage(30, 40, Qt::blue), &stale).isEmpty());
         QVERIFY(stale);
-        QCOMPARE(s.stage->shotsTaken(), 0);
+        QCOMPARE(s.shots.shotsTaken(), 0);
         QCOMPARE(marks(s.stage->track()), QString("no"));
         // A single-photo layout would otherwise have shown the old shot as its result.
-        s.stage->apply(1);
-        const ShotTicket old = s.stage->ticket();
-        s.stage->apply(1);
-        QVERIFY(s.stage->addShot(old, test::solidImage(30, 30, Qt::blue), &stale).isEmpty());
+        s.apply(1);
+        const ShotTicket old = s.shots.ticket();
+        s.apply(1);
+        QVERIFY(s.add(old, test::solidImage(30, 30, Qt::blue), &stale).isEmpty());
         QVERIFY(stale);
     }
 
     void pictureInPictureShootsItsInsetThroughTheCircle() {
         Screen s;
-        s.stage->apply(23);
+        s.apply(23);
         QCOMPARE(s.stage->currentCover(), CoverKind::None);
-        s.stage->addShot(s.stage->ticket(), test::solidImage(30, 30, Qt::red));
+        s.add(s.shots.ticket(), test::solidImage(30, 30, Qt::red));
         QCOMPARE(s.stage->currentCover(), CoverKind::Circle);
         QVERIFY(s.stage->cover()->isVisible());
-        const QList<QImage> shots = s.stage->addShot(s.stage->ticket(), test::solidImage(30, 30, Qt::green));
+        const QList<QImage> shots = s.add(s.shots.ticket(), test::solidImage(30, 30, Qt::green));
         QCOMPARE(shots.size(), 2);
         QCOMPARE(s.stage->currentCover(), CoverKind::None);
         // The composed result: the first shot whole, the second in the round inset.

@@ -53,7 +53,6 @@ bool waitFor(const std::function<bool()>& done, int ms = 15000) {
 class PipelineTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { glint::imaging::setCurrentFilterName(QStringLiteral("Analog")); }
 
     void gradeFollowsSwitchAndName_data() {
         QTest::addColumn<bool>("grade");
@@ -81,7 +80,8 @@ private slots:
     }
 
     void onlyTheVisiblePartIsProcessed() {
-        FramePipeline pipe(1);
+        glint::kit::AppContext ctx;
+        FramePipeline pipe(LiveGrade(ctx), 1);
         Collector got;
         pipe.setOutput([&](const ProcessedFrame& f) { got.add(f); });
         pipe.setViewport(QSizeF(390, 520), FrameOrientation{Rotation::R0, true});
@@ -98,22 +98,23 @@ private slots:
     // The switch and the name are read for every frame: a change made
     // between two frames reaches the second.
     void changesReachTheNextFrame() {
-        FramePipeline pipe(1);
+        glint::kit::AppContext ctx;
+        FramePipeline pipe(LiveGrade(ctx), 1);
         Collector got;
         pipe.setOutput([&](const ProcessedFrame& f) { got.add(f); });
         const QImage frame = glint::test::naturalImage(120, 90);
         pipe.submit(frame);
         QVERIFY(waitFor([&] { return got.count() == 1; }));
         QVERIFY(got.last().lookupName.isEmpty());
-        pipe.setLutEnabled(true);
+        ctx.service<LiveGradeSwitch>().on = true;
         pipe.submit(frame);
         QVERIFY(waitFor([&] { return got.count() == 2; }));
         QCOMPARE(got.last().lookupName, QStringLiteral("Analog"));
-        glint::imaging::setCurrentFilterName(QStringLiteral("OLD 02"));
+        ctx.lookup().setName(QStringLiteral("OLD 02"));
         pipe.submit(frame);
         QVERIFY(waitFor([&] { return got.count() == 3; }));
         QCOMPARE(got.last().lookupName, QStringLiteral("OLD 02"));
-        glint::imaging::setCurrentFilterName(QStringLiteral("none"));
+        ctx.lookup().setName(QStringLiteral("none"));
         pipe.submit(frame);
         QVERIFY(waitFor([&] { return got.count() == 4; }));
         QVERIFY(got.last().lookupName.isEmpty());
@@ -123,7 +124,8 @@ private slots:
     // A consumer slower than the camera: frames that arrive meanwhile
     // replace the waiting one, so nothing queues and the newest is shown.
     void slowConsumerGetsTheNewestFrame() {
-        FramePipeline pipe(1);
+        glint::kit::AppContext ctx;
+        FramePipeline pipe(LiveGrade(ctx), 1);
         Collector got;
         std::atomic<bool> slow{true};
         pipe.setOutput([&](const ProcessedFrame& f) {
@@ -147,7 +149,8 @@ private slots:
     // Frames from several threads while the settings change and the
     // pipeline stops and starts: no race, no lost wake-up, no frame after stop.
     void concurrentSubmitStopStart() {
-        FramePipeline pipe(2);
+        glint::kit::AppContext ctx;
+        FramePipeline pipe(LiveGrade(ctx), 2);
         std::atomic<int> afterStop{0};
         std::atomic<bool> stopped{false};
         pipe.setOutput([&](const ProcessedFrame&) {
@@ -164,9 +167,9 @@ private slots:
                 }
             });
         for (int i = 0; i < 30; ++i) {
-            pipe.setLutEnabled(i % 2 == 0);
+            ctx.service<LiveGradeSwitch>().on = i % 2 == 0;
             pipe.setViewport(QSizeF(40 + i, 60), FrameOrientation{Rotation::R0, i % 3 == 0});
-            glint::imaging::setCurrentFilterName(i % 2 ? QStringLiteral("Analog") : QStringLiteral("none"));
+            ctx.lookup().setName(i % 2 ? QStringLiteral("Analog") : QStringLiteral("none"));
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             pipe.stop();
             stopped = true;
@@ -184,7 +187,8 @@ private slots:
     // worker for as long as it runs: other work queued on the pool meanwhile
     // (the still a shutter press makes) gets its turn between two frames.
     void aCameraTooFastForTheMachineLeavesThePoolAShare() {
-        FramePipeline pipe(1);
+        glint::kit::AppContext ctx;
+        FramePipeline pipe(LiveGrade(ctx), 1);
         std::atomic<int> shown{0};
         pipe.setOutput([&](const ProcessedFrame&) {
             ++shown;

@@ -3,6 +3,7 @@
 // order, the title, thumbnails made once off the UI thread) and the overlay
 // strips (titles, choices, one selection border for the active overlay).
 #include "camera/CameraFilterStrips.h"
+#include "kit/AppContext.h"
 #include "camera/CameraLayouts.h"
 #include "camera/CameraThumbnails.h"
 #include "camera/LayoutPopover.h"
@@ -121,7 +122,7 @@ private slots:
         // Every item's loader reads the highlighted icon of its own row.
         for (int i = 0; i < 24; ++i) {
             const kit::StripCell c = pop->strip()->source()->cell({0, i});
-            QCOMPARE(c.thumbnailKey, "layout-icon:" + imaging::ratioShapeSelectedImageNames()[i]);
+            QCOMPARE(c.thumbnailKey, "layout-icon:" + QString(layoutRow(i).pickedIcon));
             QVERIFY2(!c.loader().isNull(), qPrintable(c.thumbnailKey));
         }
         pop->close();
@@ -130,7 +131,8 @@ private slots:
     // ---- filter strips ----
 
     void filterStripsHoldEveryCategory() {
-        CameraFilterStrips strips;
+        kit::AppContext ctx;
+        CameraFilterStrips strips(ctx);
         QCOMPARE(itemCounts(strips.filterStrip()), (QList<int>{7, 10, 8, 8, 5, 10, 15, 17}));
         QCOMPARE(itemCounts(strips.categoryStrip()), QList<int>(8, 1));
         QCOMPARE(strips.filterStrip()->itemRect({3, 2}).size(), QSizeF(60, 80));
@@ -158,8 +160,8 @@ private slots:
     void filterAndCategoryChoices() {
         QFETCH(bool, category);
         QFETCH(StripIndex, index);
-        imaging::setCurrentFilterName("Analog");
-        CameraFilterStrips strips;
+        kit::AppContext ctx;
+        CameraFilterStrips strips(ctx);
         strips.resize(390, 140);
         QSignalSpy titles(&strips, &CameraFilterStrips::titleChanged);
         if (category)
@@ -167,7 +169,7 @@ private slots:
         else
             strips.filterStrip()->tapItem(index);
         QTEST(strips.isLutFilter(), "lut");
-        QTEST(imaging::currentFilterName(), "name");
+        QTEST(ctx.lookup().name(), "name");
         QFETCH(QString, title);
         if (title.isEmpty()) {
             QCOMPARE(titles.size(), 0);
@@ -183,7 +185,8 @@ private slots:
 
     // Dragging one strip moves the other to the same category once it settles.
     void stripsFollowEachOther() {
-        CameraFilterStrips strips;
+        kit::AppContext ctx;
+        CameraFilterStrips strips(ctx);
         strips.resize(390, 140);
         strips.show();
         QVERIFY(QTest::qWaitForWindowExposed(&strips));
@@ -217,7 +220,8 @@ private slots:
     }
 
     void swipesWalkTheStripOrder() {
-        CameraFilterStrips strips;
+        kit::AppContext ctx;
+        CameraFilterStrips strips(ctx);
         QStringList shown;
         for (int i = 0; i < 8; ++i) {
             strips.swipeLeft();
@@ -225,7 +229,7 @@ private slots:
             QVERIFY(strips.isLutFilter());
         }
         QCOMPARE(shown, (QStringList{"none", "Dreamy", "Charm", "Analog", "Fade", "Floral", "Milky", "OLD 01"}));
-        QCOMPARE(imaging::currentFilterName(), QString("OLD 01"));
+        QCOMPARE(ctx.lookup().name(), QString("OLD 01"));
         QCOMPARE(strips.swipedIndex(), (StripIndex{1, 0}));
         QCOMPARE(strips.categoryStrip()->selectedItems(), (QList<StripIndex>{{1, 0}}));
         QVERIFY(strips.doneMarkerShown());
@@ -248,7 +252,8 @@ private slots:
     }
 
     void thumbnailsAreGradedOnceOffTheUiThread() {
-        CameraFilterStrips strips;
+        kit::AppContext ctx;
+        CameraFilterStrips strips(ctx);
         strips.resize(390, 140);
         // Ask for every cell: the first ask starts the work, later asks find it.
         auto askAll = [&] {
@@ -259,7 +264,7 @@ private slots:
         QVERIFY(waitForThumbnails());
         const int made = CameraThumbnails::instance().madeCount();
         askAll();
-        CameraFilterStrips again;  // a new screen reuses them
+        CameraFilterStrips again(ctx);  // a new screen reuses them
         for (int s = 0; s < 8; ++s)
             for (int i = 0; i < again.filterStrip()->numberOfItems(s); ++i) {
                 const QImage img = again.filterStrip()->source()->cell({s, i}).image;

@@ -6,6 +6,7 @@
 #include "imaging/FilterCatalog.h"
 #include "imaging/LookupFilter.h"
 #include "imaging/ModuleState.h"
+#include "kit/AppContext.h"
 #include "kit/ImageView.h"
 #include "kit/RenderQueue.h"
 #include "kit/Snapshot.h"
@@ -109,6 +110,8 @@ private slots:
     void lookupsDoNotStack() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
+        kit::ChosenLookup chosen;
+        e->setProperty("chosenLookup", QVariant::fromValue<QObject*>(&chosen));
         const auto cats = imaging::filterCategories();
         e->selectEditTool<ColorLookupTool>();
         const QImage snapshot = e->tool<ColorLookupTool>()->snapshot();
@@ -117,7 +120,7 @@ private slots:
         e->tool<ColorLookupTool>()->applyLookup(3, 1);
         test::waitForPreviews(e);
         const QString second = cats[3].items[1];
-        QCOMPARE(imaging::currentFilterName(), second);
+        QCOMPARE(chosen.name(), second);
         const QImage expected = imaging::applyLookupFilter(snapshot, second, 1.0f);
         QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), expected), 0);
         QCOMPARE(test::maxChannelDifference(e->backUpimageView()->image(), expected), 0);
@@ -125,7 +128,7 @@ private slots:
         e->tool<ColorLookupTool>()->applyLookup(0, 0);
         QCOMPARE(e->frontImageView()->image().cacheKey(), snapshot.cacheKey());
         QVERIFY(!e->frontImageView()->isTransitioning());
-        QCOMPARE(imaging::currentFilterName(), second);
+        QCOMPARE(chosen.name(), second);
     }
 
     void lookupCancelRestoresTheSnapshot() {

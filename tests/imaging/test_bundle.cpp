@@ -1,6 +1,7 @@
 // The bundle holds every asset, GIF and font the app's tables name, and its
 // lookup images are valid, distinct, smooth grades.
 #include "fx/LookupCube.h"
+#include "camera/CameraLayouts.h"
 #include "imaging/Categories.h"
 #include "imaging/EditorTables.h"
 #include "imaging/ModuleState.h"
@@ -43,7 +44,7 @@ QStringList allImageNames() {
     QStringList n;
     for (const imaging::Category& c : imaging::makeFilterCategories()) n << c.items;
     n << numbered("filtermodel", 6) << numbered("selection", 6);
-    n << imaging::ratioShapeImageNames() << imaging::ratioShapeSelectedImageNames();
+    for (const camera::LayoutRow& row : camera::layoutRows()) n << row.icon << row.pickedIcon;
     n << imaging::editorToolIcons() << imaging::adjustmentIcons() << imaging::adjustmentSelectedIcons();
     n << imaging::brushPatternNames() << imaging::gifEffectThumbnails();
     for (const QStringList& row : imaging::effectThumbnailNames()) n << row;

@@ -19,7 +19,6 @@ class TablesTest : public QObject {
 private slots:
     // Module state read before anything writes it.
     void initialState() {
-        QCOMPARE(currentFilterName(), QString("Analog"));
         QVERIFY(filterCategories().isEmpty());
         QVERIFY(filterModelCategories().isEmpty());
     }
@@ -44,47 +43,10 @@ private slots:
         QVERIFY(rows[2].items.contains("Juno") && rows[7].items.contains("Juno"));
     }
 
-    void layoutImageNames() {
-        const auto& normal = ratioShapeImageNames();
-        const auto& selected = ratioShapeSelectedImageNames();
-        QCOMPARE(normal.size(), 24);
-        QCOMPARE(selected.size(), 24);
-        QCOMPARE(selected[0], QString("full1"));
-        QCOMPARE(selected[5], QString("circleshape1toggle"));
-        QCOMPARE(normal[22], QString("circle-shape"));
-        QCOMPARE(selected[22], QString("circle-shape-toggle"));
-        QCOMPARE(normal[6], normal[11]);
-        QCOMPARE(normal[7], normal[12]);
-        for (int i = 1; i < 24; ++i)
-            if (i != 5) QCOMPARE(selected[i], normal[i] + "-toggle");
-    }
-
     void screenMetricsArePositive() {
         QVERIFY(screenWidth() > 0);
         QVERIFY(screenHeight() > 0);
         QVERIFY(screenScale() >= 1);
-    }
-
-    // A reader on another thread always sees one of the whole names written.
-    void currentFilterNameIsExchangedWhole() {
-        const QString shortName = "B&W 01";
-        const QString longName = QString(4096, QChar('x'));
-        std::atomic<bool> stop{false};
-        std::atomic<int> torn{0};
-        std::atomic<int> reads{0};
-        std::thread reader([&] {
-            while (!stop.load()) {
-                const QString v = currentFilterName();
-                if (v != shortName && v != longName && v != "Analog") ++torn;
-                ++reads;
-            }
-        });
-        for (int i = 0; i < 20000; ++i) setCurrentFilterName(i % 2 ? shortName : longName);
-        while (reads.load() < 1000) std::this_thread::yield();
-        stop = true;
-        reader.join();
-        QCOMPARE(torn.load(), 0);
-        setCurrentFilterName("Analog");
     }
 
     void editorTableQuirks() {

@@ -106,12 +106,12 @@ private slots:
         QVERIFY(waitForFrames(session, 3));
         QVERIFY(session.restart());
         QVERIFY(waitForFrames(session, 2));
-        QCOMPARE(session.latestFrame().size(), QSize(320, 240));
+        QCOMPARE(session.takeFrame()->image.size(), QSize(320, 240));
         // A source change takes effect at the next restart.
         session.setSource(CaptureSource::testPattern(64, 48, 60, Qt::blue));
         QVERIFY(session.restart());
         QVERIFY(waitForFrames(session, 1));
-        QCOMPARE(session.latestFrame().size(), QSize(64, 48));
+        QCOMPARE(session.takeFrame()->image.size(), QSize(64, 48));
         QVERIFY(states.count() >= 6);
     }
 

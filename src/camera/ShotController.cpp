@@ -1,0 +1,262 @@
+#include "camera/ShotController.h"
+
+#include "camera/CameraWidgets.h"
+#include "camera/CollageView.h"
+#include "camera/LiveView.h"
+#include "camera/PreviewView.h"
+#include "camera/StillProcessor.h"
+#include "fx/Parallel.h"
+#include "imaging/ModuleState.h"
+#include "kit/Alert.h"
+#include "kit/ImageView.h"
+#include "kit/Inbox.h"
+#include "kit/PhotoLibrary.h"
+#include "kit/ShareMenu.h"
+#include "kit/Toast.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QPushButton>
+
+#include <mutex>
+
+namespace glint::camera {
+namespace {
+
+QPushButton* resultButton(QWidget* parent, const QString& icon, const QString& title) {
+    auto* b = new QPushButton(cameraIcon(icon), title, parent);
+    b->setObjectName(QStringLiteral("Result") + title);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setIconSize(QSize(18, 18));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #1c2328; border: none; border-radius: 21px;"
+                                    " font-size: 10pt; font-weight: 600; padding: 0 6px; }"
+                                    "QPushButton:hover { background: #26313a; }"
+                                    "QPushButton:pressed { background: #303d47; }"));
+    b->setFixedHeight(42);
+    return b;
+}
+
+// The collage's frame in the result area: its size from the table, made
+// smaller when the area is too small for it.
+QRectF collageFrameIn(int layout, QSizeF area) {
+    double W = std::min(area.width(), imaging::screenWidth());
+    QSizeF size = collageSize(layout, W);
+    for (int i = 0; i < 4 && size.height() > area.height() - 8 && size.height() > 0; ++i) {
+        W *= (area.height() - 8) / size.height();
+        size = collageSize(layout, W);
+    }
+    QRectF frame = collageFrame(size, area);
+    if (frame.top() < 0) frame.moveTop(0);
+    return frame;
+}
+
+}  // namespace
+
+// Carries a finished still back, or nowhere once the controller is gone: it
+// clears `target` under the lock before it dies.
+struct ShotController::Channel {
+    std::mutex lock;
+    ShotController* target = nullptr;
+};
+
+ShotController::ShotController(kit::AppContext&, QWidget* screen, LiveView& live)
+    : QObject(screen), live_(live), channel_(std::make_shared<Channel>()), inbox_(new kit::Inbox(this)) {
+    channel_->target = this;
+    result_ = new QWidget(screen);
+    result_->setObjectName(QStringLiteral("CameraResult"));
+    result_->setAttribute(Qt::WA_StyledBackground, true);
+    result_->setStyleSheet(QStringLiteral("#CameraResult { background: #0b0e10; }"));
+    resultStage_ = new QWidget(result_);
+    resultStage_->setObjectName(QStringLiteral("ResultStage"));
+    resultImage_ = new kit::ImageView(resultStage_);
+    resultImage_->setObjectName(QStringLiteral("ResultImage"));
+    resultImage_->setContentMode(kit::ContentMode::ScaleAspectFit);
+    auto* backButton = resultButton(result_, QStringLiteral("back"), QStringLiteral("Back"));
+    auto* editButton = resultButton(result_, QStringLiteral("edit"), QStringLiteral("Edit"));
+    shareButton_ = resultButton(result_, QStringLiteral("share"), QStringLiteral("Share"));
+    auto* saveButton = resultButton(result_, QStringLiteral("save"), QStringLiteral("Save"));
+    saveButton->setStyleSheet(saveButton->styleSheet()
+                                  .replace(QStringLiteral("color: white; background: #1c2328"),
+                                           QStringLiteral("color: #0a1e1a; background: #43d5b8"))
+                                  .replace(QStringLiteral("#26313a"), QStringLiteral("#5fe0c6"))
+                                  .replace(QStringLiteral("#303d47"), QStringLiteral("#3bbfa5")));
+    saveButton->setIcon(cameraIcon(QStringLiteral("save"), QColor(10, 30, 26)));
+    connect(backButton, &QPushButton::clicked, this, &ShotController::back);
+    connect(editButton, &QPushButton::clicked, this, &ShotController::edit);
+    connect(shareButton_, &QPushButton::clicked, this, &ShotController::share);
+    connect(saveButton, &QPushButton::clicked, this, &ShotController::save);
+    result_->hide();
+}
+
+ShotController::~ShotController() {
+    std::lock_guard g(channel_->lock);
+    channel_->target = nullptr;
+}
+
+void ShotController::startLayout(const CameraLayoutState& layout) {
+    layout_ = layout;
+    session_.begin(layout.layout, layout.shotCount);
+    emit shotsChanged();
+}
+
+void ShotController::resizeLayout(const CameraLayoutState& layout) { layout_ = layout; }
+
+bool ShotController::isResultShown() const { return !result_->isHidden(); }
+
+int ShotController::shotsShown() const { return isResultShown() ? resultShots_ : session_.shotsTaken(); }
+
+void ShotController::shoot() {
+    if (capturing_) return;
+    capturing_ = true;
+    emit capturingChanged(true);
+    live_.shotStarted();
+
+    StillRequest request;
+    request.frame = live_.pipeline().latest();
+    request.previewBounds = QSizeF(live_.preview()->size());
+    request.cropRect = layout_.cropRect;
+    request.circle = layoutStoresRoundStills(layout_.layout);
+    request.overlay = live_.overlayImage();
+    const ShotTicket ticket = session_.ticket();
+    std::shared_ptr<Channel> channel = channel_;
+    fx::runOnPool([request, ticket, channel] {
+        const StillResult r = makeStill(request);
+        std::lock_guard g(channel->lock);
+        if (ShotController* target = channel->target)
+            target->inbox_->post([target, ticket, r] { target->finishShot(ticket, r.ok(), r.image, r.jpeg, r.error); });
+    });
+}
+
+void ShotController::finishShot(const ShotTicket& ticket, bool ok, const QImage& image, const QByteArray& jpeg,
+                                const QString& reason) {
+    capturing_ = false;
+    live_.shotEnded();
+    emit capturingChanged(false);
+    if (!ok) {
+        qInfo().noquote() << "Photo not taken:" << reason;
+        emit shotFinished(false, reason);
+        return;
+    }
+    const CollageSession::Added added = session_.add(ticket, image);
+    if (added == CollageSession::Added::Stale) {
+        emit shotFinished(false, QStringLiteral("The layout changed while the photo was taken."));
+        return;
+    }
+    lastShot_ = image;
+    lastJpeg_ = jpeg;
+    savedPath_.clear();
+    if (added == CollageSession::Added::Complete) showResult(session_.takeShots());
+    emit shotsChanged();
+    emit shotFinished(true, {});
+}
+
+void ShotController::showResult(const QList<QImage>& shots) {
+    resultShots_ = int(shots.size());
+    result_->setGraphicsEffect(nullptr);  // ends a hide still fading
+    if (collageView_) collageView_->deleteLater();
+    collageView_ = nullptr;
+    resultImage_->setImage(QImage());
+    if (layout_.isCollage) {
+        collageView_ = new CollageView(collageFrameIn(layout_.layout, resultStage_->size()), layout_.layout, shots,
+                                       resultStage_);
+        collageView_->show();
+    }
+    resultImage_->setVisible(!collageView_);
+    if (!collageView_) resultImage_->setImage(lastShot_);
+    result_->show();
+    result_->raise();
+    emit resultShown();
+}
+
+void ShotController::hideResult(double seconds) {
+    if (seconds <= 0) {
+        result_->hide();
+        return;
+    }
+    auto* effect = new QGraphicsOpacityEffect(result_);
+    result_->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", result_);
+    fade->setDuration(int(seconds * 1000));
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    // Tied to this fade's effect: a result shown again meanwhile drops the
+    // effect, and with it this hide.
+    connect(fade, &QPropertyAnimation::finished, effect, [this] {
+        result_->hide();
+        result_->setGraphicsEffect(nullptr);
+        emit shotsChanged();
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QImage ShotController::resultImage() const {
+    if (layout_.isCollage && collageView_) return static_cast<CollageView*>(collageView_.data())->snapshot();
+    return lastShot_;
+}
+
+void ShotController::placeResult(int W, int H, int top) {
+    // The whole screen: nothing live shows around a result.
+    result_->setGeometry(0, 0, W, H);
+    const int buttonsY = H - 74;
+    resultStage_->setGeometry(0, top, W, buttonsY - 8 - top);
+    resultImage_->setGeometry(16, 8, W - 32, resultStage_->height() - 8);
+    if (auto* collage = static_cast<CollageView*>(collageView_.data()))
+        collage->setFrame(collageFrameIn(collage->layoutNumber(), resultStage_->size()));
+    QList<QPushButton*> buttons = result_->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    const int gap = 8;
+    const int bw = (W - 32 - gap * (int(buttons.size()) - 1)) / std::max<int>(1, int(buttons.size()));
+    for (int i = 0; i < buttons.size(); ++i) {
+        buttons[i]->setFixedWidth(bw);
+        buttons[i]->move(16 + i * (bw + gap), buttonsY + 10);
+    }
+}
+
+void ShotController::back() {
+    hideResult(0.5);
+    resultShots_ = 0;
+    emit shotsChanged();
+}
+
+void ShotController::edit() {
+    const QImage image = resultImage();
+    if (!image.isNull()) emit editRequested(image);
+}
+
+void ShotController::share() {
+    const QImage image = resultImage();
+    if (image.isNull()) return;
+    kit::ShareMenu::popUp(kit::ShareItem{image, savedPath_}, shareButton_);
+}
+
+void ShotController::save() {
+    const QImage image = resultImage();
+    if (image.isNull()) return;
+    kit::PhotoSaveResult saved;
+    if (!(layout_.isCollage && collageView_) && !lastJpeg_.isEmpty()) {
+        // The still is stored as taken: its JPEG, not a re-encoding.
+        QString error;
+        const QString path = kit::writeNewFile(lastJpeg_, kit::PhotoLibrary::albumDir(),
+                                               kit::PhotoLibrary::timestampedBaseName(), QStringLiteral("jpg"), &error);
+        saved.ok = !path.isEmpty();
+        saved.path = path;
+        saved.error = error;
+    } else {
+        saved = kit::PhotoLibrary::saveImage(image);
+    }
+    QWidget* screen = result_->parentWidget();
+    if (!saved.ok) {
+        // A failed save says so and keeps the result on screen.
+        kit::showAlert(screen, QStringLiteral("Could Not Save Photo"),
+                       saved.error.isEmpty() ? QStringLiteral("The photo could not be saved.") : saved.error);
+        return;
+    }
+    savedPath_ = saved.path;
+    kit::showToast(screen, QStringLiteral("Photo saved as \u201c%1\u201d.").arg(QFileInfo(saved.path).fileName()));
+    resultShots_ = 0;
+    hideResult(1.0);
+}
+
+}  // namespace glint::camera

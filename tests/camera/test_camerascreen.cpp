@@ -1,0 +1,372 @@
+// The layouts, the layout picker, the strips and the swipes on the live
+// camera screen, driven by the test source: a layout shapes the preview,
+// crop, cover and track; the picker opens under the layout button and
+// applies a click; collages come out of the stills; swipes and strip
+// choices reach the live filter; an overlay chosen in its strip lands in
+// the still.
+#include "camera/CameraFilterStrips.h"
+#include "camera/CameraPanels.h"
+#include "kit/Panel.h"
+#include "camera/LayoutStage.h"
+#include "camera/LiveView.h"
+#include "camera/OverlayStrips.h"
+#include "camera/ShotController.h"
+#include "kit/AppContext.h"
+#include "camera/CameraRunner.h"
+#include "camera/CameraViewController.h"
+#include "camera/CollageView.h"
+#include "camera/PreviewView.h"
+#include "imaging/Categories.h"
+#include "imaging/ModuleState.h"
+#include "kit/AssetCatalog.h"
+#include "kit/UserDefaults.h"
+#include "kit/ViewController.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace glint;
+using namespace glint::camera;
+
+namespace {
+
+CameraDevice testDevice(QColor colour) {
+    CameraDevice d;
+    d.id = QStringLiteral("test");
+    d.name = QStringLiteral("Test pattern");
+    d.source = media::CaptureSource::testPattern(640, 480, 30, colour);
+    return d;
+}
+
+// The camera pushed over a home screen in a 390 x 844 window.
+struct Rig {
+    kit::AppContext ctx;
+    kit::Navigator nav;
+    CameraViewController* camera = nullptr;
+
+    explicit Rig(QColor colour = QColor(150, 150, 150)) {
+        nav.resize(390, 844);
+        auto* home = new kit::ViewController;
+        nav.setRoot(home, true);
+        const QList<CameraDevice> devices = {testDevice(colour)};
+        camera = new CameraViewController(ctx, [devices] { return devices; });
+        home->pushViewController(camera, false);
+        nav.show();
+    }
+    bool waitForFrames() {
+        return QTest::qWaitFor(
+            [this] { return camera->live().pipeline().latest().serial > 0 && camera->live().preview()->paintedFrames() > 0; },
+            15000);
+    }
+    bool shoot() {
+        QSignalSpy done(&camera->shots(), &ShotController::shotFinished);
+        camera->captureClick();
+        if (!done.wait(15000)) return false;
+        return done.first().first().toBool();
+    }
+    CollageView* collage() const { return camera->shots().resultContainer()->findChild<CollageView*>(); }
+};
+
+}  // namespace
+
+class TestCameraScreen : public QObject {
+    Q_OBJECT
+    QTemporaryDir config_;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+        imaging::setFilterCategories(imaging::makeFilterCategories());
+        imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
+    }
+    void cleanup() { QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), 0, 15000); }
+
+    void theStoredLayoutOpensTheScreen() {
+        kit::UserDefaults::setValue("popselect", 0);
+        Rig rig;
+        QCOMPARE(rig.camera->layoutState().layout, 0);  // full screen kept, not read as "nothing stored"
+        QCOMPARE(rig.camera->live().preview()->geometry(), QRect(0, 0, 390, 844));
+        QCOMPARE(rig.camera->findChild<QLabel*>("FilterTitle")->y(), 120);
+    }
+
+    void layoutsShapeTheLiveScreen_data() {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QRectF>("crop");
+        QTest::addColumn<CoverKind>("cover");
+        QTest::addColumn<bool>("track");
+        QTest::newRow("3:4") << 2 << QRectF(0, 0, 390, 520) << CoverKind::None << false;
+        QTest::newRow("hole") << 16 << QRectF(0, 162.5, 390, 195) << CoverKind::Hole << true;
+        QTest::newRow("circle") << 5 << QRectF(0, 0, 390, 390) << CoverKind::Circle << false;
+        QTest::newRow("3 x 3") << 14 << QRectF(0, 0, 390, 390) << CoverKind::None << true;
+    }
+    void layoutsShapeTheLiveScreen() {
+        QFETCH(int, layout);
+        Rig rig;
+        QVERIFY(rig.waitForFrames());
+        rig.camera->selectLayout(layout);
+        const CameraLayoutState& s = rig.camera->layoutState();
+        QCOMPARE(s.layout, layout);
+        QTEST(s.cropRect, "crop");
+        QCOMPARE(rig.camera->stage().currentCover(), s.cover);
+        QTEST(s.cover, "cover");
+        // The cover lies over the whole preview.
+        QCOMPARE(rig.camera->stage().cover()->size(), rig.camera->live().preview()->size());
+        QTEST(rig.camera->stage().track()->isVisible(), "track");
+        QCOMPARE(kit::UserDefaults::value("popselect").toInt(), layout);
+        // The frames are cut to what the preview shows.
+        const double shown = double(rig.camera->live().preview()->height()) / rig.camera->live().preview()->width();
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(double(rig.camera->live().pipeline().latest().region.height()) /
+                                 rig.camera->live().pipeline().latest().region.width() - shown) < 0.02, 15000);
+    }
+
+    void pickerOpensUnderTheButtonAndAppliesAClick() {
+        kit::UserDefaults::setValue("popselect", 11);
+        Rig rig;
+        rig.camera->panels().layoutButton()->click();
+        QPointer<LayoutPopover> pop = rig.camera->popover();
+        QVERIFY(pop && pop->isVisible());
+        QCOMPARE(pop->startLayout(), 11);
+        const QPoint buttonBottom = rig.camera->panels().layoutButton()->mapToGlobal(QPoint(0, rig.camera->panels().layoutButton()->height()));
+        QVERIFY(pop->geometry().top() >= buttonBottom.y());
+        pop->strip()->tapItem({0, 21});
+        QTRY_VERIFY(pop.isNull());
+        QCOMPARE(rig.camera->layoutState().layout, 21);
+        QCOMPARE(rig.camera->layoutState().shotCount, 4);
+        // Escape leaves the layout alone.
+        rig.camera->panels().layoutButton()->click();
+        pop = rig.camera->popover();
+        QTest::keyClick(pop.data(), Qt::Key_Escape);
+        QTRY_VERIFY(pop.isNull());
+        QCOMPARE(rig.camera->layoutState().layout, 21);
+    }
+
+    void fourStillsMakeTheCollage() {
+        Rig rig(QColor(60, 140, 200));
+        rig.camera->selectLayout(8);
+        QVERIFY(rig.waitForFrames());
+        CollageTrack* track = rig.camera->stage().track();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(rig.shoot());
+            QCOMPARE(track->marks()[i], CellMark::Taken);
+            QCOMPARE(track->marks()[i + 1], CellMark::Next);
+            QVERIFY(rig.camera->shots().resultContainer()->isHidden());
+        }
+        QVERIFY(rig.shoot());
+        QVERIFY(rig.camera->shots().resultContainer()->isVisible());
+        QVERIFY(rig.collage());
+        QCOMPARE(rig.collage()->layoutNumber(), 8);
+        QCOMPARE(rig.collage()->shots().size(), 4);
+        // The result the actions use is the collage, 2 x 2 shots of 3:4.
+        const QImage result = rig.camera->shots().resultImage();
+        QVERIFY(!result.isNull());
+        const double aspect = double(result.height()) / result.width();
+        QVERIFY2(std::abs(aspect - 4.0 / 3) < 0.02, qPrintable(QString::number(aspect)));
+        const QColor mid = result.pixelColor(result.width() / 4, result.height() / 4);
+        QVERIFY2(std::abs(mid.blue() - 200) < 40 && std::abs(mid.red() - 60) < 40, qPrintable(mid.name()));
+        // Back: a new collage starts with its first cell next.
+        rig.camera->shots().back();
+        QCOMPARE(track->marks()[0], CellMark::Next);
+    }
+
+    void pictureInPictureShootsItsInsetThroughTheCircle() {
+        Rig rig;
+        rig.camera->selectLayout(23);
+        QVERIFY(rig.waitForFrames());
+        QCOMPARE(rig.camera->stage().currentCover(), CoverKind::None);
+        QVERIFY(rig.shoot());
+        QCOMPARE(rig.camera->stage().currentCover(), CoverKind::Circle);
+        QVERIFY(rig.camera->stage().cover()->isVisible());
+        QVERIFY(rig.shoot());
+        QVERIFY(rig.collage());
+        QCOMPARE(rig.collage()->layoutNumber(), 23);
+        QCOMPARE(rig.camera->stage().currentCover(), CoverKind::None);
+    }
+
+    void swipesAndKeysWalkTheFilters() {
+        Rig rig;
+        QVERIFY(rig.waitForFrames());
+        QVERIFY(!rig.camera->live().pipeline().lutEnabled());
+        // A drag to the left over the preview: the first lookup, live.
+        QWidget* preview = rig.camera->live().preview();
+        QTest::mousePress(preview, Qt::LeftButton, {}, QPoint(300, 200));
+        QTest::mouseMove(preview, QPoint(200, 205));
+        QTest::mouseRelease(preview, Qt::LeftButton, {}, QPoint(100, 210));
+        QCOMPARE(rig.ctx.lookup().name(), QString("none"));
+        QVERIFY(rig.camera->live().pipeline().lutEnabled());
+        for (int i = 0; i < 7; ++i) QTest::keyClick(rig.camera, Qt::Key_Left);
+        QCOMPARE(rig.ctx.lookup().name(), QString("OLD 01"));
+        QCOMPARE(rig.camera->findChild<QLabel*>("FilterTitle")->text(), QString("OLD 01"));
+        QTest::keyClick(rig.camera, Qt::Key_Right);
+        QVERIFY(!rig.camera->live().pipeline().lutEnabled());
+        QCOMPARE(rig.camera->findChild<QLabel*>("FilterTitle")->text(), QString("Original"));
+        QTest::keyClick(rig.camera, Qt::Key_Left);
+        QCOMPARE(rig.camera->findChild<QLabel*>("FilterTitle")->text(), QString("OLD 02"));
+        QVERIFY(rig.camera->live().pipeline().lutEnabled());
+    }
+
+    void stripsSitInTheirPanels() {
+        Rig rig;
+        QVERIFY(rig.camera->panels().panel(kSubToolFilters)->isAncestorOf(&rig.camera->panels().filterStrips()));
+        QVERIFY(rig.camera->panels().panel(kSubToolGlitter)->isAncestorOf(rig.camera->panels().overlayStrips().glitterStrip()));
+        QVERIFY(rig.camera->panels().panel(kSubToolFrames)->isAncestorOf(rig.camera->panels().overlayStrips().frameStrip()));
+        // A category tap turns the live lookup on with its first lookup.
+        rig.camera->panels().filterStrips().categoryStrip()->tapItem({1, 0});
+        QVERIFY(rig.camera->live().pipeline().lutEnabled());
+        QCOMPARE(rig.ctx.lookup().name(), QString("OLD 01"));
+        rig.camera->panels().filterStrips().filterStrip()->tapItem({0, 0});
+        QVERIFY(!rig.camera->live().pipeline().lutEnabled());
+    }
+
+
+    // Every visible cell of an open panel's strips takes a real click and the
+    // wheel at its centre and at its caption, at a phone size and a large one.
+    void openPanelCellsTakeTheMouse_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("tag");
+        for (QSize size : {QSize(390, 844), QSize(900, 1000)})
+            for (int tag : {int(kSubToolFilters), int(kSubToolGlitter), int(kSubToolFrames)})
+                QTest::addRow("%dx%d panel %d", size.width(), size.height(), tag) << size << tag;
+    }
+    void openPanelCellsTakeTheMouse() {
+        QFETCH(QSize, window);
+        QFETCH(int, tag);
+        Rig rig;
+        rig.nav.resize(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.nav));
+        QToolButton* opener = rig.camera->findChild<QToolButton*>(QString("SubTool%1").arg(tag));
+        QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
+        QTRY_COMPARE(rig.camera->panels().panel(tag)->bottomConstant(), 0.0);
+        QTest::qWait(700);  // the slide ends
+        kit::Strip* strip = tag == kSubToolFilters ? rig.camera->panels().filterStrips().filterStrip()
+                            : tag == kSubToolGlitter ? rig.camera->panels().overlayStrips().glitterStrip()
+                                                     : rig.camera->panels().overlayStrips().frameStrip();
+        QWidget* top = rig.nav.window();
+        int tried = 0;
+        for (const kit::StripIndex& index : strip->visibleItems()) {
+            const QRectF cell = strip->itemRect(index).translated(-strip->scrollOffset(), 0);
+            if (cell.right() > strip->viewport()->width() || cell.left() < 0) continue;
+            for (double at : {0.5, 0.9}) {  // the centre, the caption
+                const QPoint inViewport(int(cell.center().x()), int(cell.top() + cell.height() * at));
+                const QPoint inWindow = strip->viewport()->mapTo(top, inViewport);
+                QWidget* hit = top->childAt(inWindow);
+                QVERIFY2(hit == strip->viewport() || strip->viewport()->isAncestorOf(hit),
+                         qPrintable(QString("cell %1 at %2: %3").arg(index.item).arg(at)
+                                        .arg(hit ? hit->objectName() : QString("nothing"))));
+                QSignalSpy tapped(strip, &kit::Strip::itemTapped);
+                QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(top, inWindow));
+                QCOMPARE(tapped.size(), 1);
+                ++tried;
+            }
+        }
+        QVERIFY(tried >= 4);
+    }
+
+    // A collage keeps its shots and its guides when the window is resized
+    // in the middle of it.
+    void resizingMidCollageKeepsTheTrackAndTheInset() {
+        Rig rig(QColor(60, 140, 200));
+        rig.camera->selectLayout(13);
+        QVERIFY(rig.waitForFrames());
+        QVERIFY(rig.shoot());
+        QVERIFY(rig.shoot());
+        rig.nav.resize(900, 1000);
+        QTRY_COMPARE(rig.camera->width(), 900);
+        CollageTrack* track = rig.camera->stage().track();
+        QCOMPARE(track->marks(), (QList<CellMark>{CellMark::Taken, CellMark::Taken, CellMark::Next, CellMark::Open}));
+        QVERIFY(rig.shoot());
+        QCOMPARE(track->marks()[2], CellMark::Taken);
+        QCOMPARE(track->marks()[3], CellMark::Next);
+
+        rig.camera->selectLayout(23);
+        QVERIFY(rig.shoot());
+        rig.nav.resize(390, 844);
+        QTRY_COMPARE(rig.camera->width(), 390);
+        QCOMPARE(rig.camera->stage().currentCover(), CoverKind::Circle);
+    }
+
+    // A collage result is drawn at its exact size: no transparent strip on
+    // its right or bottom edge.
+    void collageResultsHaveNoTransparentEdge_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("layout");
+        for (QSize size : {QSize(390, 844), QSize(900, 1000)})
+            for (int layout = 0; layout < layoutCount(); ++layout)
+                if (!layoutRow(layout).collage.isNone())
+                    QTest::addRow("%dx%d layout %d", size.width(), size.height(), layout) << size << layout;
+    }
+    void collageResultsHaveNoTransparentEdge() {
+        QFETCH(QSize, window);
+        QFETCH(int, layout);
+        Rig rig(QColor(200, 90, 60));
+        rig.nav.resize(window);
+        rig.camera->selectLayout(layout);
+        QVERIFY(rig.waitForFrames());
+        for (int i = 0; i < rig.camera->layoutState().shotCount; ++i) QVERIFY(rig.shoot());
+        QVERIFY(rig.collage());
+        const QImage result = rig.camera->shots().resultImage();
+        const bool round = layoutRow(layout).roundStills || layoutRow(layout).cells == CellArrangement::OneCircle;
+        const int W = result.width(), H = result.height();
+        // Right against left, bottom against top: a round layout is symmetric,
+        // every other one opaque to the edge.
+        for (int y = 0; y < H; ++y) {
+            if (round) QCOMPARE(qAlpha(result.pixel(W - 1, y)) > 0, qAlpha(result.pixel(0, y)) > 0);
+            else QVERIFY2(qAlpha(result.pixel(W - 1, y)) == 255, qPrintable(QString("right edge, row %1").arg(y)));
+        }
+        for (int x = 0; x < W; ++x) {
+            if (round) QCOMPARE(qAlpha(result.pixel(x, H - 1)) > 0, qAlpha(result.pixel(x, 0)) > 0);
+            else QVERIFY2(qAlpha(result.pixel(x, H - 1)) == 255, qPrintable(QString("bottom edge, column %1").arg(x)));
+        }
+    }
+
+    // No camera, then Retry: the failure page comes back.
+    void retryWithoutACameraEndsInTheFailurePage() {
+        kit::AppContext ctx;
+        kit::Navigator nav;
+        nav.resize(390, 844);
+        auto* home = new kit::ViewController;
+        nav.setRoot(home, true);
+        auto* camera = new CameraViewController(ctx, [] { return QList<CameraDevice>{}; });
+        home->pushViewController(camera, false);
+        nav.show();
+        const QString noCamera = media::captureStateMessage(media::CaptureState::NoDevice);
+        QTRY_COMPARE_WITH_TIMEOUT(camera->cameraProblem(), noCamera, 15000);
+        QPushButton* retry = camera->findChild<QPushButton*>("CameraRetry");
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(camera->cameraProblem(), noCamera, 15000);
+    }
+
+    void anOverlayFromItsStripLandsInTheStill() {
+        if (kit::AssetCatalog::image("bframe12").isNull()) QSKIP("bundle without overlays");
+        Rig rig(QColor(128, 128, 128));
+        rig.camera->selectLayout(1);
+        QVERIFY(rig.waitForFrames());
+        rig.camera->panels().overlayStrips().glitterStrip()->tapItem({0, 3});
+        rig.camera->panels().overlayStrips().frameStrip()->tapItem({0, 12});
+        QVERIFY(rig.camera->live().isOverlay());
+        QCOMPARE(rig.camera->live().overlayName(), QString("bframe12"));
+        QVERIFY(rig.camera->findChild<QWidget*>("PreviewOverlay")->isVisible());
+        QCOMPARE(rig.camera->findChild<QWidget*>("PreviewOverlay")->geometry(), QRect(QPoint(), rig.camera->live().preview()->size()));
+        QVERIFY(rig.shoot());
+        // The still of a plain grey source now carries the frame.
+        const QImage framed = rig.camera->shots().resultImage();
+        int marked = 0;
+        for (int y = 0; y < framed.height(); y += 6)
+            for (int x = 0; x < framed.width(); x += 6) {
+                const QColor c = framed.pixelColor(x, y);
+                if (std::abs(c.red() - 128) + std::abs(c.green() - 128) + std::abs(c.blue() - 128) > 45) ++marked;
+            }
+        QVERIFY2(marked > 100, qPrintable(QString::number(marked)));
+        // "None" takes it off the preview and the next stills.
+        rig.camera->panels().overlayStrips().frameStrip()->tapItem({0, 0});
+        QVERIFY(!rig.camera->live().isOverlay());
+        QVERIFY(rig.camera->findChild<QWidget*>("PreviewOverlay")->isHidden());
+    }
+};
+
+QTEST_MAIN(TestCameraScreen)
+#include "test_camerascreen.moc"
