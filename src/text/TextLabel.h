@@ -111,6 +111,8 @@ protected:
 private:
     void invalidate();
     const QTextLayout* layoutFor(double pointSize, double* height) const;
+    // The shadow under the letters of `layout`, drawn at 1/k of reference size.
+    void drawShadow(QPainter* painter, const QTextLayout& layout, double k) const;
 
     int tag_ = 0;
     QString text_;

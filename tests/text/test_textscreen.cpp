@@ -298,6 +298,32 @@ private slots:
         QVERIFY(h.screen->presentedViewController() != nullptr);
     }
 
+    // Save's image is the photo edge to edge, whatever the stage's size in
+    // pixels rounds to: no transparent last row or column.
+    void savedImageHasNoTransparentEdge_data() {
+        QTest::addColumn<QSize>("photo");
+        QTest::newRow("600 x 400, height not whole") << QSize(600, 400);
+        QTest::newRow("600 x 800") << QSize(600, 800);
+        QTest::newRow("1000 x 333") << QSize(1000, 333);
+        QTest::newRow("333 x 1000, width not whole") << QSize(333, 1000);
+    }
+    void savedImageHasNoTransparentEdge() {
+        QFETCH(QSize, photo);
+        Host h(test::solidImage(photo.width(), photo.height(), QColor(128, 128, 128)));
+        h.screen->textviewcrossBtn();
+        h.screen->saveBtn();
+        QVERIFY(!lastShared.isNull());
+        const QSizeF stage = h.screen->stage()->stageSize();
+        QCOMPARE(lastShared.size(), QSize(int(std::ceil(stage.width() * 2 - 1e-6)), int(std::ceil(stage.height() * 2 - 1e-6))));
+        const int w = lastShared.width(), h2 = lastShared.height();
+        for (int x = 0; x < w; ++x)
+            for (int y : {0, h2 - 1})
+                QVERIFY2(qAlpha(lastShared.pixel(x, y)) == 255, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+        for (int y = 0; y < h2; ++y)
+            for (int x : {0, w - 1})
+                QVERIFY2(qAlpha(lastShared.pixel(x, y)) == 255, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+    }
+
     void saveWithoutTextSendsThePhoto() {
         Host h(greyPhoto());
         h.screen->textviewcrossBtn();
