@@ -1,15 +1,15 @@
 // The text screen: adding, re-editing, selecting, targeting and closing
 // texts; the measuring of new and re-edited labels; Save's image; discard;
 // the refusal of a photo without pixels; the keys.
-#include "text/SelectedLabel.h"
 #include "text/TextLabel.h"
 #include "text/TextScenes.h"
+#include "text/TextSelection.h"
 #include "text/TextStage.h"
 #include "text/TextViewController.h"
 #include "kit/Alert.h"
+#include "kit/AppContext.h"
 #include "kit/MainWindow.h"
 #include "kit/Panel.h"
-#include "kit/Screens.h"
 #include "kit/UnavailableScreen.h"
 #include "support/TestSupport.h"
 
@@ -29,22 +29,22 @@ QImage lastShared;
 // A phone-sized window whose home screen presents the text screen.
 struct Host {
     explicit Host(const QImage& photo, QSize window = QSize(390, 844)) {
-        kit::screens::registerShareScreen([](const QImage& image) {
+        context.screens().shareScreen = [](const QImage& image) {
             lastShared = image;
             return new kit::UnavailableScreen("Share", "");
-        });
-        registerScenes();
+        };
+        registerScreens(context);
         lastShared = QImage();
         win = std::make_unique<kit::MainWindow>();
         win->resize(window);
         home = new kit::ViewController;
         win->navigator()->setRoot(home, false);
         win->show();
-        screen = qobject_cast<TextViewController*>(kit::screens::textScreen(photo));
+        screen = qobject_cast<TextViewController*>(context.makeTextScreen(photo));
         home->present(screen, false);
         QCoreApplication::processEvents();
     }
-    ~Host() { setSelectedTextLabel(nullptr); }
+    QPointer<TextLabel>& selectedLabel() { return context.service<TextSelection>().label; }
 
     void type(const QString& text) {
         screen->textBox()->setPlainText(text);
@@ -67,6 +67,7 @@ struct Host {
         return t;
     }
 
+    kit::AppContext context;
     std::unique_ptr<kit::MainWindow> win;
     kit::ViewController* home = nullptr;
     TextViewController* screen = nullptr;
@@ -343,7 +344,7 @@ private slots:
         QCOMPARE(h.screen->alertView()->bottomConstant(), -250.0);
         QPointer<TextViewController> screen(h.screen);
         h.screen->backBtn();
-        h.screen->DiscardBtn();
+        h.screen->discardBtn();
         QVERIFY(h.screen->allStickerView().isEmpty());
         QVERIFY(h.screen->stickerLblArr().isEmpty());
         QVERIFY(h.screen->stage()->scene()->items().isEmpty());
@@ -373,18 +374,18 @@ private slots:
             Host h(greyPhoto());
             h.add("A");
             h.add("B");
-            setSelectedTextLabel(h.screen->labelForTag(1));
+            h.selectedLabel() = h.screen->labelForTag(1);
             h.sticker(2)->handleCloseGesture();
-            QCOMPARE(selectedTextLabel(), h.screen->labelForTag(1));
+            QCOMPARE(h.selectedLabel(), h.screen->labelForTag(1));
             h.sticker(1)->handleCloseGesture();
-            QCOMPARE(selectedTextLabel(), nullptr);
+            QCOMPARE(h.selectedLabel(), nullptr);
         }
         {
             auto h = std::make_unique<Host>(greyPhoto());
             h->add("A");
-            setSelectedTextLabel(h->screen->labelForTag(1));
+            h->selectedLabel() = h->screen->labelForTag(1);
             delete h->screen;
-            QCOMPARE(selectedTextLabel(), nullptr);
+            QCOMPARE(h->selectedLabel(), nullptr);
         }
     }
 
