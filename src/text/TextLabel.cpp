@@ -167,13 +167,6 @@ void TextLabel::setShadow(const QColor& color, double radius, QPointF offset) {
     emit changed();
 }
 
-void TextLabel::clearShadow() {
-    prepareGeometryChange();
-    shadow_ = false;
-    update();
-    emit changed();
-}
-
 void TextLabel::setAdjustsFontSizeToFit(bool on) {
     shrinkToFit_ = on;
     invalidate();
