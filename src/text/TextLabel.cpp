@@ -53,29 +53,28 @@ double buildLayout(QTextLayout& layout, QString text, const QFont& font, double 
     return text.isEmpty() ? 0 : y;
 }
 
-// The letters' coverage as drawn through `painter`, in device pixels: the
-// glyphs' alpha only, whatever colours a colour glyph carries. `origin` gets
-// the device position of the mask's top-left pixel.
-QImage glyphMask(QPainter* painter, const QTextLayout& layout, QPoint* origin) {
+// The letters' coverage as drawn through `painter`'s world transform, in
+// the device's pixels: the glyphs' alpha only, whatever colours a colour
+// glyph carries. `area` gets the mask's place in world pixels times `ratio`.
+QImage glyphMask(QPainter* painter, const QTextLayout& layout, double ratio, QRect* area) {
     // Glyphs may reach past the lines' box (overhangs, marks): a margin of a
     // fifth of the reference size keeps them whole.
     const double pad = kReferenceSize / 5;
     const QRectF lines = layout.boundingRect().adjusted(-pad, -pad, pad, pad);
-    const QTransform device = painter->deviceTransform();
-    QRect area = device.mapRect(lines).toAlignedRect();
+    const QTransform toPixels = painter->worldTransform() * QTransform::fromScale(ratio, ratio);
+    QRect r = toPixels.mapRect(lines).toAlignedRect();
     if (const QPaintDevice* target = painter->device())
-        area &= QRect(0, 0, target->width() * target->devicePixelRatio(),
-                      target->height() * target->devicePixelRatio());
-    if (area.isEmpty()) return {};
-    QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+        r &= QRect(0, 0, int(std::ceil(target->width() * ratio)), int(std::ceil(target->height() * ratio)));
+    if (r.isEmpty()) return {};
+    QImage mask(r.size(), QImage::Format_ARGB32_Premultiplied);
     mask.fill(Qt::transparent);
     QPainter p(&mask);
     p.setRenderHints(painter->renderHints());
-    p.setTransform(device * QTransform::fromTranslate(-area.left(), -area.top()));
+    p.setTransform(toPixels * QTransform::fromTranslate(-r.left(), -r.top()));
     p.setPen(Qt::black);
     layout.draw(&p, QPointF(0, 0));
     p.end();
-    *origin = area.topLeft();
+    *area = r;
     return mask;
 }
 
@@ -210,8 +209,9 @@ void TextLabel::drawShadow(QPainter* painter, const QTextLayout& layout, double 
     // repeated at the offset, spread over the blur radius, in the shadow's
     // colour. The shape is the glyphs' coverage, so a colour glyph casts a
     // shadow, not copies of itself.
-    QPoint origin;
-    QImage shape = glyphMask(painter, layout, &origin);
+    const double ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    QRect area;
+    QImage shape = glyphMask(painter, layout, ratio, &area);
     if (shape.isNull()) return;
     const int rings = shadowRadius_ > 0 ? 2 : 0;
     const int samples = 1 + rings * 8;
@@ -224,13 +224,12 @@ void TextLabel::drawShadow(QPainter* painter, const QTextLayout& layout, double 
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(shape.rect(), c);
     }
-    // Offsets are in the label's points: taken to device pixels by the
-    // painter's scale and turn, without its translation.
-    const QTransform device = painter->deviceTransform();
-    const QTransform linear(device.m11(), device.m12(), device.m21(), device.m22(), 0, 0);
-    auto drawAt = [&](QPointF offset) {
-        painter->drawImage(QPointF(origin) + linear.map(offset * k), shape);
-    };
+    // Offsets are in the label's points: taken to the painter's untransformed
+    // coordinates by its scale and turn, without its translation.
+    const QTransform world = painter->worldTransform();
+    const QTransform linear(world.m11(), world.m12(), world.m21(), world.m22(), 0, 0);
+    const QRectF place(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio);
+    auto drawAt = [&](QPointF offset) { painter->drawImage(place.translated(linear.map(offset * k)), shape); };
     painter->save();
     painter->resetTransform();
     drawAt(shadowOffset_);

@@ -3,6 +3,8 @@
 #include "text/TextLabel.h"
 #include "kit/FontRegistry.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
@@ -165,6 +167,48 @@ private slots:
         QVERIFY(std::abs(last - (plainLast + 20)) <= 1);
         const QColor far = QColor::fromRgba(shadowed.pixel(last - 2, shadowed.height() / 2));
         QVERIFY2(far.red() > 200 && far.green() < 40 && far.alpha() > 200, qPrintable(far.name(QColor::HexArgb)));
+    }
+
+    // On screen too: the label in a view that sits inside a window, drawn
+    // as the window draws its children.
+    void shadowOnScreenLiesAtItsOffset() {
+        QWidget window;
+        window.resize(320, 300);
+        QGraphicsScene scene(0, 0, 200, 150);
+        auto* view = new QGraphicsView(&scene, &window);
+        view->setFrameShape(QFrame::NoFrame);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setGeometry(60, 90, 200, 150);
+        view->setBackgroundBrush(Qt::black);
+        auto* label = new TextLabel;
+        label->setFont("Rubik-Bold", 40);
+        label->setTextColor(Qt::white);
+        label->setText("I");
+        label->setSize(QSizeF(100, 80));
+        label->setShadow(QColor(255, 0, 0), 0, QPointF(10, 0));
+        label->setPos(100, 75);
+        scene.addItem(label);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage shot = window.grab().toImage();
+        const double ratio = shot.devicePixelRatio();
+        // Within the view's black: the window around it is light.
+        const QRect viewPixels(QPointF(view->pos() * ratio).toPoint(), QSizeF(view->size() * ratio).toSize());
+        int whiteRight = -1, redRight = -1, redLeft = -1;
+        for (int x = viewPixels.left(); x <= viewPixels.right(); ++x)
+            for (int y = viewPixels.top(); y <= viewPixels.bottom(); ++y) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 200 && c.green() > 200) whiteRight = x;
+                if (c.red() > 200 && c.green() < 60) {
+                    if (redLeft < 0) redLeft = x;
+                    redRight = x;
+                }
+            }
+        QVERIFY(whiteRight >= 0 && redRight >= 0);
+        QVERIFY2(std::abs(redRight - (whiteRight + 10 * ratio)) <= 1.5 * ratio,
+                 qPrintable(QStringLiteral("letter ends at %1, shadow at %2").arg(whiteRight).arg(redRight)));
+        QVERIFY(redLeft > viewPixels.left() + 40 * ratio);
     }
 };
 
