@@ -12,7 +12,7 @@
 #include "kit/ViewController.h"
 #include "text/ColorSlider.h"
 #include "text/ColorStrip.h"
-#include "text/DemoView.h"
+#include "text/ColorSliderHost.h"
 #include "text/FontPanel.h"
 #include "text/StickerView.h"
 #include "text/TextLabel.h"
@@ -92,24 +92,16 @@ int main(int argc, char** argv) {
     struct Step {
         int tool;
         const char* name;
-        text::TextSlider slider;
-        double value;
+        double value;  // where its slider is pressed; < 0: no slider
     };
     const Step steps[] = {
-        {1, "font", text::TextSlider::Size, -1},
-        {2, "color", text::TextSlider::Size, -1},
-        {3, "size", text::TextSlider::Size, 1.3},
-        {4, "shadow", text::TextSlider::Shadow, 3},
-        {5, "spacing", text::TextSlider::LetterSpacing, 4},
-        {6, "lineup", text::TextSlider::LineSpacing, 6},
-        {7, "cap", text::TextSlider::Size, -1},
-        {8, "align", text::TextSlider::Size, -1},
-        {9, "opacity", text::TextSlider::Opacity, 0.75},
+        {1, "font", -1},    {2, "color", -1},  {3, "size", 1.3}, {4, "shadow", 3},     {5, "spacing", 4},
+        {6, "lineup", 6},   {7, "cap", -1},    {8, "align", -1}, {9, "opacity", 0.75},
     };
     for (const Step& s : steps) {
         tools->toolStrip()->tapItem({0, s.tool});
         if (s.value >= 0) {
-            text::ToolSlider* slider = tools->slider(s.slider);
+            text::ToolSlider* slider = tools->slider(s.tool);
             slider->setFocus();
             // Press where the value sits, as a user would.
             const double f = (s.value - slider->minimum()) / (slider->maximum() - slider->minimum());
@@ -131,7 +123,7 @@ int main(int argc, char** argv) {
     tools->toolStrip()->tapItem({0, 2});
     tools->colorStrip()->tapButton(0);
     settle();
-    text::ColorSlider* slider = tools->demoView()->colorSlider();
+    text::ColorSlider* slider = tools->colorSliderHost()->colorSlider();
     mouse(slider, QEvent::MouseButtonPress, QPointF(60, 7));
     mouse(slider, QEvent::MouseMove, QPointF(200, 7));
     shoot(&window, out + "/tools-10-colour-slider.png");

@@ -2,25 +2,6 @@
 
 namespace glint::imaging {
 
-const QStringList& textToolIcons() {
-    static const QStringList t = {"add",     "font",        "color", "expand",       "shadow",
-                                  "spacing", "line-height", "cap",   "center-align", "opacity"};
-    return t;
-}
-
-const QStringList& textToolSelectedIcons() {
-    // The alignment tool has no selected image of its own.
-    static const QStringList t = {"add1",     "font1",        "color1", "expand1",      "shadow1",
-                                  "spacing1", "line-height1", "cap1",   "center-align", "opacity1"};
-    return t;
-}
-
-const QStringList& textToolTitles() {
-    static const QStringList t = {"Add",     "Font",    "Color", "Size",  "Shadow",
-                                  "Spacing", "Line up", "Cap",   "Align", "Opacity"};
-    return t;
-}
-
 const QStringList& textFontNames() {
     static const QStringList t = {
     "Helvetica Neue", "CharmingStrangulation", "Mont-HeavyDEMO", "Shedaytia",

@@ -1,15 +1,11 @@
 #pragma once
-// The text screen's constant catalogues: text tools, fonts with their sample
-// words, and the colour palette (also used by the editor's border tool).
+// The text screen's constant catalogues: fonts with their sample words, and
+// the colour palette (also used by the editor's border tool).
 // Built once on first use (thread-safe); row r is strip item r. Index them
 // with tableItem() (EditorTables.h) for a checked read.
 #include <QStringList>
 
 namespace glint::imaging {
-
-const QStringList& textToolIcons();
-const QStringList& textToolSelectedIcons();
-const QStringList& textToolTitles();
 
 // 68 font family names and the word each font's cell shows.
 const QStringList& textFontNames();

@@ -28,28 +28,8 @@ GradientView::GradientView(Orientation orientation, QWidget* parent)
     setAutoFillBackground(false);
 }
 
-void GradientView::setSaturation(double s) {
-    saturation_ = s;
-    rebuild();
-}
-
-void GradientView::setWhiteInset(double w) {
-    whiteInset_ = w;
-    rebuild();
-}
-
-void GradientView::setBlackInset(double b) {
-    blackInset_ = b;
-    rebuild();
-}
-
-void GradientView::setAutomaticallyAdjustsCornerRadius(bool on) {
-    autoRadius_ = on;
-    update();
-}
-
 double GradientView::cornerRadius() const {
-    return autoRadius_ ? std::min(width(), height()) * 0.5 : 0.0;
+    return std::min(width(), height()) * 0.5;
 }
 
 void GradientView::rebuild() {
@@ -139,16 +119,7 @@ void DefaultPreviewView::setSide(Side side) {
     applySideOffset();
 }
 
-void DefaultPreviewView::setOffsetAmount(double amount) {
-    offsetAmount_ = amount;
-    applySideOffset();
-}
-
 double DefaultPreviewView::scaleAmount(PreviewState state) const { return scales_[int(state)]; }
-
-void DefaultPreviewView::setScaleAmount(PreviewState state, double scale) {
-    scales_[int(state)] = scale;
-}
 
 void DefaultPreviewView::applySideOffset() {
     switch (side_) {
@@ -166,12 +137,10 @@ void DefaultPreviewView::updateColor(const QColor& colour) {
 
 void DefaultPreviewView::updateState(PreviewState state) {
     applyStateTransform(state, true);
-    if (hapticsEnabled_) {
-        if (lastState_ == PreviewState::ActiveFixed && state == PreviewState::Inactive)
-            emit impactOccurred(Impact::Light);
-        else if (lastState_ == PreviewState::Active && state == PreviewState::ActiveFixed)
-            emit impactOccurred(Impact::Medium);
-    }
+    if (lastState_ == PreviewState::ActiveFixed && state == PreviewState::Inactive)
+        emit impactOccurred(Impact::Light);
+    else if (lastState_ == PreviewState::Active && state == PreviewState::ActiveFixed)
+        emit impactOccurred(Impact::Medium);
     lastState_ = state;
 }
 

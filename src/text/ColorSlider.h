@@ -38,14 +38,7 @@ public:
     const Gradient& gradient() const { return gradient_; }
 
     double saturation() const { return saturation_; }
-    double whiteInset() const { return whiteInset_; }
-    double blackInset() const { return blackInset_; }
-    void setSaturation(double s);
-    void setWhiteInset(double w);
-    void setBlackInset(double b);
-    // On: the corners are rounded to half the shorter side.
-    bool automaticallyAdjustsCornerRadius() const { return autoRadius_; }
-    void setAutomaticallyAdjustsCornerRadius(bool on);
+    // The corners are rounded to half the shorter side.
     double cornerRadius() const;
 
     // Where along the track a point lies, 0..1 (0 for a track of no length).
@@ -72,10 +65,9 @@ protected:
 private:
     void rebuild();
     Orientation orientation_;
-    bool autoRadius_ = true;
-    double saturation_ = 1;
-    double whiteInset_ = 0.15;
-    double blackInset_ = 0.15;
+    const double saturation_ = 1;
+    const double whiteInset_ = 0.15;
+    const double blackInset_ = 0.15;
     Gradient gradient_;
 };
 
@@ -119,15 +111,9 @@ public:
 
     Side side() const { return side_; }
     void setSide(Side side);
-    double offsetAmount() const { return offsetAmount_; }
-    void setOffsetAmount(double amount);
     QPointF offset() const { return offset_; }
-    double animationDuration() const { return animationDuration_; }
     void setAnimationDuration(double seconds) { animationDuration_ = seconds; }
     double scaleAmount(PreviewState state) const;
-    void setScaleAmount(PreviewState state, double scale);
-    bool hapticsEnabled() const { return hapticsEnabled_; }
-    void setHapticsEnabled(bool on) { hapticsEnabled_ = on; }
 
     PreviewState lastState() const { return lastState_; }
     QColor color() const { return colour_; }
@@ -164,7 +150,6 @@ private:
     double scales_[3] = {1.0, 1.2, 1.6};
     double offsetAmount_ = 50;
     QPointF offset_;
-    bool hapticsEnabled_ = true;
     PreviewState lastState_ = PreviewState::Inactive;
     QColor colour_ = Qt::red;
     bool ring_ = false;
@@ -183,7 +168,6 @@ public:
     ~ColorSlider() override;
 
     Orientation orientation() const { return orientation_; }
-    GradientView* gradientView() const { return gradientView_; }
     ColorSliderPreview* previewView() const { return preview_; }
 
     // The current colour, always opaque. Setting it shows it in the bubble,

@@ -60,9 +60,6 @@ public:
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-    bool enableClose() const { return enableClose_; }
-    bool enableRotate() const { return enableRotate_; }
-    bool enableFlip() const { return enableFlip_; }
     void setEnableClose(bool on);
     void setEnableRotate(bool on);
     void setEnableFlip(bool on);
@@ -73,11 +70,10 @@ public:
     void updateHandleVisibility();
 
     // The shorter side never gets smaller than this while resizing; never
-    // below defaultMinimumSize().
+    // below four insets (the handles' room).
     int minimumSize() const { return minimumSize_; }
     void setMinimumSize(int size);
     int defaultInset() const { return inset_; }
-    int defaultMinimumSize() const { return defaultMinimumSize_; }
     // Handles become `size` points square: the inset becomes half of it
     // (rounded half away from zero) and the minimum size four insets. Sizes
     // below 1 are ignored. Centre, turn and scale are kept.

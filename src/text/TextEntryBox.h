@@ -12,7 +12,6 @@ public:
     QString text() const { return toPlainText(); }
     void setText(const QString& text);
     // Shown centred while the box is empty.
-    QString hint() const { return hint_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

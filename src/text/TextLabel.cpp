@@ -30,7 +30,10 @@ double buildLayout(QTextLayout& layout, QString text, const QFont& font, double 
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     layout.setText(text);
     layout.setFont(font);
-    QTextOption option(alignment);
+    // The text runs in its own direction (that of its first letter with
+    // one, as in the text box), while left and right stay where they are.
+    QTextOption option(alignment | Qt::AlignAbsolute);
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
@@ -48,6 +51,31 @@ double buildLayout(QTextLayout& layout, QString text, const QFont& font, double 
     }
     layout.endLayout();
     return text.isEmpty() ? 0 : y;
+}
+
+// The letters' coverage as drawn through `painter`'s world transform, in
+// the device's pixels: the glyphs' alpha only, whatever colours a colour
+// glyph carries. `area` gets the mask's place in world pixels times `ratio`.
+QImage glyphMask(QPainter* painter, const QTextLayout& layout, double ratio, QRect* area) {
+    // Glyphs may reach past the lines' box (overhangs, marks): a margin of a
+    // fifth of the reference size keeps them whole.
+    const double pad = kReferenceSize / 5;
+    const QRectF lines = layout.boundingRect().adjusted(-pad, -pad, pad, pad);
+    const QTransform toPixels = painter->worldTransform() * QTransform::fromScale(ratio, ratio);
+    QRect r = toPixels.mapRect(lines).toAlignedRect();
+    if (const QPaintDevice* target = painter->device())
+        r &= QRect(0, 0, int(std::ceil(target->width() * ratio)), int(std::ceil(target->height() * ratio)));
+    if (r.isEmpty()) return {};
+    QImage mask(r.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter p(&mask);
+    p.setRenderHints(painter->renderHints());
+    p.setTransform(toPixels * QTransform::fromTranslate(-r.left(), -r.top()));
+    p.setPen(Qt::black);
+    layout.draw(&p, QPointF(0, 0));
+    p.end();
+    *area = r;
+    return mask;
 }
 
 }  // namespace
@@ -138,13 +166,6 @@ void TextLabel::setShadow(const QColor& color, double radius, QPointF offset) {
     emit changed();
 }
 
-void TextLabel::clearShadow() {
-    prepareGeometryChange();
-    shadow_ = false;
-    update();
-    emit changed();
-}
-
 void TextLabel::setAdjustsFontSizeToFit(bool on) {
     shrinkToFit_ = on;
     invalidate();
@@ -183,6 +204,45 @@ double TextLabel::drawnPointSize() const {
     return cache_->drawnSize;
 }
 
+void TextLabel::drawShadow(QPainter* painter, const QTextLayout& layout, double k) const {
+    // A soft shadow that looks the same at any scale: the letters' shape
+    // repeated at the offset, spread over the blur radius, in the shadow's
+    // colour. The shape is the glyphs' coverage, so a colour glyph casts a
+    // shadow, not copies of itself.
+    const double ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    QRect area;
+    QImage shape = glyphMask(painter, layout, ratio, &area);
+    if (shape.isNull()) return;
+    const int rings = shadowRadius_ > 0 ? 2 : 0;
+    const int samples = 1 + rings * 8;
+    // Where every copy overlaps the shadow reaches (nearly) its own alpha.
+    const double target = std::min(double(shadowColor_.alphaF()), 0.98);
+    QColor c = shadowColor_;
+    c.setAlphaF(1.0 - std::pow(1.0 - target, 1.0 / samples));
+    {
+        QPainter tint(&shape);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(shape.rect(), c);
+    }
+    // Offsets are in the label's points: taken to the painter's untransformed
+    // coordinates by its scale and turn, without its translation.
+    const QTransform world = painter->worldTransform();
+    const QTransform linear(world.m11(), world.m12(), world.m21(), world.m22(), 0, 0);
+    const QRectF place(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio);
+    auto drawAt = [&](QPointF offset) { painter->drawImage(place.translated(linear.map(offset * k)), shape); };
+    painter->save();
+    painter->resetTransform();
+    drawAt(shadowOffset_);
+    const double r = shadowRadius_;
+    for (int ring = 1; ring <= rings; ++ring)
+        for (int i = 0; i < 8; ++i) {
+            const double a = (i + 0.5 * ring) * M_PI / 4;
+            const double d = r * ring / rings;
+            drawAt(shadowOffset_ + QPointF(std::cos(a) * d, std::sin(a) * d));
+        }
+    painter->restore();
+}
+
 void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     if (text_.isEmpty() || size().isEmpty()) return;
     const double s = drawnPointSize();
@@ -195,26 +255,7 @@ void TextLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     painter->setRenderHint(QPainter::TextAntialiasing);
     painter->translate(r.left(), r.top() + (r.height() - h) / 2);
     painter->scale(1 / k, 1 / k);
-    if (shadow_ && shadowColor_.alpha() > 0) {
-        // A soft shadow drawn as vectors, so it looks the same at any scale:
-        // the letters repeated at the offset, spread over the blur radius.
-        const QPointF offset = shadowOffset_ * k;
-        const double r = shadowRadius_ * k;
-        QColor c = shadowColor_;
-        const int rings = r > 0 ? 2 : 0;
-        const int samples = 1 + rings * 8;
-        // Where every copy overlaps the shadow reaches (nearly) its own alpha.
-        const double target = std::min(double(shadowColor_.alphaF()), 0.98);
-        c.setAlphaF(1.0 - std::pow(1.0 - target, 1.0 / samples));
-        painter->setPen(c);
-        layout->draw(painter, offset);
-        for (int ring = 1; ring <= rings; ++ring)
-            for (int i = 0; i < 8; ++i) {
-                const double a = (i + 0.5 * ring) * M_PI / 4;
-                const double d = r * ring / rings;
-                layout->draw(painter, offset + QPointF(std::cos(a) * d, std::sin(a) * d));
-            }
-    }
+    if (shadow_ && shadowColor_.alpha() > 0) drawShadow(painter, *layout, k);
     painter->setPen(color_);
     layout->draw(painter, QPointF(0, 0));
     painter->restore();

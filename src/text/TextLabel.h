@@ -62,7 +62,6 @@ public:
     QString fontName() const { return fontName_; }
     double pointSize() const { return pointSize_; }
     void setFont(const QString& name, double pointSize);
-    void setPointSize(double pointSize) { setFont(fontName_, pointSize); }
 
     QColor textColor() const { return color_; }
     void setTextColor(const QColor& color);
@@ -84,14 +83,12 @@ public:
     double shadowRadius() const { return shadowRadius_; }
     QColor shadowColor() const { return shadowColor_; }
     void setShadow(const QColor& color, double radius, QPointF offset);
-    void clearShadow();
 
     // The label's opacity is QGraphicsItem::opacity(): it fades the letters
     // (and their shadow) only, never the sticker's handles or outline.
 
     // When true (the default) a text too large for the label is drawn at a
     // smaller size until it fits.
-    bool adjustsFontSizeToFit() const { return shrinkToFit_; }
     void setAdjustsFontSizeToFit(bool on);
 
     // The size the text is actually drawn at in the current label size.
@@ -111,6 +108,8 @@ protected:
 private:
     void invalidate();
     const QTextLayout* layoutFor(double pointSize, double* height) const;
+    // The shadow under the letters of `layout`, drawn at 1/k of reference size.
+    void drawShadow(QPainter* painter, const QTextLayout& layout, double k) const;
 
     int tag_ = 0;
     QString text_;

@@ -1,6 +1,19 @@
 #pragma once
-// Registers this subsystem's screens with the scene registry.
+// Registers the text screen with the app context, and its styling tools.
+
+namespace glint::kit {
+class AppContext;
+}
 
 namespace glint::text {
+
+// Sets the context's text-screen factory and the TextToolsInstaller its
+// screens add their tools with.
+void registerScreens(kit::AppContext& context);
+
+// The old registries' way in (the scene registry and kit::screens), through
+// a context of its own whose share screen is kit::screens::shareScreen. It
+// goes with those registries.
 void registerScenes();
-}
+
+}  // namespace glint::text

@@ -132,11 +132,16 @@ void TextStage::clearStage() {
 
 QImage TextStage::renderImage(double scale) const {
     if (stageSize_.isEmpty()) return {};
-    QImage image = kit::makeImageContext(stageSize_, scale, false);
+    // The photo always covers the stage, so the image is opaque: its edge
+    // pixels, where the photo's smoothing reaches past its last row, too.
+    QImage image = kit::makeImageContext(stageSize_, scale, true);
     if (image.isNull()) return {};
     QPainter p(&image);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    scene_->render(&p, stageRect(), stageRect());
+    // The whole image, its last row and column included, though the stage's
+    // size in pixels is rarely whole: the stage is drawn stretched over it by
+    // less than a pixel.
+    scene_->render(&p, QRectF(QPointF(), kit::pointSize(image)), stageRect(), Qt::IgnoreAspectRatio);
     return image;
 }
 

@@ -32,15 +32,16 @@ public:
     virtual void setOpacity(double opacity) = 0;
 };
 
-// The screen's bottom panels, each arrangement one set of places.
-enum class ToolArrangement {
-    AllHidden,        // colour-slider, font and discard panels out of view
-    FontPanel,        // the font panel shown
-    FontPanelClosed,  // as AllHidden, the font panel brought to the front
-    DiscardPanel,     // the discard panel shown
-    ColorSlider,      // the colour-slider panel shown
-    StripColor,       // as AllHidden, after a strip colour was chosen
-    TextCommitted,    // as AllHidden, after a text was entered
+// The fixed arrangements of the screen's three sliding panels (colour
+// slider, font, discard), each one set of places.
+enum class PanelArrangement {
+    AllHidden,        // all out of view: text box opening, most tools, cancel, discard
+    FontPanel,        // the font panel shown: the font tool with a text
+    FontPanelClosed,  // as AllHidden, the font panel brought to the front: its done and cross
+    DiscardPanel,     // the discard panel shown: back
+    ColorSlider,      // the colour-slider panel shown: the colour wheel
+    StripColor,       // as AllHidden, after a colour of the strip was chosen
+    TextCommitted,    // as AllHidden, the controls in front: the text box's done
 };
 
 class TextToolHost {
@@ -57,7 +58,7 @@ public:
     // scale and turn are separate values composed into its transform.
     virtual void setStickerScale(int tag, double scale) = 0;
 
-    virtual void arrangePanels(ToolArrangement arrangement) = 0;
+    virtual void arrangePanels(PanelArrangement arrangement) = 0;
     // Opens the empty text box for a new text (not a re-edit).
     virtual void showTextBoxForNewText() = 0;
     // Makes the text with this tag the one the colour slider recolours and

@@ -1,11 +1,9 @@
 #include "text/TextToolStrip.h"
-#include "imaging/EditorTables.h"
-#include "imaging/TextTables.h"
 #include "kit/AssetCatalog.h"
 
 namespace glint::text {
 
-TextToolStrip::TextToolStrip(QWidget* parent) : kit::Strip(parent) {
+TextToolStrip::TextToolStrip(const TextToolList& tools, QWidget* parent) : kit::Strip(parent), tools_(tools) {
     setItemSpacing(0);
     setSource(this);
     connect(this, &kit::Strip::itemTapped, this, [this](kit::StripIndex i) { emit toolTapped(i.item); });
@@ -16,20 +14,20 @@ void TextToolStrip::setHighlighted(int index) {
     reloadData();
 }
 
-int TextToolStrip::numberOfItems(int) const { return int(imaging::textToolIcons().size()); }
+int TextToolStrip::numberOfItems(int) const { return int(tools_.size()); }
 
 QSizeF TextToolStrip::itemSize(kit::StripIndex) const { return QSizeF(70, 100); }
 
-kit::StripCell TextToolStrip::cell(kit::StripIndex index) const { return toolCell(index.item, highlighted_); }
+kit::StripCell TextToolStrip::cell(kit::StripIndex index) const { return toolCell(index.item); }
 
-kit::StripCell TextToolStrip::toolCell(int index, int highlighted) {
-    const bool on = index == highlighted;
+kit::StripCell TextToolStrip::toolCell(int index) const {
+    const bool on = index == highlighted_;
+    const TextToolLook& look = tools_.at(size_t(index))->look();
     kit::StripCell c;
     c.layout = kit::StripCell::Layout::IconAndTitle;
-    const QStringList& icons = on ? imaging::textToolSelectedIcons() : imaging::textToolIcons();
-    c.image = kit::AssetCatalog::requiredImage(imaging::tableItem(icons, index, on ? "textToolSelectedIcons" : "textToolIcons"));
+    c.image = kit::AssetCatalog::requiredImage(on ? look.selectedIcon : look.icon);
     c.iconSize = 30;
-    c.title = imaging::tableItem(imaging::textToolTitles(), index, "textToolTitles");
+    c.title = look.title;
     c.titleColor = on ? highlightColor() : QColor(Qt::black);
     c.titlePointSize = 11;
     c.shrinkTitleToFit = true;

@@ -1,23 +1,25 @@
 #pragma once
-// The text screen's tool strip: ten cells of 70 x 100, each a tool's icon
-// over its title. The highlighted tool shows its selected icon and a teal
-// title; the others their plain icon and a black title.
+// The text screen's tool strip: a cell of 70 x 100 for each tool of the
+// list, its icon over its title. The highlighted tool shows its selected icon
+// and a teal title; the others their plain icon and a black title.
 #include "kit/Strip.h"
+#include "text/TextToolList.h"
 
 namespace glint::text {
 
 class TextToolStrip : public kit::Strip, private kit::StripSource {
     Q_OBJECT
 public:
-    explicit TextToolStrip(QWidget* parent = nullptr);
+    // `tools` outlives the strip.
+    explicit TextToolStrip(const TextToolList& tools, QWidget* parent = nullptr);
 
     static QColor highlightColor() { return QColor(77, 196, 200); }
 
     int highlighted() const { return highlighted_; }
     // Moves the highlight (the strip redraws its cells).
     void setHighlighted(int index);
-    // What a tool's cell shows with the given tool highlighted.
-    static kit::StripCell toolCell(int index, int highlighted);
+    // What the cell of the tool at `index` shows.
+    kit::StripCell toolCell(int index) const;
 
 signals:
     void toolTapped(int index);
@@ -28,6 +30,7 @@ private:
     QMarginsF sectionInsets(int) const override { return QMarginsF(0, 0, 0, 0); }
     kit::StripCell cell(kit::StripIndex index) const override;
 
+    const TextToolList& tools_;
     int highlighted_ = 0;
 };
 

@@ -1,46 +1,49 @@
 #pragma once
-// The text screen's ten styling tools: the tool strip, the font panel's
-// list, the five sliders, the colour strip and the colour slider's host, and
-// what each does to the target text. The screen places the widgets and
-// answers through TextToolHost.
+// The text screen's styling tools at work: the tool strip built from the
+// tool list, the font panel's list, a slider for each tool that has one, the
+// colour strip and the colour slider's host. A tap on a cell runs its tool;
+// the tools reach the target text through TextToolHost, which the screen
+// answers, and place nothing themselves: the screen moves the widgets into
+// its panels.
 #include "kit/Strip.h"
+#include "text/TextTool.h"
 #include "text/TextToolHost.h"
+#include "text/TextToolList.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <array>
 
 class QWidget;
 
 namespace glint::text {
 
+class ColorSliderHost;
 class ColorStrip;
-class DemoView;
 class FontPanel;
 class TextToolStrip;
 class ToolSlider;
-
-enum class TextTool { Add = 0, Font, Color, Size, Shadow, Spacing, LineUp, Cap, Align, Opacity };
-enum class TextSlider { Size = 0, Shadow, LetterSpacing, LineSpacing, Opacity };
-
-// Case toggle: upper case becomes lower case, anything else upper case.
-QString toggledCase(const QString& text);
-// Alignment step: centred, left, right, centred again; others unchanged.
-Qt::Alignment steppedAlignment(Qt::Alignment alignment);
+struct TextSelection;
 
 class TextTools : public QObject {
     Q_OBJECT
 public:
-    // The widgets are made as children of `widgetParent`; the screen moves
-    // them into its panels.
-    TextTools(TextToolHost& host, QWidget* widgetParent);
+    // The widgets are made as children of `widgetParent`. The colour slider
+    // recolours the label in `selection`.
+    TextTools(TextToolHost& host, TextSelection& selection, QWidget* widgetParent);
     ~TextTools() override;
 
+    const TextToolList& tools() const { return tools_; }
     TextToolStrip* toolStrip() const { return toolStrip_; }
     FontPanel* fontPanel() const { return fontPanel_; }
     ColorStrip* colorStrip() const { return colorStrip_; }
-    DemoView* demoView() const { return demoView_; }
-    ToolSlider* slider(TextSlider which) const { return sliders_[size_t(which)]; }
+    ColorSliderHost* colorSliderHost() const { return colorSliderHost_; }
+    // The slider of the tool at `index` in the strip, or of `tool`; none for
+    // a tool without one.
+    ToolSlider* slider(int index) const;
+    ToolSlider* sliderOf(const TextTool& tool) const;
+    // Every tool's slider, in strip order.
+    QList<ToolSlider*> sliders() const;
 
     // The highlighted tool of the strip (0 at start).
     int highlightedTool() const { return highlightedTool_; }
@@ -55,27 +58,34 @@ public:
     void fontDone();
     void fontCross();
 
-    // After a text is entered: the size slider shows, the other sliders and
-    // the colour strip hide.
+    // After a text is entered: the slider of the tool that shows after
+    // entry (the size) shows, the other sliders and the colour strip hide.
     void prepareForSizing();
-    // Hides the five sliders and the colour strip.
+    // Hides every slider and the colour strip.
     void hideControls();
 
+    // ---- For the tools ----------------------------------------------------
+    TextToolHost& host() { return host_; }
+    // The target text's label, or none.
+    TextToolLabel* target();
+    void hideSliders();
+    // Shows `slider` alone, in front, when there is a text; the other
+    // sliders and the colour strip hide either way.
+    void showSlider(ToolSlider* slider);
+    // Opens the font panel on the target text, keeping what the cross puts back.
+    void openFontPanel();
+
     static constexpr double kFontPointSize = 30;
-    static constexpr double kShadowRadius = 2;
 
 private:
-    void setupSliders();
-    void showOnly(TextSlider which);
-    void onSlider(TextSlider which, double value);
-    TextToolLabel* target();
-
     TextToolHost& host_;
+    TextToolList tools_;
     TextToolStrip* toolStrip_;
     FontPanel* fontPanel_;
     ColorStrip* colorStrip_;
-    DemoView* demoView_;
-    std::array<ToolSlider*, 5> sliders_{};
+    ColorSliderHost* colorSliderHost_;
+    // One per tool, null for a tool without a slider.
+    std::vector<ToolSlider*> sliders_;
     int highlightedTool_ = 0;
     int fontCurrentIndex_ = 0;
     int fontBackupIndex_ = 0;

@@ -1,9 +1,10 @@
 #include "text/TextToolsScreen.h"
 #include "kit/Panel.h"
 #include "text/ColorStrip.h"
-#include "text/DemoView.h"
+#include "kit/AppContext.h"
+#include "text/ColorSliderHost.h"
 #include "text/FontPanel.h"
-#include "text/SelectedLabel.h"
+#include "text/TextSelection.h"
 #include "text/StickerView.h"
 #include "text/TextLabel.h"
 #include "text/TextToolHost.h"
@@ -42,26 +43,13 @@ public:
     void setOpacity(double opacity) override { label->setOpacity(opacity); }
 };
 
-PanelArrangement screenArrangement(ToolArrangement a) {
-    switch (a) {
-    case ToolArrangement::AllHidden: return PanelArrangement::AllHidden;
-    case ToolArrangement::FontPanel: return PanelArrangement::FontPanel;
-    case ToolArrangement::FontPanelClosed: return PanelArrangement::FontPanelClosed;
-    case ToolArrangement::DiscardPanel: return PanelArrangement::DiscardPanel;
-    case ToolArrangement::ColorSlider: return PanelArrangement::ColorSlider;
-    case ToolArrangement::StripColor: return PanelArrangement::StripColor;
-    case ToolArrangement::TextCommitted: return PanelArrangement::TextCommitted;
-    }
-    return PanelArrangement::AllHidden;
-}
-
 // Owns the tools on one screen and answers them for it; also keeps the
 // tools' widgets fitted to the screen's areas.
 class ScreenTools : public QObject, public TextToolHost {
 public:
     explicit ScreenTools(TextViewController& screen) : QObject(&screen), screen_(screen) {
         setObjectName(QStringLiteral("textTools"));
-        tools_ = new TextTools(*this, &screen);
+        tools_ = new TextTools(*this, screen.context().service<TextSelection>(), &screen);
 
         auto fill = [](QWidget* area, QWidget* content) {
             content->setParent(area);
@@ -71,16 +59,16 @@ public:
         };
         fill(screen.toolStripArea(), tools_->toolStrip());
         fill(screen.fontView(), tools_->fontPanel());
-        fill(screen.multiColorView(), tools_->demoView());
+        fill(screen.multiColorView(), tools_->colorSliderHost());
         QWidget* controls = screen.controlsArea();
         controls_ = controls;
         tools_->colorStrip()->setParent(controls);
-        for (int i = 0; i < 5; ++i) tools_->slider(TextSlider(i))->setParent(controls);
+        for (ToolSlider* s : tools_->sliders()) s->setParent(controls);
         tools_->hideControls();
         controls->installEventFilter(this);
         layoutControls();
         for (QWidget* w : {static_cast<QWidget*>(tools_->toolStrip()), static_cast<QWidget*>(tools_->fontPanel()),
-                           static_cast<QWidget*>(tools_->demoView())})
+                           static_cast<QWidget*>(tools_->colorSliderHost())})
             w->show();
 
         connect(&screen, &TextViewController::textCommitted, tools_, &TextTools::prepareForSizing);
@@ -98,13 +86,11 @@ public:
         // The sticker's scale only: its turn is a separate value.
         if (StickerView* sticker = screen_.stickerForTag(tag)) sticker->setScale(scale);
     }
-    void arrangePanels(ToolArrangement arrangement) override {
-        screen_.applyArrangement(screenArrangement(arrangement));
-    }
+    void arrangePanels(PanelArrangement arrangement) override { screen_.applyArrangement(arrangement); }
     void showTextBoxForNewText() override { screen_.showTextBox(); }
     void chooseColorSliderLabel(int tag) override {
-        tools_->demoView()->setGeometry(screen_.multiColorView()->rect());
-        setSelectedTextLabel(screen_.labelForTag(tag));
+        tools_->colorSliderHost()->setGeometry(screen_.multiColorView()->rect());
+        screen_.context().service<TextSelection>().label = screen_.labelForTag(tag);
     }
 
 protected:
@@ -121,7 +107,7 @@ private:
         tools_->colorStrip()->setGeometry(area);
         const int w = std::min(area.width() - 32, 360);
         const QRect sliderRect(area.center().x() - w / 2 + 1, area.center().y() - 22 + 1, w, 44);
-        for (int i = 0; i < 5; ++i) tools_->slider(TextSlider(i))->setGeometry(sliderRect);
+        for (ToolSlider* s : tools_->sliders()) s->setGeometry(sliderRect);
     }
 
     TextViewController& screen_;

@@ -1,6 +1,6 @@
 #pragma once
 // Puts the styling tools on a text screen: the tool strip in its strip
-// area, the five sliders and the colour strip above it, the font list in the
+// area, the tools' sliders and the colour strip above it, the font list in the
 // font panel and the colour slider in its panel, all acting on the screen's
 // target text.
 namespace glint::text {

@@ -1,14 +1,14 @@
 #include "text/TextViewController.h"
-#include "text/SelectedLabel.h"
 #include "text/TextEntryBox.h"
 #include "text/TextLabel.h"
 #include "text/TextStage.h"
 #include "kit/Alert.h"
+#include "kit/AppContext.h"
 #include "kit/AssetCatalog.h"
 #include "kit/ImageContext.h"
 #include "kit/Panel.h"
 #include "kit/Screen.h"
-#include "kit/Screens.h"
+#include "text/TextSelection.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -38,11 +38,6 @@ constexpr double kAlertPanelHeight = 210;
 const QColor kAccent(77, 196, 200);
 const QColor kScreenColor(0xf2, 0xf2, 0xf5);
 const QColor kInk(0x1c, 0x1c, 0x1e);
-
-TextViewController::ToolsInstaller& toolsInstaller() {
-    static TextViewController::ToolsInstaller installer;
-    return installer;
-}
 
 enum class Glyph { Back, Cross, Check };
 
@@ -186,7 +181,6 @@ const PanelArrangementRow& TextViewController::arrangementRow(PanelArrangement a
 
 void TextViewController::applyArrangement(PanelArrangement arrangement, double seconds) {
     const PanelArrangementRow& row = arrangementRow(arrangement);
-    lastArrangement_ = arrangement;
     multiColorView_->setBottomConstant(row.multicolorBottom, seconds);
     fontView_->setBottomConstant(row.fontViewBottom, seconds);
     alertView_->setBottomConstant(row.alertViewBottom, seconds);
@@ -204,7 +198,8 @@ void TextViewController::applyArrangement(PanelArrangement arrangement, double s
 // ---------------------------------------------------------------------------
 // Construction and set-up
 
-TextViewController::TextViewController(QWidget* parent) : kit::ViewController(parent) {
+TextViewController::TextViewController(kit::AppContext& context, QWidget* parent)
+    : kit::ViewController(parent), context_(context) {
     setFocusPolicy(Qt::StrongFocus);
     buildViews();
 }
@@ -212,18 +207,20 @@ TextViewController::TextViewController(QWidget* parent) : kit::ViewController(pa
 TextViewController::~TextViewController() {
     // The colour slider must not outlive the screen's labels through its
     // selected label.
-    if (TextLabel* selected = selectedTextLabel())
-        if (stickerLblArr_.contains(selected)) setSelectedTextLabel(nullptr);
+    forgetSelectedLabel();
     for (StickerView* s : allStickerView_) s->setDelegate(nullptr);
 }
 
-void TextViewController::setToolsInstaller(ToolsInstaller installer) { toolsInstaller() = std::move(installer); }
+void TextViewController::forgetSelectedLabel(TextLabel* only) {
+    QPointer<TextLabel>& selected = context_.service<TextSelection>().label;
+    if (selected && (only ? selected == only : stickerLblArr_.contains(selected.data()))) selected = nullptr;
+}
 
 bool TextViewController::isStageableImage(const QImage& image) {
     return !image.isNull() && image.width() >= 1 && image.height() >= 1;
 }
 
-void TextViewController::setUserpickerImage(const QImage& image) { userpickerImage_ = image; }
+void TextViewController::setPhoto(const QImage& image) { photo_ = image; }
 
 double TextViewController::heightForText(const QString& text, const QString& fontName, double pointSize,
                                          double width) {
@@ -326,7 +323,7 @@ void TextViewController::buildViews() {
         v->addSpacing(10);
         v->addWidget(discard);
         v->addWidget(cancel);
-        connect(discard, &QPushButton::clicked, this, [this] { DiscardBtn(); });
+        connect(discard, &QPushButton::clicked, this, [this] { discardBtn(); });
         connect(cancel, &QPushButton::clicked, this, [this] { cancelBtn(); });
     }
 
@@ -349,12 +346,12 @@ void TextViewController::viewDidLoad() {
         else resize(kit::defaultWindowSize().toSize());
     }
     layoutViews();
-    if (!isStageableImage(userpickerImage_)) {
+    if (!isStageableImage(photo_)) {
         refuse();
         return;
     }
     textView_->hide();
-    if (const ToolsInstaller& install = toolsInstaller()) install(*this);
+    if (const auto& install = context_.service<TextToolsInstaller>().install) install(*this);
     setupTextBox();
     textBox_->setFocus();
     textView_->show();
@@ -393,8 +390,8 @@ QRectF TextViewController::stageArea() const {
 }
 
 void TextViewController::setupImageStage() {
-    const QRectF fit = aspectFitRect(kit::pointSize(userpickerImage_), stageArea());
-    if (fit.isEmpty() || !stage_->setPhoto(userpickerImage_, fit.size())) return;
+    const QRectF fit = aspectFitRect(kit::pointSize(photo_), stageArea());
+    if (fit.isEmpty() || !stage_->setPhoto(photo_, fit.size())) return;
     layoutViews();
 }
 
@@ -440,7 +437,6 @@ StickerView* TextViewController::stickerForTag(int tag) const {
 }
 
 TextLabel* TextViewController::targetLabel() const { return labelForTag(tagValue_); }
-StickerView* TextViewController::targetSticker() const { return stickerForTag(tagValue_); }
 
 void TextViewController::setSelectedStickerView(StickerView* sticker) {
     if (sticker != selectedStickerView_.data()) {
@@ -503,7 +499,7 @@ void TextViewController::removeText(StickerView* sticker) {
     stickerLblArr_.removeAt(index);
     if (selectedStickerView_ == sticker) selectedStickerView_ = nullptr;
     if (stickerLbl_ == label) stickerLbl_ = nullptr;
-    if (selectedTextLabel() == label) setSelectedTextLabel(nullptr);
+    forgetSelectedLabel(label);
     const bool wasTarget = tagValue_ == sticker->tag();
     if (wasTarget) tagValue_ = 0;
     if (stickertagVar_ && doubleTag_ == sticker->tag()) {
@@ -625,7 +621,7 @@ void TextViewController::saveBtn() {
     if (refused_) return;
     const QImage image = saveTextPhoto();
     if (image.isNull()) return;
-    kit::ViewController* share = kit::screens::shareScreen(image);
+    kit::ViewController* share = context_.makeShareScreen(image);
     present(share, true, [] {});
 }
 
@@ -633,9 +629,8 @@ void TextViewController::backBtn() { applyArrangement(PanelArrangement::DiscardP
 
 void TextViewController::cancelBtn() { applyArrangement(PanelArrangement::AllHidden); }
 
-void TextViewController::DiscardBtn() {
-    if (TextLabel* selected = selectedTextLabel())
-        if (stickerLblArr_.contains(selected)) setSelectedTextLabel(nullptr);
+void TextViewController::discardBtn() {
+    forgetSelectedLabel();
     for (StickerView* s : allStickerView_) s->setDelegate(nullptr);
     stage_->clearStage();
     stage_->hide();
@@ -646,10 +641,6 @@ void TextViewController::DiscardBtn() {
     applyArrangement(PanelArrangement::AllHidden);
     emit textsChanged();
     dismiss(true);
-}
-
-void TextViewController::backToFirstView() {
-    if (isInNavigationStack()) popViewController(true);
 }
 
 // ---------------------------------------------------------------------------

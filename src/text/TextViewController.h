@@ -1,5 +1,5 @@
 #pragma once
-// The text-on-photo screen. It receives one photo (`userpickerImage`), fits
+// The text-on-photo screen. It receives one photo (`photo()`), fits
 // it on a zoomable stage and lets the user write texts on it as stickers:
 // type a text in the text box, then move, turn, resize, flip, re-edit
 // (double click) and close it. Save renders the stage with every text (no
@@ -10,10 +10,12 @@
 // tools act on: the text added last or clicked last), the selected sticker
 // (the one whose handles show), the areas the tool strip, sliders and colour
 // strip live in, and the three sliding panels with their fixed arrangements.
-// The tools are installed through setToolsInstaller() when the screen loads.
+// The tools are added by the context's TextToolsInstaller when the screen
+// loads.
 #include "kit/ViewController.h"
 #include "text/StickerView.h"
 #include "text/TextLabel.h"
+#include "text/TextToolHost.h"
 
 #include <QImage>
 #include <QList>
@@ -27,6 +29,7 @@ class QToolButton;
 class QLabel;
 
 namespace glint::kit {
+class AppContext;
 class Panel;
 }
 
@@ -34,17 +37,6 @@ namespace glint::text {
 
 class TextStage;
 class TextEntryBox;
-
-// The fixed arrangements of the three sliding panels.
-enum class PanelArrangement {
-    AllHidden,        // text box opening, most tools, cancel, discard
-    FontPanel,        // the font tool with a text
-    FontPanelClosed,  // the font panel's done and cross
-    DiscardPanel,     // back
-    ColorSlider,      // the colour wheel
-    StripColor,       // a colour of the strip
-    TextCommitted,    // the text box's done
-};
 
 // One row of the arrangement table: the three bottom constants and the view
 // brought to the front.
@@ -55,6 +47,15 @@ struct PanelArrangementRow {
     double fontViewBottom;
     double alertViewBottom;
     Front front;
+};
+
+class TextViewController;
+
+// A text service of the app context: adds the styling tools to each text
+// screen as it loads. The text screens' registration sets it; a context
+// without it gives screens without tools.
+struct TextToolsInstaller {
+    std::function<void(TextViewController&)> install;
 };
 
 class TextViewController : public kit::ViewController, public StickerViewDelegate {
@@ -69,21 +70,20 @@ public:
     static constexpr double kLabelMargin = 60;  // each side of a new label
     static constexpr int kHandleSize = 30;
 
-    explicit TextViewController(QWidget* parent = nullptr);
+    // Save hands its image to the context's share screen; the colour
+    // slider's label is the context's TextSelection.
+    explicit TextViewController(kit::AppContext& context, QWidget* parent = nullptr);
     ~TextViewController() override;
+
+    kit::AppContext& context() const { return context_; }
 
     // The photo; set before the screen loads. A photo with no pixels is
     // refused: the screen then says so and closes instead of opening.
-    QImage userpickerImage() const { return userpickerImage_; }
-    void setUserpickerImage(const QImage& image);
+    QImage photo() const { return photo_; }
+    void setPhoto(const QImage& image);
     bool refusedImage() const { return refused_; }
     // True when the image can be staged (not null, at least 1 x 1).
     static bool isStageableImage(const QImage& image);
-
-    // Called with every text screen when it loads, to add the styling tools
-    // (tool strip, sliders, colour strip, font list, colour slider).
-    using ToolsInstaller = std::function<void(TextViewController&)>;
-    static void setToolsInstaller(ToolsInstaller installer);
 
     // ---- Texts --------------------------------------------------------
     // Every open text, in creation order (closed texts leave both lists).
@@ -97,7 +97,6 @@ public:
     int nextTag() const { return count_; }
     // The target text's label and sticker, or none.
     TextLabel* targetLabel() const;
-    StickerView* targetSticker() const;
     TextLabel* labelForTag(int tag) const;
     StickerView* stickerForTag(int tag) const;
     // The selected sticker (handles shown); setting it hides the previous
@@ -140,7 +139,6 @@ public:
     static const std::array<PanelArrangementRow, 7>& arrangementTable();
     static const PanelArrangementRow& arrangementRow(PanelArrangement arrangement);
     void applyArrangement(PanelArrangement arrangement, double seconds = kPanelSeconds);
-    PanelArrangement lastArrangement() const { return lastArrangement_; }
 
     // ---- Screen buttons -------------------------------------------------
     void saveBtn();
@@ -148,10 +146,8 @@ public:
     QImage saveTextPhoto();
     void backBtn();
     void cancelBtn();
-    void DiscardBtn();
-    void backToFirstView();
+    void discardBtn();
     QPushButton* saveButton() const { return saveButton_; }
-    QToolButton* backButton() const { return backBtn_; }
 
     // StickerViewDelegate
     void stickerViewDidBeginMoving(StickerView* sticker) override;
@@ -190,10 +186,13 @@ private:
     bool handleKey(QKeyEvent* event);
     void removeText(StickerView* sticker);
     void refuse();
+    // Clears the context's selected label when it is `only`, or (with none
+    // given) when it is any of this screen's labels.
+    void forgetSelectedLabel(TextLabel* only = nullptr);
 
-    QImage userpickerImage_;
+    kit::AppContext& context_;
+    QImage photo_;
     bool refused_ = false;
-    PanelArrangement lastArrangement_ = PanelArrangement::AllHidden;
 
     // Views.
     QWidget* topBar_ = nullptr;

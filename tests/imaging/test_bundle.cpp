@@ -6,6 +6,7 @@
 #include "imaging/EditorTables.h"
 #include "imaging/ModuleState.h"
 #include "imaging/TextTables.h"
+#include "text/TextToolList.h"
 #include "kit/AssetCatalog.h"
 #include "kit/FontRegistry.h"
 #include "media/GifDecoder.h"
@@ -50,7 +51,7 @@ QStringList allImageNames() {
     for (const QStringList& row : imaging::effectThumbnailNames()) n << row;
     for (const QStringList& row : imaging::effectOverlayNames()) n << row;
     n << imaging::faceToolIcons() << imaging::faceToolSelectedIcons();
-    n << imaging::textToolIcons() << imaging::textToolSelectedIcons();
+    for (const auto& tool : text::makeTextToolList()) n << tool->look().icon << tool->look().selectedIcon;
     n << imaging::textColorPalette().first();  // "color-wheel"
     // Home, camera and text screens.
     n << "firstpageX" << "firstpagebg" << "ic_more" << "torch" << "torch-off" << "flash-off";

@@ -133,11 +133,6 @@ private slots:
     }
 
     void textTables() {
-        QCOMPARE(textToolIcons().size(), 10);
-        QCOMPARE(textToolSelectedIcons()[8], textToolIcons()[8]);
-        QCOMPARE(textToolTitles()[6], QString("Line up"));
-        QCOMPARE(textToolTitles()[3], QString("Size"));
-
         QCOMPARE(textFontNames().size(), 68);
         QCOMPARE(textFontNames()[0], QString("Helvetica Neue"));
         QCOMPARE(textFontNames()[16], QString("HeadlinerNo.45"));

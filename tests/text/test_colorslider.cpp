@@ -2,8 +2,8 @@
 // track, the bubble's states and the events it sends; and its host, which
 // recolours the chosen label.
 #include "text/ColorSlider.h"
-#include "text/DemoView.h"
-#include "text/SelectedLabel.h"
+#include "text/ColorSliderHost.h"
+#include "text/TextSelection.h"
 #include "text/TextLabel.h"
 
 #include <QSignalSpy>
@@ -351,7 +351,8 @@ private slots:
         window.resize(400, 400);
         auto* panel = new QWidget(&window);
         panel->setGeometry(0, 300, 400, 90);
-        auto* host = new DemoView(panel);
+        TextSelection selection;
+        auto* host = new ColorSliderHost(selection, panel);
         host->setGeometry(0, 0, 400, 90);
         window.show();
         ColorSliderPreview* bubble = host->colorSlider()->previewView();
@@ -380,7 +381,8 @@ private slots:
     }
     void hostPlacesTheSlider() {
         QFETCH(QSize, hostSize);
-        DemoView host;
+        TextSelection selection;
+        ColorSliderHost host(selection);
         host.resize(hostSize);
         host.show();
         const QRect r = host.colorSlider()->geometry();
@@ -391,7 +393,8 @@ private slots:
     }
 
     void hostRecoloursTheChosenLabel() {
-        DemoView host;
+        TextSelection selection;
+        ColorSliderHost host(selection);
         host.resize(390, 210);
         host.show();
         ColorSlider* slider = host.colorSlider();
@@ -399,12 +402,11 @@ private slots:
         bystander.setTextColor(Qt::black);
         chosen.setTextColor(Qt::black);
 
-        setSelectedTextLabel(nullptr);
         slider->beginTracking(QPointF(140, 7));
         slider->endTracking(QPointF(140, 7));
         QCOMPARE(bystander.textColor(), QColor(Qt::black));
 
-        setSelectedTextLabel(&chosen);
+        selection.label = &chosen;
         slider->beginTracking(QPointF(0, 7));
         QCOMPARE(chosen.textColor().rgb(), QColor(Qt::white).rgb());
         slider->continueTracking(QPointF(140, 7));
@@ -414,16 +416,16 @@ private slots:
         QCOMPARE(bystander.textColor(), QColor(Qt::black));
         slider->setColor(QColor(10, 20, 30));  // a colour set in code is sent too
         QCOMPARE(chosen.textColor().rgb(), QColor(10, 20, 30).rgb());
-        setSelectedTextLabel(nullptr);
     }
 
     void labelGoneMeansNoChange() {
-        DemoView host;
+        TextSelection selection;
+        ColorSliderHost host(selection);
         host.resize(390, 210);
         auto label = std::make_unique<TextLabel>();
-        setSelectedTextLabel(label.get());
+        selection.label = label.get();
         label.reset();
-        QVERIFY(!selectedTextLabel());
+        QVERIFY(!selection.label);
         host.colorSlider()->beginTracking(QPointF(100, 7));  // must not touch freed memory
         host.colorSlider()->endTracking(QPointF(100, 7));
     }

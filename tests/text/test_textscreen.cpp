@@ -1,15 +1,15 @@
 // The text screen: adding, re-editing, selecting, targeting and closing
 // texts; the measuring of new and re-edited labels; Save's image; discard;
 // the refusal of a photo without pixels; the keys.
-#include "text/SelectedLabel.h"
 #include "text/TextLabel.h"
 #include "text/TextScenes.h"
+#include "text/TextSelection.h"
 #include "text/TextStage.h"
 #include "text/TextViewController.h"
 #include "kit/Alert.h"
+#include "kit/AppContext.h"
 #include "kit/MainWindow.h"
 #include "kit/Panel.h"
-#include "kit/Screens.h"
 #include "kit/UnavailableScreen.h"
 #include "support/TestSupport.h"
 
@@ -29,22 +29,22 @@ QImage lastShared;
 // A phone-sized window whose home screen presents the text screen.
 struct Host {
     explicit Host(const QImage& photo, QSize window = QSize(390, 844)) {
-        kit::screens::registerShareScreen([](const QImage& image) {
+        context.screens().shareScreen = [](const QImage& image) {
             lastShared = image;
             return new kit::UnavailableScreen("Share", "");
-        });
-        registerScenes();
+        };
+        registerScreens(context);
         lastShared = QImage();
         win = std::make_unique<kit::MainWindow>();
         win->resize(window);
         home = new kit::ViewController;
         win->navigator()->setRoot(home, false);
         win->show();
-        screen = qobject_cast<TextViewController*>(kit::screens::textScreen(photo));
+        screen = qobject_cast<TextViewController*>(context.makeTextScreen(photo));
         home->present(screen, false);
         QCoreApplication::processEvents();
     }
-    ~Host() { setSelectedTextLabel(nullptr); }
+    QPointer<TextLabel>& selectedLabel() { return context.service<TextSelection>().label; }
 
     void type(const QString& text) {
         screen->textBox()->setPlainText(text);
@@ -67,6 +67,7 @@ struct Host {
         return t;
     }
 
+    kit::AppContext context;
     std::unique_ptr<kit::MainWindow> win;
     kit::ViewController* home = nullptr;
     TextViewController* screen = nullptr;
@@ -298,6 +299,32 @@ private slots:
         QVERIFY(h.screen->presentedViewController() != nullptr);
     }
 
+    // Save's image is the photo edge to edge, whatever the stage's size in
+    // pixels rounds to: no transparent last row or column.
+    void savedImageHasNoTransparentEdge_data() {
+        QTest::addColumn<QSize>("photo");
+        QTest::newRow("600 x 400, height not whole") << QSize(600, 400);
+        QTest::newRow("600 x 800") << QSize(600, 800);
+        QTest::newRow("1000 x 333") << QSize(1000, 333);
+        QTest::newRow("333 x 1000, width not whole") << QSize(333, 1000);
+    }
+    void savedImageHasNoTransparentEdge() {
+        QFETCH(QSize, photo);
+        Host h(test::solidImage(photo.width(), photo.height(), QColor(128, 128, 128)));
+        h.screen->textviewcrossBtn();
+        h.screen->saveBtn();
+        QVERIFY(!lastShared.isNull());
+        const QSizeF stage = h.screen->stage()->stageSize();
+        QCOMPARE(lastShared.size(), QSize(int(std::ceil(stage.width() * 2 - 1e-6)), int(std::ceil(stage.height() * 2 - 1e-6))));
+        const int w = lastShared.width(), h2 = lastShared.height();
+        for (int x = 0; x < w; ++x)
+            for (int y : {0, h2 - 1})
+                QVERIFY2(qAlpha(lastShared.pixel(x, y)) == 255, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+        for (int y = 0; y < h2; ++y)
+            for (int x : {0, w - 1})
+                QVERIFY2(qAlpha(lastShared.pixel(x, y)) == 255, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+    }
+
     void saveWithoutTextSendsThePhoto() {
         Host h(greyPhoto());
         h.screen->textviewcrossBtn();
@@ -317,7 +344,7 @@ private slots:
         QCOMPARE(h.screen->alertView()->bottomConstant(), -250.0);
         QPointer<TextViewController> screen(h.screen);
         h.screen->backBtn();
-        h.screen->DiscardBtn();
+        h.screen->discardBtn();
         QVERIFY(h.screen->allStickerView().isEmpty());
         QVERIFY(h.screen->stickerLblArr().isEmpty());
         QVERIFY(h.screen->stage()->scene()->items().isEmpty());
@@ -347,18 +374,18 @@ private slots:
             Host h(greyPhoto());
             h.add("A");
             h.add("B");
-            setSelectedTextLabel(h.screen->labelForTag(1));
+            h.selectedLabel() = h.screen->labelForTag(1);
             h.sticker(2)->handleCloseGesture();
-            QCOMPARE(selectedTextLabel(), h.screen->labelForTag(1));
+            QCOMPARE(h.selectedLabel(), h.screen->labelForTag(1));
             h.sticker(1)->handleCloseGesture();
-            QCOMPARE(selectedTextLabel(), nullptr);
+            QCOMPARE(h.selectedLabel(), nullptr);
         }
         {
             auto h = std::make_unique<Host>(greyPhoto());
             h->add("A");
-            setSelectedTextLabel(h->screen->labelForTag(1));
+            h->selectedLabel() = h->screen->labelForTag(1);
             delete h->screen;
-            QCOMPARE(selectedTextLabel(), nullptr);
+            QCOMPARE(h->selectedLabel(), nullptr);
         }
     }
 

@@ -1,10 +1,11 @@
 // The text tools against a stand-in screen: the tool table with and without
-// a text, the font panel, the five sliders, Cap, Align and the colour strip.
+// a text, the tool strip's cells, the font panel, the sliders, Cap, Align
+// and the colour strip.
 #include "imaging/TextTables.h"
 #include "kit/AssetCatalog.h"
 #include "text/ColorStrip.h"
-#include "text/DemoView.h"
 #include "text/FontPanel.h"
+#include "text/TextSelection.h"
 #include "text/TextToolStrip.h"
 #include "text/TextTools.h"
 #include "text/ToolSlider.h"
@@ -57,15 +58,15 @@ struct FakeLabel : TextToolLabel {
     void setOpacity(double o) override { opacity = o; }
 };
 
-const char* arrangementName(ToolArrangement a) {
+const char* arrangementName(PanelArrangement a) {
     switch (a) {
-    case ToolArrangement::AllHidden: return "all hidden";
-    case ToolArrangement::FontPanel: return "font panel";
-    case ToolArrangement::FontPanelClosed: return "font panel closed";
-    case ToolArrangement::DiscardPanel: return "discard panel";
-    case ToolArrangement::ColorSlider: return "colour slider";
-    case ToolArrangement::StripColor: return "strip colour";
-    case ToolArrangement::TextCommitted: return "text committed";
+    case PanelArrangement::AllHidden: return "all hidden";
+    case PanelArrangement::FontPanel: return "font panel";
+    case PanelArrangement::FontPanelClosed: return "font panel closed";
+    case PanelArrangement::DiscardPanel: return "discard panel";
+    case PanelArrangement::ColorSlider: return "colour slider";
+    case PanelArrangement::StripColor: return "strip colour";
+    case PanelArrangement::TextCommitted: return "text committed";
     }
     return "?";
 }
@@ -85,7 +86,7 @@ struct FakeHost : TextToolHost {
     void setStickerScale(int tag, double s) override {
         if (labels.count(tag)) scales[tag] = s;
     }
-    void arrangePanels(ToolArrangement a) override { log << arrangementName(a); }
+    void arrangePanels(PanelArrangement a) override { log << arrangementName(a); }
     void showTextBoxForNewText() override { log << "text box"; }
     void chooseColorSliderLabel(int tag) override { log << QString("colour slider label %1").arg(tag); }
 
@@ -95,28 +96,43 @@ struct FakeHost : TextToolHost {
     }
 };
 
+// The strip index of the tool with this title.
+int toolIndex(const QString& title) {
+    const TextToolList tools = makeTextToolList();
+    for (size_t i = 0; i < tools.size(); ++i)
+        if (tools[i]->look().title == title) return int(i);
+    qFatal("no text tool titled %s", qPrintable(title));
+}
+
 struct Rig {
     FakeHost host;
+    TextSelection selection;
     QWidget screen;
-    TextTools tools{host, &screen};
+    TextTools tools{host, selection, &screen};
     Rig() {
         screen.resize(390, 844);
         tools.colorStrip()->setGeometry(0, 700, 390, 80);
         tools.fontPanel()->setGeometry(0, 600, 390, 150);
         tools.toolStrip()->setGeometry(0, 744, 390, 100);
-        for (int i = 0; i < 5; ++i) tools.slider(TextSlider(i))->setGeometry(45, 650, 300, 44);
+        for (ToolSlider* s : tools.sliders()) s->setGeometry(45, 650, 300, 44);
         screen.show();
     }
-    ToolSlider* slider(TextSlider s) const { return tools.slider(s); }
+    // The slider of the tool with this title.
+    ToolSlider* slider(const QString& tool) const { return tools.slider(toolIndex(tool)); }
+    void showAllSliders() {
+        for (ToolSlider* s : tools.sliders()) s->show();
+    }
     // Presses the slider at its left or right end.
-    void pressSliderEnd(TextSlider s, bool right) {
-        ToolSlider* w = slider(s);
+    void pressSliderEnd(const QString& tool, bool right) {
+        ToolSlider* w = slider(tool);
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(right ? w->width() - 1 : 0, w->height() / 2));
     }
-    int visibleSlider() const {
-        int found = -1;
-        for (int i = 0; i < 5; ++i)
-            if (tools.slider(TextSlider(i))->isVisible()) found = found == -1 ? i : -2;
+    // The title of the tool whose slider alone shows: "" for none, "several".
+    QString visibleSlider() const {
+        QString found;
+        for (size_t i = 0; i < tools.tools().size(); ++i)
+            if (ToolSlider* s = tools.slider(int(i)); s && s->isVisible())
+                found = found.isEmpty() ? tools.tools()[i]->look().title : QStringLiteral("several");
         return found;
     }
 };
@@ -127,29 +143,28 @@ class TextToolsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        // The tables must be in step with the strips built from them.
-        QCOMPARE(glint::imaging::textToolIcons().size(), 10);
+        // The colour strip is built from the palette table.
         QCOMPARE(glint::imaging::textColorPalette().size(), 135);
     }
 
     void sliderSetUp_data() {
-        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("tool");
         QTest::addColumn<double>("minimum");
         QTest::addColumn<double>("maximum");
         QTest::addColumn<double>("start");
-        QTest::newRow("opacity") << int(TextSlider::Opacity) << 0.2 << 1.0 << 1.0;
-        QTest::newRow("shadow") << int(TextSlider::Shadow) << -5.0 << 5.0 << 0.0;
-        QTest::newRow("letter spacing") << int(TextSlider::LetterSpacing) << 0.0 << 10.0 << 0.0;
-        QTest::newRow("line spacing") << int(TextSlider::LineSpacing) << 0.0 << 10.0 << 0.0;
-        QTest::newRow("size") << int(TextSlider::Size) << 0.4 << 2.5 << 1.0;
+        QTest::newRow("opacity") << QString("Opacity") << 0.2 << 1.0 << 1.0;
+        QTest::newRow("shadow") << QString("Shadow") << -5.0 << 5.0 << 0.0;
+        QTest::newRow("letter spacing") << QString("Spacing") << 0.0 << 10.0 << 0.0;
+        QTest::newRow("line spacing") << QString("Line up") << 0.0 << 10.0 << 0.0;
+        QTest::newRow("size") << QString("Size") << 0.4 << 2.5 << 1.0;
     }
     void sliderSetUp() {
-        QFETCH(int, which);
+        QFETCH(QString, tool);
         QFETCH(double, minimum);
         QFETCH(double, maximum);
         QFETCH(double, start);
         Rig rig;
-        ToolSlider* s = rig.slider(TextSlider(which));
+        ToolSlider* s = rig.slider(tool);
         QCOMPARE(s->minimum(), minimum);
         QCOMPARE(s->maximum(), maximum);
         QCOMPARE(s->value(), start);
@@ -162,7 +177,7 @@ private slots:
     void toolTable_data() {
         QTest::addColumn<int>("tool");
         QTest::addColumn<bool>("texts");
-        QTest::addColumn<int>("slider");  // the one slider left showing, -1 none
+        QTest::addColumn<QString>("slider");  // the tool whose slider alone is left showing
         QTest::addColumn<bool>("strip");
         QTest::addColumn<QStringList>("log");
 
@@ -173,28 +188,28 @@ private slots:
             auto row = [&](const char* name) -> QTestData& {
                 return QTest::newRow((QByteArray(name) + tail).constData());
             };
-            row("add") << 0 << texts << -1 << false << QStringList{"text box"};
-            row("font") << 1 << texts << -1 << false << (texts ? QStringList{"font panel"} : none);
-            row("color") << 2 << texts << -1 << texts << (texts ? hidden : none);
+            row("add") << 0 << texts << QString() << false << QStringList{"text box"};
+            row("font") << 1 << texts << QString() << false << (texts ? QStringList{"font panel"} : none);
+            row("color") << 2 << texts << QString() << texts << (texts ? hidden : none);
             // Without a text the tool's own slider is left as it was (showing).
-            row("size") << 3 << texts << int(TextSlider::Size) << false << (texts ? hidden : none);
-            row("shadow") << 4 << texts << int(TextSlider::Shadow) << false << (texts ? hidden : none);
-            row("spacing") << 5 << texts << int(TextSlider::LetterSpacing) << false << (texts ? hidden : none);
-            row("line up") << 6 << texts << int(TextSlider::LineSpacing) << false << (texts ? hidden : none);
-            row("cap") << 7 << texts << -1 << false << (texts ? hidden : none);
-            row("align") << 8 << texts << -1 << false << (texts ? hidden : none);
-            row("opacity") << 9 << texts << int(TextSlider::Opacity) << false << (texts ? hidden : none);
+            row("size") << 3 << texts << QString("Size") << false << (texts ? hidden : none);
+            row("shadow") << 4 << texts << QString("Shadow") << false << (texts ? hidden : none);
+            row("spacing") << 5 << texts << QString("Spacing") << false << (texts ? hidden : none);
+            row("line up") << 6 << texts << QString("Line up") << false << (texts ? hidden : none);
+            row("cap") << 7 << texts << QString() << false << (texts ? hidden : none);
+            row("align") << 8 << texts << QString() << false << (texts ? hidden : none);
+            row("opacity") << 9 << texts << QString("Opacity") << false << (texts ? hidden : none);
         }
     }
     void toolTable() {
         QFETCH(int, tool);
         QFETCH(bool, texts);
-        QFETCH(int, slider);
+        QFETCH(QString, slider);
         QFETCH(bool, strip);
         QFETCH(QStringList, log);
         Rig rig;
         if (texts) rig.host.add(1).text_ = "Mixed Case";
-        for (int i = 0; i < 5; ++i) rig.slider(TextSlider(i))->show();
+        rig.showAllSliders();
         rig.tools.colorStrip()->show();
 
         rig.tools.toolStrip()->tapItem({0, tool});
@@ -220,7 +235,7 @@ private slots:
         rig.tools.selectTool(7);
         rig.tools.selectTool(8);
         rig.tools.selectTool(4);
-        rig.pressSliderEnd(TextSlider::Shadow, true);
+        rig.pressSliderEnd("Shadow", true);
         rig.tools.selectTool(1);
         rig.tools.selectFont(3);
         QCOMPARE(other.text_, QString("Hello"));
@@ -229,21 +244,40 @@ private slots:
         QCOMPARE(other.font, QString("Rubik-Bold"));
     }
 
+    // The strip's cells, in order: each tool's title and its icon, the
+    // highlighted one's selected icon in teal.
+    void toolCells_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("selectedIcon");
+        QTest::newRow("0") << "Add" << "add" << "add1";
+        QTest::newRow("1") << "Font" << "font" << "font1";
+        QTest::newRow("2") << "Color" << "color" << "color1";
+        QTest::newRow("3") << "Size" << "expand" << "expand1";
+        QTest::newRow("4") << "Shadow" << "shadow" << "shadow1";
+        QTest::newRow("5") << "Spacing" << "spacing" << "spacing1";
+        QTest::newRow("6") << "Line up" << "line-height" << "line-height1";
+        QTest::newRow("7") << "Cap" << "cap" << "cap1";
+        QTest::newRow("8") << "Align" << "center-align" << "center-align";  // no selected image of its own
+        QTest::newRow("9") << "Opacity" << "opacity" << "opacity1";
+    }
     void toolCells() {
+        QFETCH(QString, title);
+        QFETCH(QString, icon);
+        QFETCH(QString, selectedIcon);
+        const int index = QString(QTest::currentDataTag()).toInt();
         Rig rig;
         TextToolStrip* strip = rig.tools.toolStrip();
         QCOMPARE(static_cast<glint::kit::Strip*>(strip)->numberOfItems(0), 10);
-        QCOMPARE(strip->itemRect({0, 3}).size(), QSizeF(70, 100));
-        rig.tools.selectTool(4);
-        for (int i = 0; i < 10; ++i) {
-            const auto cell = TextToolStrip::toolCell(i, 4);
-            const bool on = i == 4;
-            const QString icon = (on ? glint::imaging::textToolSelectedIcons() : glint::imaging::textToolIcons())[i];
-            QCOMPARE(cell.image, glint::kit::AssetCatalog::requiredImage(icon));
-            QCOMPARE(cell.title, glint::imaging::textToolTitles()[i]);
+        QCOMPARE(strip->itemRect({0, index}).size(), QSizeF(70, 100));
+        for (bool on : {false, true}) {
+            rig.tools.selectTool(on ? index : (index + 1) % 10);
+            const auto cell = strip->toolCell(index);
+            QCOMPARE(cell.title, title);
+            QCOMPARE(cell.image, glint::kit::AssetCatalog::requiredImage(on ? selectedIcon : icon));
             QCOMPARE(cell.titleColor, on ? QColor(77, 196, 200) : QColor(Qt::black));
         }
-        QCOMPARE(strip->highlighted(), 4);
+        QCOMPARE(strip->highlighted(), index);
     }
 
     // A pick sets the font at 30 points, whatever size the text had; done
@@ -341,44 +375,42 @@ private slots:
 
     // Each slider's effect on the target, at either end of its track.
     void sliderEffects_data() {
-        QTest::addColumn<int>("tool");
-        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("tool");
         QTest::addColumn<bool>("right");
         QTest::addColumn<double>("value");
-        QTest::newRow("opacity, low end") << 9 << int(TextSlider::Opacity) << false << 0.2;
-        QTest::newRow("shadow, low end") << 4 << int(TextSlider::Shadow) << false << -5.0;
-        QTest::newRow("shadow, high end") << 4 << int(TextSlider::Shadow) << true << 5.0;
-        QTest::newRow("letter spacing") << 5 << int(TextSlider::LetterSpacing) << true << 10.0;
-        QTest::newRow("line spacing") << 6 << int(TextSlider::LineSpacing) << true << 10.0;
-        QTest::newRow("size, high end") << 3 << int(TextSlider::Size) << true << 2.5;
-        QTest::newRow("size, low end") << 3 << int(TextSlider::Size) << false << 0.4;
+        QTest::newRow("opacity, low end") << QString("Opacity") << false << 0.2;
+        QTest::newRow("shadow, low end") << QString("Shadow") << false << -5.0;
+        QTest::newRow("shadow, high end") << QString("Shadow") << true << 5.0;
+        QTest::newRow("letter spacing") << QString("Spacing") << true << 10.0;
+        QTest::newRow("line spacing") << QString("Line up") << true << 10.0;
+        QTest::newRow("size, high end") << QString("Size") << true << 2.5;
+        QTest::newRow("size, low end") << QString("Size") << false << 0.4;
     }
     void sliderEffects() {
-        QFETCH(int, tool);
-        QFETCH(int, which);
+        QFETCH(QString, tool);
         QFETCH(bool, right);
         QFETCH(double, value);
         Rig rig;
         FakeLabel& l = rig.host.add(1);
         FakeLabel& other = rig.host.labels[2];
         l.align = Qt::AlignRight;
-        rig.tools.selectTool(tool);
-        rig.pressSliderEnd(TextSlider(which), right);
-        QCOMPARE(rig.slider(TextSlider(which))->value(), value);
+        rig.tools.selectTool(toolIndex(tool));
+        rig.pressSliderEnd(tool, right);
+        QCOMPARE(rig.slider(tool)->value(), value);
 
-        const auto s = TextSlider(which);
-        QCOMPARE(l.opacity, s == TextSlider::Opacity ? value : 1.0);
-        QCOMPARE(l.shadow, s == TextSlider::Shadow);
+        const QString& s = tool;
+        QCOMPARE(l.opacity, s == "Opacity" ? value : 1.0);
+        QCOMPARE(l.shadow, s == "Shadow");
         if (l.shadow) {
             QCOMPARE(l.shadowColour, QColor(Qt::black));
             QCOMPARE(l.shadowRadius, 2.0);
             QCOMPARE(l.shadowOffset, QPointF(value, value));
         }
-        QCOMPARE(l.kern, s == TextSlider::LetterSpacing ? value : 0.0);
-        QCOMPARE(l.lineSpacing, s == TextSlider::LineSpacing ? value : 0.0);
-        QCOMPARE(l.align, s == TextSlider::LineSpacing ? Qt::AlignHCenter : Qt::AlignRight);
-        QCOMPARE(rig.host.scales.count(1), size_t(s == TextSlider::Size));
-        if (s == TextSlider::Size) QCOMPARE(rig.host.scales.at(1), value);
+        QCOMPARE(l.kern, s == "Spacing" ? value : 0.0);
+        QCOMPARE(l.lineSpacing, s == "Line up" ? value : 0.0);
+        QCOMPARE(l.align, s == "Line up" ? Qt::AlignHCenter : Qt::AlignRight);
+        QCOMPARE(rig.host.scales.count(1), size_t(s == "Size"));
+        if (s == "Size") QCOMPARE(rig.host.scales.at(1), value);
         // Only the target changes.
         QCOMPARE(other.opacity, 1.0);
         QVERIFY(!other.shadow);
@@ -389,10 +421,10 @@ private slots:
         Rig rig;
         FakeLabel& l = rig.host.add(1);
         rig.tools.selectTool(4);
-        rig.pressSliderEnd(TextSlider::Shadow, true);
-        QTest::keyClick(rig.slider(TextSlider::Shadow), Qt::Key_Home);
+        rig.pressSliderEnd("Shadow", true);
+        QTest::keyClick(rig.slider("Shadow"), Qt::Key_Home);
         // Back to the middle (0) by keys: 100 steps of 0.1.
-        for (int i = 0; i < 50; ++i) QTest::keyClick(rig.slider(TextSlider::Shadow), Qt::Key_Right);
+        for (int i = 0; i < 50; ++i) QTest::keyClick(rig.slider("Shadow"), Qt::Key_Right);
         QVERIFY(std::fabs(l.shadowOffset.x()) < 1e-9);
         QVERIFY(l.shadow);
         QCOMPARE(l.shadowRadius, 2.0);
@@ -405,15 +437,15 @@ private slots:
         FakeLabel& l = rig.host.add(1);
         l.align = Qt::AlignLeft;
         rig.tools.selectTool(5);
-        rig.pressSliderEnd(TextSlider::LetterSpacing, true);
+        rig.pressSliderEnd("Spacing", true);
         QCOMPARE(l.kern, 10.0);
         rig.tools.selectTool(6);
-        rig.pressSliderEnd(TextSlider::LineSpacing, true);
+        rig.pressSliderEnd("Line up", true);
         QCOMPARE(l.kern, 0.0);
         QCOMPARE(l.lineSpacing, 10.0);
         QCOMPARE(l.align, Qt::AlignHCenter);
         rig.tools.selectTool(5);
-        rig.pressSliderEnd(TextSlider::LetterSpacing, false);
+        rig.pressSliderEnd("Spacing", false);
         QCOMPARE(l.lineSpacing, 0.0);
         QCOMPARE(l.text_, QString("Hello"));
     }
@@ -424,15 +456,15 @@ private slots:
         Rig rig;
         FakeLabel& l = rig.host.add(1);
         rig.tools.selectTool(9);
-        rig.pressSliderEnd(TextSlider::Opacity, false);
+        rig.pressSliderEnd("Opacity", false);
         QCOMPARE(l.opacity, 0.2);
         rig.tools.selectTool(4);
-        rig.pressSliderEnd(TextSlider::Shadow, true);
+        rig.pressSliderEnd("Shadow", true);
         rig.host.add(2);
         rig.tools.selectTool(9);
-        QCOMPARE(rig.slider(TextSlider::Opacity)->value(), 1.0);
+        QCOMPARE(rig.slider("Opacity")->value(), 1.0);
         QCOMPARE(l.opacity, 0.2);
-        QCOMPARE(rig.slider(TextSlider::Shadow)->value(), 5.0);
+        QCOMPARE(rig.slider("Shadow")->value(), 5.0);
     }
 
     void caseToggle_data() {
@@ -457,7 +489,7 @@ private slots:
         FakeLabel& l = rig.host.add(1);
         l.text_ = "Good Day";
         rig.tools.selectTool(5);
-        rig.pressSliderEnd(TextSlider::LetterSpacing, true);
+        rig.pressSliderEnd("Spacing", true);
         QStringList seen;
         for (int i = 0; i < 3; ++i) {
             rig.tools.toolStrip()->tapItem({0, 7});
@@ -584,10 +616,10 @@ private slots:
 
     void prepareForSizing() {
         Rig rig;
-        for (int i = 0; i < 5; ++i) rig.slider(TextSlider(i))->show();
+        rig.showAllSliders();
         rig.tools.colorStrip()->show();
         rig.tools.prepareForSizing();
-        QCOMPARE(rig.visibleSlider(), int(TextSlider::Size));
+        QCOMPARE(rig.visibleSlider(), QString("Size"));
         QVERIFY(!rig.tools.colorStrip()->isVisible());
     }
 };

@@ -2,18 +2,18 @@
 // panel arrangements with and without a text, and their effect on real
 // labels and stickers (size with a turn, opacity without the handles, the
 // font panel's cross, the colour wheel and the colour slider).
+#include "kit/AppContext.h"
 #include "kit/MainWindow.h"
 #include "kit/Panel.h"
-#include "kit/Screens.h"
 #include "kit/UnavailableScreen.h"
 #include "support/TestSupport.h"
 #include "text/ColorStrip.h"
-#include "text/DemoView.h"
+#include "text/ColorSliderHost.h"
 #include "text/FontPanel.h"
-#include "text/SelectedLabel.h"
 #include "text/StickerView.h"
 #include "text/TextLabel.h"
 #include "text/TextScenes.h"
+#include "text/TextSelection.h"
 #include "text/TextToolStrip.h"
 #include "text/TextTools.h"
 #include "text/TextToolsScreen.h"
@@ -37,20 +37,19 @@ namespace {
 // photo.
 struct Host {
     Host() {
-        kit::screens::registerShareScreen([](const QImage&) { return new kit::UnavailableScreen("Share", ""); });
-        registerScenes();
+        context.screens().shareScreen = [](const QImage&) { return new kit::UnavailableScreen("Share", ""); };
+        registerScreens(context);
         win = std::make_unique<kit::MainWindow>();
         win->resize(390, 844);
         home = new kit::ViewController;
         win->navigator()->setRoot(home, false);
         win->show();
         screen = qobject_cast<TextViewController*>(
-            kit::screens::textScreen(test::solidImage(600, 800, QColor(128, 128, 128))));
+            context.makeTextScreen(test::solidImage(600, 800, QColor(128, 128, 128))));
         home->present(screen, false);
         QCoreApplication::processEvents();
         tools = textToolsOf(*screen);
     }
-    ~Host() { setSelectedTextLabel(nullptr); }
 
     void add(const QString& text) {
         if (!screen->isTextBoxOpen()) screen->showTextBox();
@@ -58,18 +57,27 @@ struct Host {
         screen->textviewdoneBtn();
     }
     void tapTool(int tool) { tools->toolStrip()->tapItem({0, tool}); }
-    void pressSlider(TextSlider which, double fraction) {
-        ToolSlider* s = tools->slider(which);
+    // Presses the slider of the tool with this title at a fraction of its track.
+    void pressSlider(const QString& tool, double fraction) {
+        ToolSlider* s = slider(tool);
         const double x = 12 + ToolSlider::kThumbSize / 2 + (s->width() - 24 - ToolSlider::kThumbSize) * fraction;
         QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(int(std::lround(x)), s->height() / 2));
     }
-    int shownSlider() const {
-        int found = -1;
-        for (int i = 0; i < 5; ++i)
-            if (tools->slider(TextSlider(i))->isVisible()) found = found == -1 ? i : -2;
+    ToolSlider* slider(const QString& tool) const {
+        for (size_t i = 0; i < tools->tools().size(); ++i)
+            if (tools->tools()[i]->look().title == tool) return tools->slider(int(i));
+        return nullptr;
+    }
+    // The title of the tool whose slider alone shows: "" for none, "several".
+    QString shownSlider() const {
+        QString found;
+        for (size_t i = 0; i < tools->tools().size(); ++i)
+            if (ToolSlider* s = tools->slider(int(i)); s && s->isVisible())
+                found = found.isEmpty() ? tools->tools()[i]->look().title : QStringLiteral("several");
         return found;
     }
 
+    kit::AppContext context;
     std::unique_ptr<kit::MainWindow> win;
     kit::ViewController* home = nullptr;
     TextViewController* screen = nullptr;
@@ -86,17 +94,17 @@ private slots:
         QVERIFY(h.tools);
         QCOMPARE(h.tools->toolStrip()->parentWidget(), h.screen->toolStripArea());
         QCOMPARE(h.tools->colorStrip()->parentWidget(), h.screen->controlsArea());
-        QCOMPARE(h.tools->slider(TextSlider::Size)->parentWidget(), h.screen->controlsArea());
+        QCOMPARE(h.slider("Size")->parentWidget(), h.screen->controlsArea());
         QCOMPARE(h.tools->fontPanel()->parentWidget(), h.screen->fontView());
-        QCOMPARE(h.tools->demoView()->parentWidget(), h.screen->multiColorView());
+        QCOMPARE(h.tools->colorSliderHost()->parentWidget(), h.screen->multiColorView());
         QVERIFY(h.tools->toolStrip()->isVisible());
-        QCOMPARE(h.shownSlider(), -1);
+        QCOMPARE(h.shownSlider(), QString());
         QVERIFY(!h.tools->colorStrip()->isVisible());
         // The colour slider keeps its 280 x 15 size in its panel.
-        QCOMPARE(h.tools->demoView()->colorSlider()->size(), QSize(280, 15));
+        QCOMPARE(h.tools->colorSliderHost()->colorSlider()->size(), QSize(280, 15));
         // Entering the first text shows the size slider.
         h.add("Hello");
-        QCOMPARE(h.shownSlider(), int(TextSlider::Size));
+        QCOMPARE(h.shownSlider(), QString("Size"));
     }
 
     // The panels each tool leaves, without a text and with one.
@@ -144,7 +152,7 @@ private slots:
         QVERIFY(std::fabs(turn) > 0.5);
 
         h.tapTool(3);
-        h.pressSlider(TextSlider::Size, 1.0);
+        h.pressSlider("Size", 1.0);
         QCOMPARE(s->scale(), 2.5);
         QVERIFY(std::fabs(s->rotationAngle() - turn) < 1e-9);
 
@@ -160,7 +168,7 @@ private slots:
         Host h;
         h.add("Hello");
         h.tapTool(9);
-        h.pressSlider(TextSlider::Opacity, 0.0);
+        h.pressSlider("Opacity", 0.0);
         TextLabel* label = h.screen->labelForTag(1);
         StickerView* s = h.screen->stickerForTag(1);
         QCOMPARE(label->opacity(), 0.2);
@@ -173,17 +181,17 @@ private slots:
         h.add("Hello there");
         TextLabel* label = h.screen->labelForTag(1);
         h.tapTool(4);
-        h.pressSlider(TextSlider::Shadow, 1.0);
+        h.pressSlider("Shadow", 1.0);
         QVERIFY(label->hasShadow());
         QCOMPARE(label->shadowOffset(), QPointF(5, 5));
         QCOMPARE(label->shadowRadius(), 2.0);
         QCOMPARE(label->shadowColor(), QColor(Qt::black));
         h.tapTool(5);
-        h.pressSlider(TextSlider::LetterSpacing, 1.0);
+        h.pressSlider("Spacing", 1.0);
         QCOMPARE(label->kern(), 10.0);
         h.tapTool(8);  // left aligned
         h.tapTool(6);
-        h.pressSlider(TextSlider::LineSpacing, 0.5);
+        h.pressSlider("Line up", 0.5);
         QCOMPARE(label->kern(), 0.0);
         QCOMPARE(label->lineSpacing(), 5.0);
         QCOMPARE(label->alignment(), Qt::AlignHCenter);
@@ -221,10 +229,10 @@ private slots:
 
         h.tools->colorStrip()->tapButton(0);
         QCOMPARE(h.screen->multiColorView()->bottomConstant(), 210.0);
-        QCOMPARE(selectedTextLabel(), first);
+        QCOMPARE(h.context.service<TextSelection>().label, first);
         h.add("Second");
         const QColor secondBefore = h.screen->labelForTag(2)->textColor();
-        ColorSlider* slider = h.tools->demoView()->colorSlider();
+        ColorSlider* slider = h.tools->colorSliderHost()->colorSlider();
         slider->beginTracking(QPointF(0, 7));
         slider->continueTracking(QPointF(140, 7));
         slider->endTracking(QPointF(140, 7));
@@ -241,7 +249,7 @@ private slots:
         h.tapTool(1);
         QCOMPARE(h.screen->fontView()->bottomConstant(), -250.0);
         h.tapTool(4);
-        QCOMPARE(h.shownSlider(), -1);
+        QCOMPARE(h.shownSlider(), QString());
         h.tapTool(2);
         QVERIFY(!h.tools->colorStrip()->isVisible());
     }

@@ -2,18 +2,20 @@
 // The colour slider's host on the text screen: a clear view holding one
 // horizontal 280 x 15 slider, centred across, its bottom edge on the view's
 // middle, with the bubble rising above the pointer. Every colour the slider
-// sends recolours the label chosen with the colour-wheel button (the
-// screen-wide selected text label); with none chosen nothing changes.
+// sends recolours the selected text label (the one chosen with the
+// colour-wheel button); with none chosen nothing changes.
 #include "text/ColorSlider.h"
 
 #include <QWidget>
 
 namespace glint::text {
 
-class DemoView : public QWidget {
+struct TextSelection;
+
+class ColorSliderHost : public QWidget {
     Q_OBJECT
 public:
-    explicit DemoView(QWidget* parent = nullptr);
+    explicit ColorSliderHost(TextSelection& selection, QWidget* parent = nullptr);
 
     ColorSlider* colorSlider() const { return slider_; }
 
@@ -25,6 +27,7 @@ protected:
 
 private:
     void changedColor();
+    TextSelection& selection_;
     ColorSlider* slider_;
 };
 
