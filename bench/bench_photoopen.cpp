@@ -1,7 +1,7 @@
 // Opening a picked photo: a 48-megapixel JPEG (8000 x 6000) decoded straight
 // to the 4096-pixel working side, as Gallery and Load From Files do.
 //   BM_OpenPickedPhoto48MP   ms per open, from the encoded file in memory
-#include "app/PhotoFile.h"
+#include "imaging/PhotoFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +37,7 @@ void BM_OpenPickedPhoto48MP(benchmark::State& state) {
         QBuffer buffer;
         buffer.setData(data);
         buffer.open(QIODevice::ReadOnly);
-        const auto photo = glint::app::decodePhoto(&buffer, QStringLiteral("photo.jpg"));
+        const auto photo = glint::imaging::decodePhoto(&buffer, QStringLiteral("photo.jpg"));
         if (photo.image.width() != 4096) state.SkipWithError("not decoded to the working side");
         benchmark::DoNotOptimize(photo.image.constBits());
     }

@@ -1,7 +1,7 @@
 #include "app/BaseViewController.h"
 #include "app/CameraPickerController.h"
 #include "app/MediaCollection.h"
-#include "app/PhotoFile.h"
+#include "imaging/PhotoFile.h"
 #include "kit/Alert.h"
 #include "kit/FilePicker.h"
 #include "kit/PhotoLibrary.h"
@@ -162,7 +162,7 @@ void BaseViewController::imageGeneratorDidCreateImageAt(QWidget* generator, cons
                        {{QStringLiteral("OK"), kit::AlertAction::Style::Default, {}}});
         return;
     }
-    const DecodedPhoto photo = decodePhoto(&file, QFileInfo(path).fileName());
+    const imaging::DecodedPhoto photo = imaging::decodePhoto(&file, QFileInfo(path).fileName());
     if (photo.image.isNull()) {
         kit::showAlert(over, QStringLiteral("Error"), QStringLiteral("Failed to convert image data to UIImage."),
                        {{QStringLiteral("OK"), kit::AlertAction::Style::Default, {}}});
@@ -171,7 +171,7 @@ void BaseViewController::imageGeneratorDidCreateImageAt(QWidget* generator, cons
     QPointer<BaseViewController> self(this);
     if (auto* d = playgroundProcessDelegate()) d->didReceivePlaygroundImage(photo.image);
     if (self && photo.incomplete)
-        kit::showAlert(self, kDamagedPhotoTitle, incompletePhotoMessage(QFileInfo(path).fileName()));
+        kit::showAlert(self, kDamagedPhotoTitle, imaging::incompletePhotoMessage(QFileInfo(path).fileName()));
 }
 
 void BaseViewController::imageGeneratorDidCancel(QWidget*) {

@@ -1,5 +1,5 @@
 #include "app/MediaCollection.h"
-#include "app/PhotoFile.h"
+#include "imaging/PhotoFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -22,9 +22,9 @@ QString& folderOverride() { static QString s; return s; }
 }  // namespace
 
 QImage loadPickedImage(const QString& path, QString* error, QString* note) {
-    DecodedPhoto photo = decodePhoto(path);
+    imaging::DecodedPhoto photo = imaging::decodePhoto(path);
     if (error) *error = photo.error;
-    if (note) *note = photo.incomplete ? incompletePhotoMessage(QFileInfo(path).fileName()) : QString();
+    if (note) *note = photo.incomplete ? imaging::incompletePhotoMessage(QFileInfo(path).fileName()) : QString();
     return photo.image;
 }
 

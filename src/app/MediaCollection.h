@@ -12,7 +12,7 @@
 namespace glint::app {
 
 // Decodes a picked photo (orientation applied, premultiplied ARGB32, scale
-// 1, at most kPickedPhotoMaxSide on its longest side). A null image with
+// 1, at most imaging::kPickedPhotoMaxSide on its longest side). A null image with
 // `error` set when the file cannot be read; `note` is set (else emptied)
 // when the photo opened only in part.
 QImage loadPickedImage(const QString& path, QString* error = nullptr, QString* note = nullptr);

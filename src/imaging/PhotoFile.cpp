@@ -1,4 +1,4 @@
-#include "app/PhotoFile.h"
+#include "imaging/PhotoFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace glint::app {
+namespace glint::imaging {
 namespace {
 
 // Decoding above this many megabytes is refused (a photo of about 250
@@ -128,4 +128,4 @@ DecodedPhoto decodePhoto(const QString& path, int maxSide) {
     return decodePhoto(&file, name, maxSide);
 }
 
-}  // namespace glint::app
+}  // namespace glint::imaging

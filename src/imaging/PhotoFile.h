@@ -10,7 +10,7 @@
 
 class QIODevice;
 
-namespace glint::app {
+namespace glint::imaging {
 
 // The longest side a picked photo is decoded to. Editing works on a smaller
 // copy; this keeps a 48-megapixel photo at 48 MB instead of 192 MB.
@@ -35,4 +35,4 @@ bool isTruncatedImageData(const QByteArray& data);
 // The note shown when a photo opened incompletely.
 QString incompletePhotoMessage(const QString& name);
 
-}  // namespace glint::app
+}  // namespace glint::imaging
