@@ -2,6 +2,7 @@
 #include "app/CameraPickerController.h"
 #include "app/MediaCollection.h"
 #include "imaging/PhotoFile.h"
+#include "imaging/PhotoOpener.h"
 #include "kit/Alert.h"
 #include "kit/FilePicker.h"
 #include "kit/PhotoLibrary.h"
@@ -73,14 +74,16 @@ void BaseViewController::openLibraryPicker() {
             self->imagePickerDidCancel();
             return;
         }
-        QString error, note;
-        const QImage image = loadPickedImage(paths.first(), &error, &note);
-        if (image.isNull()) {
-            kit::showAlert(self, kUnreadablePhotoTitle, error);
-            return;
-        }
-        self->imagePickerDidFinish(image);
-        if (self && !note.isEmpty()) kit::showAlert(self, kDamagedPhotoTitle, note);
+        const QString name = QFileInfo(paths.first()).fileName();
+        imaging::PhotoOpener::of(self).open(paths.first(), [self, name](const imaging::DecodedPhoto& photo) {
+            if (!self) return;
+            if (photo.image.isNull()) {
+                kit::showAlert(self, kUnreadablePhotoTitle, photo.error);
+                return;
+            }
+            self->imagePickerDidFinish(photo.image);
+            if (self && photo.incomplete) kit::showAlert(self, kDamagedPhotoTitle, imaging::incompletePhotoMessage(name));
+        });
     });
 }
 
