@@ -12,7 +12,8 @@
 // Ways (w): 0 as before (the toolkit's reader at the scaled size, on the UI
 // thread), 1 as now (decodePhoto; for BM_OpenStall through PhotoOpener on
 // the pool, with the busy display), 2 the JPEG library with its fast
-// integer transform (BM_OpenPhoto only, JPEGs only).
+// integer transform (BM_OpenPhoto, JPEGs only) or, for BM_OpenStall, no
+// open at all for 3 s (the stalls the machine's load causes by itself).
 #include "imaging/PhotoFile.h"
 #include "imaging/PhotoOpener.h"
 #include "support/BenchInputs.h"
@@ -220,7 +221,10 @@ void BM_OpenStall(benchmark::State& state) {
         clock.start();
         sinceTick.start();
         tick.start();
-        if (way == 0) {
+        if (way == 2) {
+            // Nothing opening: the stalls the machine's load alone causes.
+            QTimer::singleShot(3000, [&] { arrived(QImage(1, 1, QImage::Format_ARGB32_Premultiplied)); });
+        } else if (way == 0) {
             // The pick handler decoding in place, as before.
             QTimer::singleShot(0, [&] {
                 QFile file(path);
@@ -254,6 +258,7 @@ void BM_OpenStall(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenStall)
     ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Args({0, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
