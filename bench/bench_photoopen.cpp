@@ -42,8 +42,17 @@ namespace {
 
 using namespace glint;
 
+// Encoded at the quality cameras save at.
+QByteArray jpegOf(const QImage& img) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "jpeg", 90);
+    return out;
+}
+
 // A 48-megapixel photo of real entropy: soft plasma under per-pixel noise,
-// as a sensor's picture has, at the quality cameras save at.
+// as a sensor's picture has.
 const QByteArray& noisyPhoto48MP() {
     static const QByteArray data = [] {
         QImage img(8000, 6000, QImage::Format_RGB32);
@@ -61,11 +70,7 @@ const QByteArray& noisyPhoto48MP() {
                               c(100 - 30 * p + 20 * wave[size_t(y)] + float(n)));
             }
         }
-        QByteArray out;
-        QBuffer buffer(&out);
-        buffer.open(QIODevice::WriteOnly);
-        img.save(&buffer, "jpeg", 90);
-        return out;
+        return jpegOf(img);
     }();
     return data;
 }
@@ -82,11 +87,7 @@ const QByteArray& flatPhoto48MP() {
         for (int i = 0; i < 400; ++i)
             p.fillRect((i * 397) % 8000, (i * 211) % 6000, 120, 80, QColor::fromHsv((i * 37) % 360, 160, 200));
         p.end();
-        QByteArray out;
-        QBuffer buffer(&out);
-        buffer.open(QIODevice::WriteOnly);
-        img.save(&buffer, "jpeg", 90);
-        return out;
+        return jpegOf(img);
     }();
     return data;
 }
