@@ -35,7 +35,13 @@ void BusyOverlay::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), QColor(0, 0, 0, 96));
     const int side = 44;
-    const QRectF ring(width() / 2.0 - side / 2.0, height() / 2.0 - side / 2.0, side, side);
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    // A dark plate keeps the ring visible over light and dark screens alike.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 30, 34, 200));
+    p.drawRoundedRect(QRectF(centre.x() - 46, centre.y() - 46, 92, 92), 16, 16);
+    p.setBrush(Qt::NoBrush);
+    const QRectF ring(centre.x() - side / 2.0, centre.y() - side / 2.0, side, side);
     p.setPen(QPen(QColor(255, 255, 255, 60), 4));
     p.drawEllipse(ring);
     p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
