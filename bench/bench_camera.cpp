@@ -5,7 +5,9 @@
 //                             then painted into the preview at scale 2
 //   BM_CameraShutter/w/h      shutter to result: the still cut from the
 //                             newest processed frame, beauty-filtered, JPEG
-//                             encoded and decoded back (every core)
+//                             encoded and decoded back (every core); "first
+//                             ms" the first shot of the run, "faults/shot"
+//                             the pages touched afresh per shot
 //   BM_CameraRunningScreen    the running screen on the test source at
 //                             1280 x 720, 30 fps, for GLINT_CAMERA_RUN_SECONDS
 //                             (default 10): frames shown per second, median
@@ -41,6 +43,7 @@
 #include <string>
 
 using glint::bench::cpuModel;
+using glint::bench::minorPageFaults;
 
 namespace {
 
@@ -134,14 +137,19 @@ void BM_CameraShutter(benchmark::State& state) {
     request.frame = f;
     request.previewBounds = bounds;
     request.cropRect = QRectF(QPointF(), bounds);
-    double seconds = 0;
+    double seconds = 0, first = -1;
+    const long faults0 = minorPageFaults();
     for (auto _ : state) {
         const auto start = Clock::now();
         const camera::StillResult r = camera::makeStill(request);
-        seconds += since(start);
+        const double s = since(start);
+        if (first < 0) first = s;
+        seconds += s;
         benchmark::DoNotOptimize(r.jpeg.data());
     }
     state.counters["ms/shot"] = seconds * 1000 / double(state.iterations());
+    state.counters["first ms"] = first * 1000;
+    state.counters["faults/shot"] = double(minorPageFaults() - faults0) / double(state.iterations());
     addContext(state);
 }
 BENCHMARK(BM_CameraShutter)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -170,17 +170,20 @@ void BM_CubeBuildCached(benchmark::State& state) {
 }
 BENCHMARK(BM_CubeBuildCached)->Unit(benchmark::kMicrosecond);
 
-// Range 1: 0 the fastest loop, 1 the portable one.
+// Range 1: 0 the fastest loop, 1 the portable one. "faults/call": pages touched
+// afresh per call (the heap set up as the app sets it up).
 void BM_BeautyFilter(benchmark::State& state) {
     static const QImage src = syntheticFrame(1080, 1440);
     const auto loop = state.range(1) ? glint::fx::VectorLoop::Portable : glint::fx::VectorLoop::Auto;
     const double cpu0 = processCpuSeconds();
+    const long faults0 = glint::bench::minorPageFaults();
     const auto start = Clock::now();
     for (auto _ : state) {
         QImage out = glint::fx::beautyFilter(src, {}, threadsArg(state), loop);
         benchmark::DoNotOptimize(out.constBits());
     }
     addCounters(state, double(src.width()) * src.height(), since(start), processCpuSeconds() - cpu0);
+    state.counters["faults/call"] = double(glint::bench::minorPageFaults() - faults0) / double(state.iterations());
 }
 BENCHMARK(BM_BeautyFilter)->Args({1, 0})->Args({1, 1})->Args({0, 0})->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,13 @@
 //                               through the render queue and waited for;
 //                               "ui_ms" is the time the UI thread spent in the
 //                               tap itself (the work runs on the pool)
+//   BM_EditorTapAtWindow/w/p/e  a filter tile tap as the editor makes it
+//                               (render queue, every core) in a window w
+//                               points wide (390: 390 x 844, 1280: 1280 x
+//                               1000) on photo p (12: 4032 x 3024; 48: a
+//                               48 MP photo as it opens, 4096 x 3072) at
+//                               scale 2; "p95_ms", "max_ms", "first_ms" and
+//                               "faults/tap" (pages touched afresh)
 // Counters: ms per tap and Mpx/s of the picture processed.
 #include "editor/EditorGeometry.h"
 #include "fx/filters/FilterKinds.h"
@@ -16,6 +23,8 @@
 #include "imaging/FilterCatalog.h"
 #include "imaging/LookupFilter.h"
 #include "kit/RenderQueue.h"
+
+#include "support/BenchInputs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -126,5 +135,51 @@ void BM_EditorQueuedTap(benchmark::State& state) {
     state.SetLabel(entry->name().toStdString());
 }
 BENCHMARK(BM_EditorQueuedTap)->ArgsProduct({{7, 34}, {2, 3}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 48-megapixel photo as it reaches the editor: decoded to the 4096-pixel
+// working side.
+QImage photo48mpOpened() {
+    static const QImage img = photo12mp().scaled(4096, 3072, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return img;
+}
+
+void BM_EditorTapAtWindow(benchmark::State& state) {
+    const double windowWidth = double(state.range(0));
+    const QImage& photo = state.range(1) == 48 ? photo48mpOpened() : photo12mp();
+    const QImage sample = editor::makeWorkingImage(photo, windowWidth, 2);
+    auto filters = imaging::makeFilterList();
+    std::shared_ptr<imaging::PhotoProcessable> entry = filters[size_t(state.range(2))];
+    kit::RenderQueue queue;
+    QImage shown;
+    std::vector<double> taps;
+    const long faults0 = bench::minorPageFaults();
+    for (auto _ : state) {
+        QElapsedTimer tap;
+        tap.start();
+        queue.submit<QImage>(
+            [entry, sample] {
+                entry->resetSliders();
+                return entry->process(sample);
+            },
+            [&shown](QImage out) { shown = std::move(out); });
+        queue.waitUntilIdle();
+        taps.push_back(tap.nsecsElapsed() / 1e6);
+    }
+    const double n = double(taps.size());
+    state.counters["faults/tap"] = double(bench::minorPageFaults() - faults0) / n;
+    state.counters["first_ms"] = taps.front();
+    std::vector<double> sorted = taps;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["p95_ms"] = sorted[std::min(sorted.size() - 1, size_t(std::ceil(0.95 * n)) - 1)];
+    state.counters["max_ms"] = sorted.back();
+    report(state, sample);
+    state.SetLabel(entry->name().toStdString() + " " + std::to_string(sample.width()) + "x" +
+                   std::to_string(sample.height()) + ", load " + bench::loadAverage());
+}
+BENCHMARK(BM_EditorTapAtWindow)
+    ->ArgsProduct({{390, 1280}, {12, 48}, {7, 34}})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

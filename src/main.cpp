@@ -4,6 +4,7 @@
 #include "camera/CameraScenes.h"
 #include "editor/EditorScenes.h"
 #include "editor/FaceLandmarksDetector.h"
+#include "fx/Allocator.h"
 #include "text/TextScenes.h"
 #include "kit/AppContext.h"
 #include "kit/MainWindow.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
+    glint::fx::configureAllocator();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("glint %s\n", GLINT_VERSION);

@@ -1,5 +1,7 @@
 #include "support/BenchInputs.h"
 
+#include <sys/resource.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <algorithm>
@@ -50,6 +52,19 @@ std::string cpuModel() {
         for (const QByteArray& line : info.readAll().split('\n'))
             if (line.startsWith("model name")) return line.mid(line.indexOf(':') + 1).trimmed().toStdString();
     return "unknown";
+}
+
+std::string loadAverage() {
+    QFile info(QStringLiteral("/proc/loadavg"));
+    if (!info.open(QIODevice::ReadOnly)) return "unknown";
+    const QList<QByteArray> fields = info.readAll().split(' ');
+    return fields.size() >= 3 ? (fields[0] + ' ' + fields[1] + ' ' + fields[2]).toStdString() : "unknown";
+}
+
+long minorPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 }  // namespace glint::bench

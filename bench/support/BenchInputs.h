@@ -13,5 +13,9 @@ QImage syntheticFrame(int width, int height);
 QImage syntheticLookup();
 // The "model name" line of /proc/cpuinfo ("unknown" where there is none).
 std::string cpuModel();
+// The load averages over 1, 5 and 15 minutes ("unknown" where unreadable).
+std::string loadAverage();
+// Minor page faults of this process so far (a fresh page touched).
+long minorPageFaults();
 
 }  // namespace glint::bench

@@ -1,7 +1,8 @@
 #include "app/BaseViewController.h"
 #include "app/CameraPickerController.h"
 #include "app/MediaCollection.h"
-#include "app/PhotoFile.h"
+#include "imaging/PhotoFile.h"
+#include "imaging/PhotoOpener.h"
 #include "kit/Alert.h"
 #include "kit/FilePicker.h"
 #include "kit/PhotoLibrary.h"
@@ -73,14 +74,16 @@ void BaseViewController::openLibraryPicker() {
             self->imagePickerDidCancel();
             return;
         }
-        QString error, note;
-        const QImage image = loadPickedImage(paths.first(), &error, &note);
-        if (image.isNull()) {
-            kit::showAlert(self, kUnreadablePhotoTitle, error);
-            return;
-        }
-        self->imagePickerDidFinish(image);
-        if (self && !note.isEmpty()) kit::showAlert(self, kDamagedPhotoTitle, note);
+        const QString name = QFileInfo(paths.first()).fileName();
+        imaging::PhotoOpener::of(self).open(paths.first(), [self, name](const imaging::DecodedPhoto& photo) {
+            if (!self) return;
+            if (photo.image.isNull()) {
+                kit::showAlert(self, kUnreadablePhotoTitle, photo.error);
+                return;
+            }
+            self->imagePickerDidFinish(photo.image);
+            if (self && photo.incomplete) kit::showAlert(self, kDamagedPhotoTitle, imaging::incompletePhotoMessage(name));
+        });
     });
 }
 
@@ -162,7 +165,7 @@ void BaseViewController::imageGeneratorDidCreateImageAt(QWidget* generator, cons
                        {{QStringLiteral("OK"), kit::AlertAction::Style::Default, {}}});
         return;
     }
-    const DecodedPhoto photo = decodePhoto(&file, QFileInfo(path).fileName());
+    const imaging::DecodedPhoto photo = imaging::decodePhoto(&file, QFileInfo(path).fileName());
     if (photo.image.isNull()) {
         kit::showAlert(over, QStringLiteral("Error"), QStringLiteral("Failed to convert image data to UIImage."),
                        {{QStringLiteral("OK"), kit::AlertAction::Style::Default, {}}});
@@ -171,7 +174,7 @@ void BaseViewController::imageGeneratorDidCreateImageAt(QWidget* generator, cons
     QPointer<BaseViewController> self(this);
     if (auto* d = playgroundProcessDelegate()) d->didReceivePlaygroundImage(photo.image);
     if (self && photo.incomplete)
-        kit::showAlert(self, kDamagedPhotoTitle, incompletePhotoMessage(QFileInfo(path).fileName()));
+        kit::showAlert(self, kDamagedPhotoTitle, imaging::incompletePhotoMessage(QFileInfo(path).fileName()));
 }
 
 void BaseViewController::imageGeneratorDidCancel(QWidget*) {

@@ -1,5 +1,6 @@
 #include "app/MediaCollection.h"
-#include "app/PhotoFile.h"
+#include "imaging/PhotoFile.h"
+#include "imaging/PhotoOpener.h"
 
 #include <QDebug>
 #include <QDir>
@@ -22,9 +23,9 @@ QString& folderOverride() { static QString s; return s; }
 }  // namespace
 
 QImage loadPickedImage(const QString& path, QString* error, QString* note) {
-    DecodedPhoto photo = decodePhoto(path);
+    imaging::DecodedPhoto photo = imaging::decodePhoto(path);
     if (error) *error = photo.error;
-    if (note) *note = photo.incomplete ? incompletePhotoMessage(QFileInfo(path).fileName()) : QString();
+    if (note) *note = photo.incomplete ? imaging::incompletePhotoMessage(QFileInfo(path).fileName()) : QString();
     return photo.image;
 }
 
@@ -89,9 +90,12 @@ void collectPickedDocuments(const QStringList& paths, QObject* context,
         std::function<void(const QList<MediaItem>&)> done;
         QPointer<QObject> context;
         bool finished = false;
+        bool keepUndecodable = false;
         void finishOne() {
             if (--pending == 0 && !finished) {
                 finished = true;
+                if (!keepUndecodable)
+                    items.removeIf([](const MediaItem& i) { return i.type == MediaType::image && i.thumbnail.isNull(); });
                 if (context) done(items);
             }
         }
@@ -99,16 +103,24 @@ void collectPickedDocuments(const QStringList& paths, QObject* context,
     auto pick = std::make_shared<Pick>();
     pick->done = std::move(done);
     pick->context = context;
+    pick->keepUndecodable = keepUndecodableImages;
     pick->pending = 1;  // held until every file has been looked at
 
     for (const QString& path : paths) {
         switch (classifyPickedFile(path)) {
         case PickedKind::Other:  // a photo under an odd name decodes all the same
         case PickedKind::Image: {
-            QString error, note;
-            const QImage image = loadPickedImage(path, &error, &note);
-            if (!image.isNull() || keepUndecodableImages)
-                pick->items.append({QUrl::fromLocalFile(path), MediaType::image, image, image.isNull() ? error : note});
+            // Decoded off the UI thread, in the place it was picked in.
+            const qsizetype slot = pick->items.size();
+            pick->items.append({QUrl::fromLocalFile(path), MediaType::image, QImage(), QString()});
+            ++pick->pending;
+            imaging::PhotoOpener::of(context).open(path, [pick, slot, path](const imaging::DecodedPhoto& photo) {
+                MediaItem& item = pick->items[slot];
+                item.thumbnail = photo.image;
+                if (photo.image.isNull()) item.note = photo.error;
+                else if (photo.incomplete) item.note = imaging::incompletePhotoMessage(QFileInfo(path).fileName());
+                pick->finishOne();
+            });
             break;
         }
         case PickedKind::Video: {

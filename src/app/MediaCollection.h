@@ -12,7 +12,7 @@
 namespace glint::app {
 
 // Decodes a picked photo (orientation applied, premultiplied ARGB32, scale
-// 1, at most kPickedPhotoMaxSide on its longest side). A null image with
+// 1, at most imaging::kPickedPhotoMaxSide on its longest side). A null image with
 // `error` set when the file cannot be read; `note` is set (else emptied)
 // when the photo opened only in part.
 QImage loadPickedImage(const QString& path, QString* error = nullptr, QString* note = nullptr);
@@ -32,8 +32,9 @@ enum class PickedKind { Image, Video, Other };
 // What a picked file is, by its content (falling back to its name).
 PickedKind classifyPickedFile(const QString& path);
 
-// Handles the files a document picker returned: images are decoded (those
-// that do not decode are left out), videos copied on a worker thread
+// Handles the files a document picker returned: images are decoded off the
+// UI thread by the PhotoOpener of `context` (those that do not decode are
+// left out; Escape over its busy display calls the whole pick off), videos copied on a worker thread
 // (failures print "Failed to copy video: ..." and are left out), other
 // files left out. `done` runs once, on the thread of `context` (the main
 // thread), with the images in the order given followed by the videos in

@@ -1,0 +1,182 @@
+// Decoding picked photos: the size a photo opens at (the longest side held
+// to the working side, rounded as before), its look against the toolkit's
+// own reader, EXIF orientation, and a decode called off before it starts.
+#include "imaging/PhotoFile.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <cstdlib>
+
+using namespace glint::imaging;
+
+Q_DECLARE_METATYPE(QImageIOHandler::Transformations)
+
+namespace {
+
+QByteArray encode(const QImage& image, const char* format, QImageIOHandler::Transformations orientation = {}) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(95);
+    if (orientation != QImageIOHandler::TransformationNone) writer.setTransformation(orientation);
+    writer.write(image);
+    return out;
+}
+
+DecodedPhoto decode(const QByteArray& data, int maxSide, const std::atomic_bool* abandon = nullptr) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return decodePhoto(&buffer, QStringLiteral("photo"), maxSide, abandon);
+}
+
+// What the toolkit's reader makes of the data, upright, scaled to fit a
+// square of `maxSide` (0: not scaled).
+QImage readerImage(const QByteArray& data, int maxSide) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize upright = reader.size();
+    if (maxSide > 0 && std::max(upright.width(), upright.height()) > maxSide)
+        reader.setScaledSize(upright.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+double meanChannelDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            sum += std::abs(qRed(ra[x]) - qRed(rb[x])) + std::abs(qGreen(ra[x]) - qGreen(rb[x])) +
+                   std::abs(qBlue(ra[x]) - qBlue(rb[x]));
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// Four quadrants of distinct colours: any turn or mirror moves them.
+QImage quadrants(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, x < w / 2 ? (y < h / 2 ? qRgb(230, 30, 30) : qRgb(30, 200, 40))
+                                         : (y < h / 2 ? qRgb(30, 40, 220) : qRgb(240, 230, 40)));
+    return img;
+}
+
+}  // namespace
+
+class PhotoFileTest : public QObject {
+    Q_OBJECT
+private slots:
+    // The size a photo opens at is the size it opened at before the JPEG
+    // library decoded it straight to the working side: the longest side
+    // held to the limit, the other rounded down, nothing enlarged.
+    void openedSizeIsUnchanged_data() {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<int>("maxSide");
+        QTest::addColumn<QSize>("opened");
+        for (const char* format : {"jpeg", "png"}) {
+            QTest::addRow("%s: landscape, 4:3", format) << QByteArray(format) << QSize(1000, 750) << 512 << QSize(512, 384);
+            QTest::addRow("%s: landscape, odd ratio", format) << QByteArray(format) << QSize(1001, 667) << 512 << QSize(512, 341);
+            QTest::addRow("%s: portrait", format) << QByteArray(format) << QSize(700, 2000) << 512 << QSize(179, 512);
+            QTest::addRow("%s: one pixel over", format) << QByteArray(format) << QSize(513, 257) << 512 << QSize(512, 256);
+            QTest::addRow("%s: within the side", format) << QByteArray(format) << QSize(512, 300) << 512 << QSize(512, 300);
+            QTest::addRow("%s: small", format) << QByteArray(format) << QSize(37, 23) << 512 << QSize(37, 23);
+        }
+        QTest::newRow("jpeg: 24 MP at the working side")
+            << QByteArray("jpeg") << QSize(6000, 4000) << kPickedPhotoMaxSide << QSize(4096, 2730);
+        QTest::newRow("jpeg: 8/8 would be needed") << QByteArray("jpeg") << QSize(4200, 3000) << kPickedPhotoMaxSide
+                                                    << QSize(4096, 2925);
+    }
+    void openedSizeIsUnchanged() {
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, stored);
+        QFETCH(int, maxSide);
+        QFETCH(QSize, opened);
+        const QByteArray data = encode(glint::test::naturalImage(stored.width(), stored.height()), format.constData());
+        const DecodedPhoto photo = decode(data, maxSide);
+        QVERIFY2(!photo.image.isNull(), qPrintable(photo.error));
+        QCOMPARE(photo.image.size(), opened);
+        QCOMPARE(photo.image.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(photo.image.devicePixelRatio(), 1.0);
+        QVERIFY(!photo.incomplete);
+        // It looks as the toolkit's reader made it (no channels swapped, no
+        // rows shifted, a fair downscale).
+        const QImage reference = readerImage(data, maxSide);
+        QVERIFY2(meanChannelDifference(photo.image, reference) < 3.0,
+                 qPrintable(QString::number(meanChannelDifference(photo.image, reference))));
+    }
+
+    // Every EXIF orientation turns the picture upright, also when it is
+    // reduced on the way.
+    void exifOrientationIsApplied_data() {
+        QTest::addColumn<QImageIOHandler::Transformations>("orientation");
+        QTest::addColumn<int>("maxSide");
+        using T = QImageIOHandler;
+        const QList<QPair<const char*, T::Transformations>> all = {
+            {"none", T::TransformationNone},         {"mirror", T::TransformationMirror},
+            {"flip", T::TransformationFlip},         {"rotate 180", T::TransformationRotate180},
+            {"rotate 90", T::TransformationRotate90}, {"mirror, rotate 90", T::TransformationMirrorAndRotate90},
+            {"flip, rotate 90", T::TransformationFlipAndRotate90}, {"rotate 270", T::TransformationRotate270}};
+        for (const auto& [name, t] : all) {
+            QTest::addRow("%s, full size", name) << t << 0;
+            QTest::addRow("%s, reduced", name) << t << 120;
+        }
+    }
+    void exifOrientationIsApplied() {
+        QFETCH(QImageIOHandler::Transformations, orientation);
+        QFETCH(int, maxSide);
+        const QByteArray data = encode(quadrants(320, 160), "jpeg", orientation);
+        const QImage fast = decodeJpegToSize(data, maxSide);
+        QVERIFY(!fast.isNull());
+        const QImage reference = readerImage(data, maxSide);
+        QCOMPARE(fast.size(), reference.size());
+        // Each quadrant's centre has the reader's colour.
+        for (const QPoint p : {QPoint(1, 1), QPoint(3, 1), QPoint(1, 3), QPoint(3, 3)}) {
+            const QPoint at(fast.width() * p.x() / 4, fast.height() * p.y() / 4);
+            const QRgb got = fast.pixel(at), want = reference.pixel(at);
+            QVERIFY2(std::abs(qRed(got) - qRed(want)) < 24 && std::abs(qGreen(got) - qGreen(want)) < 24 &&
+                         std::abs(qBlue(got) - qBlue(want)) < 24,
+                     qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
+        }
+    }
+
+    // Called off before it starts, a decode gives no image and no error.
+    void anAbandonedDecodeGivesNothing_data() {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("jpeg") << QByteArray("jpeg");
+        QTest::newRow("png") << QByteArray("png");
+    }
+    void anAbandonedDecodeGivesNothing() {
+        QFETCH(QByteArray, format);
+        const QByteArray data = encode(glint::test::naturalImage(300, 200), format.constData());
+        const std::atomic_bool abandon{true};
+        const DecodedPhoto photo = decode(data, 512, &abandon);
+        QVERIFY(photo.abandoned);
+        QVERIFY(photo.image.isNull());
+        QVERIFY(photo.error.isEmpty());
+    }
+
+    // A JPEG the library cannot start on is still named in the message the
+    // toolkit's reader gives.
+    void aDamagedJpegIsTold() {
+        const DecodedPhoto photo = decode(QByteArray("\xff\xd8\xff\xe0 not really a jpeg", 22), 512);
+        QVERIFY(photo.image.isNull());
+        QVERIFY(photo.error.contains("photo"));
+        QVERIFY(!photo.abandoned);
+    }
+};
+
+QTEST_MAIN(PhotoFileTest)
+#include "test_photofile.moc"
