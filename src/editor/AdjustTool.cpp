@@ -263,16 +263,18 @@ void AdjustTool::sliderMoved(double value) {
 }
 
 void AdjustTool::done() {
-    // Keep what the slider last asked for, not a render still on its way.
-    preview_->finishPending();
-    const qint64 before = host_->committedImage().cacheKey();
-    host_->commitView(host_->pictureArea(), [this] { host_->hideToolPanels(); });
-    if (host_->committedImage().cacheKey() == before) return;  // nothing rendered: the tool stays open
-    preview_->dropPending();
-    current_.reset();
+    // Keep what the slider last asked for: finish once its render has landed.
+    finishWhenIdle(preview_->queue(), [this] {
+        const qint64 before = host_->committedImage().cacheKey();
+        host_->commitView(host_->pictureArea(), [this] { host_->hideToolPanels(); });
+        if (host_->committedImage().cacheKey() == before) return;  // nothing rendered: the tool stays open
+        preview_->dropPending();
+        current_.reset();
+    });
 }
 
 void AdjustTool::cancel() {
+    abandonFinish();
     preview_->dropPending();
     current_.reset();
     host_->frontImageView()->setImage(host_->committedImage());

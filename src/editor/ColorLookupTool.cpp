@@ -123,18 +123,21 @@ void ColorLookupTool::applyLookup(int section, int item) {
 }
 
 void ColorLookupTool::done() {
-    host_->renderQueue()->waitUntilIdle();  // the newest grade is what is kept
-    // The kept grade is a commit like any other: it gets its own history
-    // entry, so a later undo or redo cannot lose it.
-    if (host_->frontImageView()->hasImage()) {
-        host_->commitImage(host_->frontImageView()->image());
-        host_->showWorkingImage();
-        host_->restartPreviews();
-    }
-    panel_->setBottomConstant(-900);
+    // The newest grade is what is kept: finish once it has landed.
+    finishWhenIdle(host_->renderQueue(), [this] {
+        // The kept grade is a commit like any other: it gets its own history
+        // entry, so a later undo or redo cannot lose it.
+        if (host_->frontImageView()->hasImage()) {
+            host_->commitImage(host_->frontImageView()->image());
+            host_->showWorkingImage();
+            host_->restartPreviews();
+        }
+        panel_->setBottomConstant(-900);
+    });
 }
 
 void ColorLookupTool::cancel() {
+    abandonFinish();
     host_->renderQueue()->cancel();
     if (!snapshot_.isNull()) {
         host_->frontImageView()->setImage(snapshot_);

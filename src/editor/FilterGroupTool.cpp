@@ -201,11 +201,13 @@ void FilterGroupTool::syncFilterCategoryBar() {
 }
 
 void FilterGroupTool::done() {
-    host_->renderQueue()->waitUntilIdle();  // the newest tap is what is kept
-    host_->commitView(host_->pictureArea(), [this] { host_->hideToolPanels(); });
+    // The newest tap is what is kept: commit once its preview has landed.
+    finishWhenIdle(host_->renderQueue(),
+                   [this] { host_->commitView(host_->pictureArea(), [this] { host_->hideToolPanels(); }); });
 }
 
 void FilterGroupTool::cancel() {
+    abandonFinish();
     host_->renderQueue()->cancel();
     host_->frontImageView()->setImage(host_->committedImage());
     // The same tile applies again after a cancel.

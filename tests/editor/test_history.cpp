@@ -95,6 +95,8 @@ void keepLookup(EditViewController* e, int section, int item) {
     e->selectEditTool<ColorLookupTool>();
     e->tool<ColorLookupTool>()->applyLookup(section, item);
     e->tool<ColorLookupTool>()->done();
+    // Done finishes once the grade has landed.
+    QTRY_VERIFY_WITH_TIMEOUT(!e->tool<ColorLookupTool>()->isOpen(), 10000);
 }
 
 }  // namespace
