@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <algorithm>
@@ -128,7 +129,9 @@ void BM_EditorQueuedTap(benchmark::State& state) {
             },
             [&shown](QImage out) { shown = std::move(out); });
         uiMs = std::max(uiMs, ui.nsecsElapsed() / 1e6);
-        queue.waitUntilIdle();
+        bool idle = false;
+        queue.whenIdle([&idle] { idle = true; });
+        while (!idle) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     report(state, sample);
     state.counters["ui_ms"] = uiMs;

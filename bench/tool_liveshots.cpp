@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
     if (out.isEmpty()) return 2;
     kit::FontRegistry::loadBundleFonts();
     app::registerScenes();
-    editor::registerScenes();
     kit::AppContext context;
+    editor::registerScreens(context);
     camera::registerScreens(context);
 
     kit::MainWindow window;

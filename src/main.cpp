@@ -9,6 +9,7 @@
 #include "kit/AppContext.h"
 #include "kit/MainWindow.h"
 #include "kit/SceneRegistry.h"
+#include "kit/Screens.h"
 #include "kit/ViewController.h"
 #include "BuildConfig.h"
 
@@ -35,9 +36,10 @@ int main(int argc, char** argv) {
 
     glint::app::AppDelegate delegate;
     glint::app::registerScenes();
-    glint::editor::registerScenes();
-    glint::editor::installFaceLandmarksDetector();
     glint::kit::AppContext context;
+    context.screens().shareScreen = [](const QImage& image) { return glint::kit::screens::shareScreen(image); };
+    glint::editor::registerScreens(context);
+    glint::editor::installFaceLandmarksDetector(context);
     glint::camera::registerScreens(context);
     glint::text::registerScenes();
 

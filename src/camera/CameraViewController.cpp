@@ -250,7 +250,6 @@ void CameraViewController::captureClick() {
 void CameraViewController::openEditor(const QImage& image) {
     kit::ViewController* editor = ctx_.screens().editor ? ctx_.makeEditor(image) : kit::screens::editor(image);
     // The editor's lookup tool chooses the lookup this screen grades with.
-    editor->setProperty("chosenLookup", QVariant::fromValue<QObject*>(&ctx_.lookup()));
     present(editor, true);
 }
 

@@ -16,12 +16,13 @@ namespace glint::editor {
 class ColorLookupTool : public EditorTool {
     Q_OBJECT
 public:
-    explicit ColorLookupTool(EditViewController* editor);
+    explicit ColorLookupTool(ToolHost* host);
+    ToolStripItem stripItem() const override { return {tr("Color"), QStringLiteral("ic_filternew")}; }
     ~ColorLookupTool() override;
 
     void build() override;
     bool open() override;
-    // Keeps the newest grade as a history entry.
+    // Keeps the newest grade as a history entry (none without a grade).
     void done() override;
     // Shows the snapshot again.
     void cancel() override;
@@ -47,6 +48,8 @@ private:
     kit::Panel* panel_ = nullptr;
     kit::Strip* strip_ = nullptr;
     QImage snapshot_;
+    // A lookup other than "none" was applied since the tool opened.
+    bool graded_ = false;
     std::unique_ptr<kit::StripSource> source_;
 };
 

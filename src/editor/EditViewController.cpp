@@ -3,16 +3,20 @@
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
+#include "editor/FloatSlider.h"
+#include "editor/ToolPanelParts.h"
 #include "kit/Alert.h"
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
 #include "kit/RenderQueue.h"
-#include "kit/Screens.h"
+#include "kit/AppContext.h"
+#include "kit/Panel.h"
 #include "kit/Screen.h"
 #include "kit/Snapshot.h"
 
 #include <QDebug>
 #include <algorithm>
+#include <cmath>
 #include <QKeySequence>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -20,7 +24,8 @@
 
 namespace glint::editor {
 
-EditViewController::EditViewController(QWidget* parent) : kit::ViewController(parent) {
+EditViewController::EditViewController(kit::AppContext& context, QWidget* parent)
+    : kit::ViewController(parent), context_(context) {
     setObjectName("EditViewController");
     renderQueue_ = new kit::RenderQueue(this);
     buildViews();
@@ -32,7 +37,9 @@ EditViewController::EditViewController(QWidget* parent) : kit::ViewController(pa
 }
 
 EditViewController::~EditViewController() {
-    renderQueue_->cancel();
+    // Previews and a Save or Done waiting for them go first, unrun.
+    delete renderQueue_;
+    renderQueue_ = nullptr;
     // The strips hold raw pointers to the sources: let them go first.
     for (kit::Strip* s : allStrips()) s->setSource(nullptr);
     // Then the tools: their watchers and queues call back into them and into
@@ -43,7 +50,7 @@ EditViewController::~EditViewController() {
 }
 
 QList<kit::Strip*> EditViewController::allStrips() const {
-    QList<kit::Strip*> out{btnCollection_};
+    QList<kit::Strip*> out{toolStrip_};
     for (EditorTool* t : tools_)
         for (kit::Strip* s : t->strips())
             if (!out.contains(s)) out.append(s);
@@ -69,7 +76,7 @@ void EditViewController::showBusyIndicator() {
 }
 
 void EditViewController::updateBusyIndicator() {
-    if (!activityView_) return;
+    if (!activityView_ || !renderQueue_) return;
     bool idle = renderQueue_->isIdle();
     for (const auto& queue : busyQueues_) idle = idle && (!queue || queue->isIdle());
     if (idle) {
@@ -131,18 +138,17 @@ void EditViewController::setupEditor() {
     document_.open(working);
     connect(&document_, &ImageHistory::currentChanged, this, [this] {
         scheduleContainerFit();
-        emit workingImageChanged();
+        emit events_.workingImageChanged();
     });
 
     frontImageView_->setImage(working);
-    backUpimageView_->setImage(working);
 
-    containerView_->lower();
+    pictureArea_->lower();
     fitContainer();
 }
 
 void EditViewController::viewWillAppear() {
-    btnCollection_->reloadData();
+    toolStrip_->reloadData();
     if (!refused_) restartPreviews();
 }
 
@@ -157,29 +163,70 @@ void EditViewController::scheduleContainerFit() {
     fitScheduled_ = true;
     QTimer::singleShot(0, this, [this] {
         fitScheduled_ = false;
+        fitStripsToWindow();
         fitContainer();
     });
 }
 
 void EditViewController::fitContainer() {
-    const QSizeF picture = kit::pointSize(backUpImage());
+    const QSizeF picture = kit::pointSize(committedImage());
     QRectF r = containerFitRect(picture, QSizeF(size()));
     if (r.isEmpty()) return;
     // The picture never goes under the top bar or the tool strip: when the
     // fit to the whole screen would reach them (a tall photo, a wide
     // window), it fits the band between them instead.
-    const QRectF band(0, theme::kTopBarHeight, width(),
-                      std::max(1.0, height() - theme::kTopBarHeight - theme::kToolStripPanelHeight));
+    // In a wide window an open tool panel is a bar too: the picture stays
+    // above it.
+    const double bottom = std::min(height() - theme::kToolStripPanelHeight, openPanelTop());
+    const QRectF band(0, theme::kTopBarHeight, width(), std::max(1.0, bottom - theme::kTopBarHeight));
     if (!band.contains(r)) r = containerFitRect(picture, band.size()).translated(band.topLeft());
     if (r.isEmpty()) return;
-    containerView_->setGeometry(QRect(int(std::lround(r.x())), int(std::lround(r.y())),
+    pictureArea_->setGeometry(QRect(int(std::lround(r.x())), int(std::lround(r.y())),
                                       int(std::lround(r.width())), int(std::lround(r.height()))));
+}
+
+double EditViewController::openPanelTop() const {
+    double top = height();
+    if (width() < theme::kWideWindowWidth) return top;
+    for (auto* panel : findChildren<kit::Panel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // Panels that take the whole screen hold a picture of their own.
+        if (panel == toolStripPanel_ || panel->isHidden() || panel->bottomConstant() != 0) continue;
+        if (panel->panelHeight() <= 0 || panel->panelHeight() >= height() - theme::kTopBarHeight) continue;
+        top = std::min(top, height() - panel->panelHeight());
+    }
+    return top;
+}
+
+void EditViewController::fitStripsToWindow() {
+    // A wide window shows each strip at its content's width, centred; a
+    // strip wider than the window fills it and scrolls.
+    // Sliders (never wider than theme::kSliderMaxWidth) sit centred there.
+    const bool wide = width() >= theme::kWideWindowWidth;
+    const Qt::Alignment centred = wide ? Qt::AlignHCenter : Qt::Alignment();
+    for (kit::Strip* s : allStrips()) {
+        const int content = int(std::ceil(s->contentWidth()));
+        s->setMaximumWidth(wide && content > 0 ? content : QWIDGETSIZE_MAX);
+        if (wide) s->setMinimumWidth(std::min(content, width()));
+        else s->setMinimumWidth(0);
+        alignInLayout(s->parentWidget()->layout(), s, centred);
+    }
+    for (FloatSlider* slider : findChildren<FloatSlider*>()) {
+        const int room = slider->parentWidget()->width() - 48;
+        slider->setMinimumWidth(wide ? std::clamp(room, 0, theme::kSliderMaxWidth) : 0);
+        alignInLayout(slider->parentWidget()->layout(), slider, centred);
+    }
+}
+
+bool EditViewController::eventFilter(QObject* watched, QEvent* event) {
+    // A tool panel came up or went down: the picture may fit anew.
+    if (event->type() == QEvent::Move && qobject_cast<kit::Panel*>(watched)) scheduleContainerFit();
+    return kit::ViewController::eventFilter(watched, event);
 }
 
 void EditViewController::showWorkingImage() {
     frontImageView_->setEnabled(true);
     frontImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
-    frontImageView_->setImage(backUpImage());
+    frontImageView_->setImage(committedImage());
 }
 
 void EditViewController::restartPreviews() {
@@ -188,11 +235,7 @@ void EditViewController::restartPreviews() {
     for (EditorTool* t : tools_) t->restartPreviews();
 }
 
-QImage EditViewController::aspectFitImage(const QImage& image, QSizeF size) const {
-    return editor::aspectFitImage(image, size, kit::screenMetrics().scale);
-}
-
-QImage EditViewController::containerSnapshot() const { return kit::snapshotImage(containerView_); }
+QImage EditViewController::pictureSnapshot() const { return kit::snapshotImage(pictureArea_); }
 
 // ---------------------------------------------------------------------------
 // History
@@ -201,8 +244,7 @@ void EditViewController::commitImage(const QImage& image) {
     document_.commit(image);
 }
 
-void EditViewController::commitContainerView(QWidget* view,
-                                             const std::function<void(EditViewController*)>& panels) {
+void EditViewController::commitView(QWidget* view, const std::function<void()>& panels) {
     const QImage rendered = kit::snapshotImage(view);
     if (rendered.isNull()) return;  // nothing rendered: the history and panels stay as they are
     commitImage(rendered);
@@ -211,24 +253,21 @@ void EditViewController::commitContainerView(QWidget* view,
     animateForHalfSecond(panels);
 }
 
-void EditViewController::closeNonAnimatedPanelBeforeHistoryStep() {
+void EditViewController::runHistoryStep(bool undo) {
+    if (refused_) return;
+    // A Done waiting for a preview is dropped, then the previews.
+    for (EditorTool* t : tools_) t->abandonFinish();
+    renderQueue_->cancel();
     // A tool that previews over the picture is cancelled first, so the
     // history step never mixes with (or is undone by) an uncommitted preview.
     for (EditorTool* t : tools_) t->closeForHistoryStep();
-}
-
-void EditViewController::runHistoryStep(bool undo) {
-    if (refused_) return;
-    renderQueue_->cancel();
-    closeNonAnimatedPanelBeforeHistoryStep();
     if (undo ? document_.undo() : document_.redo()) {
-        frontImageView_->setImage(backUpImage());
-        backUpimageView_->setImage(backUpImage());
+        frontImageView_->setImage(committedImage());
         // The tools work on the picture now on screen.
         restartPreviews();
     }
     // The panels close at once, the tool strip alone stays up.
-    animate(0, [](EditViewController* vc) { vc->showToolStripOnly(); });
+    animate(0, [this] { showToolStripOnly(); });
 }
 
 void EditViewController::undoBtn() { runHistoryStep(true); }
@@ -239,44 +278,42 @@ void EditViewController::cancelBtn() {
     dismiss(false);
 }
 
-void EditViewController::saveBtn() { presentShareScreen(); }
-
-void EditViewController::presentShareScreen() {
-    renderQueue_->waitUntilIdle();  // what was last tapped is what is shared
-    const QImage picture = containerSnapshot();
-    if (picture.isNull()) return;
-    kit::ViewController* share = kit::screens::shareScreen(picture);
-    present(share, true, [] {});
+void EditViewController::saveBtn() {
+    if (sharing_) return;  // one share screen per Save
+    sharing_ = true;
+    renderQueue_->whenIdle([this] {
+        sharing_ = false;
+        const QImage picture = pictureSnapshot();
+        if (picture.isNull()) return;
+        present(context_.makeShareScreen(picture), true, [] {});
+    });
 }
+
+void EditViewController::presentOver(kit::ViewController* screen) { present(screen, true, {}); }
 
 // ---------------------------------------------------------------------------
 // Panels
 
-void EditViewController::animate(double seconds, const std::function<void(EditViewController*)>& body) {
+void EditViewController::animate(double seconds, const std::function<void()>& body) {
     const double saved = animationSeconds_;
     animationSeconds_ = seconds;
-    body(this);
+    body();
     animationSeconds_ = saved;
 }
 
-void EditViewController::animateForHalfSecond(const std::function<void(EditViewController*)>& body) {
-    animate(0.5, body);
-}
-
-void EditViewController::setPanel(kit::Panel* panel, double constant) {
-    panel->setBottomConstant(constant, animationSeconds_);
-}
+double EditViewController::toolStripBottomConstant() const { return toolStripPanel_->bottomConstant(); }
 
 void EditViewController::registerPanel(kit::Panel* panel, double hiddenConstant, double parkedConstant) {
     panels_.push_back({panel, hiddenConstant, parkedConstant});
 }
 
 void EditViewController::placePanels(kit::Panel* open, double toolStrip, bool parked, bool pictureBehind) {
-    setPanel(btnView_, toolStrip);
+    toolStripPanel_->setBottomConstant(toolStrip, animationSeconds_);
     for (const RegisteredPanel& p : panels_)
-        setPanel(p.panel, p.panel == open ? 0 : parked ? p.parkedConstant : p.hiddenConstant);
+        p.panel->setBottomConstant(p.panel == open ? 0 : parked ? p.parkedConstant : p.hiddenConstant,
+                                   animationSeconds_);
     if (open) open->raise();
-    if (pictureBehind) containerView_->lower();
+    if (pictureBehind) pictureArea_->lower();
 }
 
 void EditViewController::showToolPanel(kit::Panel* panel, PanelLayout layout) {
@@ -341,7 +378,7 @@ void EditViewController::installShortcuts() {
 
 void EditViewController::didSelectItem(kit::Strip* strip, kit::StripIndex index) {
     if (refused_) return;
-    if (strip == btnCollection_) {
+    if (strip == toolStrip_) {
         selectEditTool(index.item);
         return;
     }
@@ -359,7 +396,9 @@ void EditViewController::selectEditTool(int index) {
     if (refused_) return;
     EditorTool* t = toolAt(index);
     if (!t) return;
-    // Opening a tool replaces the preview: work under way for it is stale.
+    // Opening a tool replaces the preview: work under way for it (and a
+    // Done waiting for it) is stale.
+    for (EditorTool* each : tools_) each->abandonFinish();
     renderQueue_->cancel();
     for (EditorTool* each : tools_) each->dropPendingWork();
     if (!t->open()) return;

@@ -1,9 +1,9 @@
 // The filter-group tool: its panel, its tile and category strips, the
 // previews of catalogue entries and their commit.
 #include "editor/FilterGroupTool.h"
-#include "editor/EditViewController.h"
+#include "editor/ToolHost.h"
 #include "editor/EditorTheme.h"
-#include "editor/PanelParts.h"
+#include "editor/ToolPanelParts.h"
 #include "imaging/EditorTables.h"
 #include "kit/AssetCatalog.h"
 #include "kit/ImageView.h"
@@ -100,8 +100,8 @@ private:
     const FilterGroupTool* tool_;
 };
 
-FilterGroupTool::FilterGroupTool(EditViewController* editor)
-    : EditorTool(editor), filters_(imaging::makeFilterList()), thumbnailFilters_(imaging::makeFilterList()) {}
+FilterGroupTool::FilterGroupTool(ToolHost* host)
+    : EditorTool(host), filters_(imaging::makeFilterList()), thumbnailFilters_(imaging::makeFilterList()) {}
 
 FilterGroupTool::~FilterGroupTool() {
     if (tileStrip_) tileStrip_->setSource(nullptr);
@@ -109,7 +109,7 @@ FilterGroupTool::~FilterGroupTool() {
 }
 
 void FilterGroupTool::build() {
-    const FullPanel p = makeSlidingPanel(editor_, "filterView", tr("Filters"), "filter", 236, -1000);
+    const FullPanel p = makeSlidingPanel(host_->screen(), "filterView", tr("Filters"), "filter", 236, -1000);
     panel_ = p.panel;
     connect(p.cancel, &QToolButton::clicked, this, [this] { cancel(); });
     connect(p.done, &QToolButton::clicked, this, [this] { done(); });
@@ -125,14 +125,14 @@ void FilterGroupTool::build() {
     categoryStrip_->setItemSpacing(8);
     connect(tileStrip_, &kit::Strip::scrolled, this, [this] { syncFilterCategoryBar(); });
     // Out of sight while closed, a little nearer while the tool strip stands alone.
-    editor_->registerPanel(panel_, -1000, -300);
+    host_->registerPanel(panel_, -1000, -300);
 }
 
 bool FilterGroupTool::open() {
-    editor_->putAwayFloatingControls();
+    host_->putAwayFloatingControls();
     // The panel covers the tool strip; the picture goes behind it.
-    editor_->animateForHalfSecond([this](EditViewController* vc) {
-        vc->showToolPanel(panel_, {.toolStrip = -300, .pictureBehind = true});
+    host_->animateForHalfSecond([this] {
+        host_->showToolPanel(panel_, {.toolStrip = -300, .pictureBehind = true});
     });
     return true;
 }
@@ -147,10 +147,10 @@ void FilterGroupTool::selectItem(kit::Strip* strip, kit::StripIndex index) {
 }
 
 void FilterGroupTool::applyFilterTile(int section, int item) {
-    kit::RenderQueue* queue = editor_->renderQueue();
-    editor_->showBusyIndicator();
+    kit::RenderQueue* queue = host_->renderQueue();
+    host_->showBusyIndicator();
     // A tap that starts nothing puts the indicator away again.
-    const auto stop = [this] { editor_->updateBusyIndicator(); };
+    const auto stop = [this] { host_->updateBusyIndicator(); };
     sectionIndex_ = section;
     if (section < 0 || section >= imaging::kFilterSectionCount || item < 0 || item >= filterTileCount(section)) {
         stop();
@@ -172,7 +172,7 @@ void FilterGroupTool::applyFilterTile(int section, int item) {
     // never stack on one another. The entry is only processed by this
     // queue's jobs, one at a time.
     const QImage sample = imaging::filterSampleImage();
-    EditViewController* e = editor_;
+    ToolHost* e = host_;
     queue->submit<QImage>(
         [filter, sample] {
             filter->resetSliders();
@@ -180,7 +180,6 @@ void FilterGroupTool::applyFilterTile(int section, int item) {
         },
         [this, e](QImage preview) {
             updateImage_ = preview;
-            e->backUpimageView()->setImage(preview);
             e->frontImageView()->setImage(preview);
         });
 }
@@ -202,24 +201,25 @@ void FilterGroupTool::syncFilterCategoryBar() {
 }
 
 void FilterGroupTool::done() {
-    editor_->renderQueue()->waitUntilIdle();  // the newest tap is what is kept
-    editor_->commitContainerView(editor_->ContainerView(), [](EditViewController* vc) { vc->hideToolPanels(); });
+    // The newest tap is what is kept: commit once its preview has landed.
+    finishWhenIdle(host_->renderQueue(),
+                   [this] { host_->commitView(host_->pictureArea(), [this] { host_->hideToolPanels(); }); });
 }
 
 void FilterGroupTool::cancel() {
-    editor_->renderQueue()->cancel();
-    editor_->frontImageView()->setImage(editor_->backUpImage());
-    editor_->backUpimageView()->setImage(editor_->backUpImage());
+    abandonFinish();
+    host_->renderQueue()->cancel();
+    host_->frontImageView()->setImage(host_->committedImage());
     // The same tile applies again after a cancel.
     selectedFilter_.reset();
     tileStrip_->viewport()->update();
-    editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+    host_->animateForHalfSecond([this] { host_->hideToolPanels(); });
 }
 
 void FilterGroupTool::restartPreviews() {
-    imaging::setFilterSampleImage(editor_->backUpImage());
+    imaging::setFilterSampleImage(host_->committedImage());
     imaging::setFilterThumbnailSource(kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel3")));
-    editor_->frontImageView()->setImage(imaging::filterSampleImage());
+    host_->frontImageView()->setImage(imaging::filterSampleImage());
     filters_ = imaging::makeFilterList();
     thumbnailFilters_ = imaging::makeFilterList();
     ++catalogueGeneration_;

@@ -1,9 +1,10 @@
 // The GIF tool: its panel, its strip of GIFs, the player over the photo,
 // and its commit.
 #include "editor/GifTool.h"
-#include "editor/EditViewController.h"
+#include "editor/ToolHost.h"
+#include "editor/EditorGeometry.h"
 #include "editor/EditorTheme.h"
-#include "editor/PanelParts.h"
+#include "editor/ToolPanelParts.h"
 #include "imaging/EditorTables.h"
 #include "kit/Alert.h"
 #include "kit/AnimatedImageView.h"
@@ -13,6 +14,7 @@
 #include "media/AnimatedImage.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -84,17 +86,18 @@ public:
 
 }  // namespace
 
-GifTool::GifTool(EditViewController* editor) : EditorTool(editor) {}
+GifTool::GifTool(ToolHost* host) : EditorTool(host) {}
 
 GifTool::~GifTool() {
     if (gifStrip_) gifStrip_->setSource(nullptr);
 }
 
 void GifTool::build() {
-    const FullPanel f = makeFullPanel(editor_, "gifPanel", tr("Gif"));
+    const FullPanel f = makeFullPanel(host_->screen(), "gifPanel", tr("Gif"));
     panel_ = f.panel;
     connect(f.cancel, &QToolButton::clicked, this, [this] { cancel(); });
     connect(f.done, &QToolButton::clicked, this, [this] { done(); });
+    doneButton_ = f.done;
     gifStrip_ = makeStrip(panel_, "gifStrip", 108);
     f.column->addWidget(gifStrip_);
     containerView_ = new QWidget(panel_);
@@ -106,29 +109,38 @@ void GifTool::build() {
     overlayView_->setContentMode(kit::ContentMode::ScaleToFill);
     source_ = std::make_unique<GifStripSource>();
     gifStrip_->setSource(source_.get());
-    editor_->registerPanel(panel_, -1000);
+    host_->registerPanel(panel_, -1000);
 }
 
 bool GifTool::open() {
-    editor_->putAwayFloatingControls();
-    const QRect bounds(QPoint(0, 0), editor_->ContainerView()->size());
-    containerView_->setGeometry(bounds);
-    containerView_->move(panel_->width() / 2 - bounds.width() / 2, panel_->height() / 2 - bounds.height() / 2);
+    host_->putAwayFloatingControls();
+    // The picture at its size in the editor, centred on the panel; shrunk
+    // to fit between the header and the GIF strip when it would reach them.
+    if (panel_->layout()) panel_->layout()->activate();
+    const QSizeF picture(host_->pictureArea()->size());
+    const double top = doneButton_->geometry().bottom() + 8;
+    const QRectF band(0, top, panel_->width(), std::max(1.0, gifStrip_->geometry().top() - 8 - top));
+    QRectF placed(QPointF(panel_->width() / 2.0 - picture.width() / 2, panel_->height() / 2.0 - picture.height() / 2),
+                  picture);
+    if (!band.contains(placed)) placed = containerFitRect(picture, band.size()).translated(band.topLeft());
+    const QRect frame = placed.toRect();
+    const QRect bounds(QPoint(0, 0), frame.size());
+    containerView_->setGeometry(frame);
     photoView_->setGeometry(bounds);
     overlayView_->setGeometry(bounds);
     photoView_->setContentMode(kit::ContentMode::ScaleAspectFit);
-    photoView_->setImage(editor_->frontImageView()->image());
-    editor_->animateForHalfSecond([this](EditViewController* vc) { vc->showToolPanel(panel_, {}); });
+    photoView_->setImage(host_->frontImageView()->image());
+    host_->animateForHalfSecond([this] { host_->showToolPanel(panel_, {}); });
     containerView_->lower();
     return true;
 }
 
 void GifTool::done() {
-    editor_->commitContainerView(containerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
+    host_->commitView(containerView_, [this] { host_->hideToolPanels(); });
 }
 
 void GifTool::cancel() {
-    editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+    host_->animateForHalfSecond([this] { host_->hideToolPanels(); });
 }
 
 bool GifTool::isOpen() const { return panel_->bottomConstant() == 0; }
@@ -147,7 +159,7 @@ void GifTool::showGif(int index) {
     auto* gifPlayer = static_cast<GifOverlayPlayer*>(player());
     if (!gifPlayer) gifPlayer = new GifOverlayPlayer(overlayView_, panel_);
     if (!animation || animation->isEmpty()) {
-        kit::showAlert(editor_, tr("Alert"), tr("This GIF cannot be played."));
+        kit::showAlert(host_->screen(), tr("Alert"), tr("This GIF cannot be played."));
         return;
     }
     overlayView_->setImage(QImage());

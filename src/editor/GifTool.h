@@ -16,7 +16,8 @@ namespace glint::editor {
 class GifTool : public EditorTool {
     Q_OBJECT
 public:
-    explicit GifTool(EditViewController* editor);
+    explicit GifTool(ToolHost* host);
+    ToolStripItem stripItem() const override { return {tr("Gif"), QStringLiteral("effects")}; }
     ~GifTool() override;
 
     void build() override;
@@ -41,6 +42,7 @@ public:
 private:
     kit::Panel* panel_ = nullptr;
     kit::Strip* gifStrip_ = nullptr;
+    QWidget* doneButton_ = nullptr;
     QWidget* containerView_ = nullptr;
     kit::ImageView* photoView_ = nullptr;
     kit::ImageView* overlayView_ = nullptr;

@@ -13,11 +13,12 @@
 #include "kit/ImageView.h"
 #include "kit/MainWindow.h"
 #include "kit/SceneRegistry.h"
-#include "kit/Screens.h"
+#include "kit/AppContext.h"
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
 
 #include <QPainter>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace glint;
@@ -95,6 +96,8 @@ void keepLookup(EditViewController* e, int section, int item) {
     e->selectEditTool<ColorLookupTool>();
     e->tool<ColorLookupTool>()->applyLookup(section, item);
     e->tool<ColorLookupTool>()->done();
+    // Done finishes once the grade has landed.
+    QTRY_VERIFY_WITH_TIMEOUT(!e->tool<ColorLookupTool>()->isOpen(), 10000);
 }
 
 }  // namespace
@@ -187,14 +190,14 @@ private slots:
         }
         test::EditorHost host(photo);
         auto* e = host.editor;
-        const QImage working = e->backUpImage();
+        const QImage working = e->committedImage();
         QVERIFY(working.width() < photo.width());
         e->undoBtn();
-        QCOMPARE(e->backUpImage().size(), working.size());
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->committedImage().size(), working.size());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
         const QImage photoAtWorkingSize =
             photo.scaled(working.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QVERIFY(test::maxChannelDifference(e->backUpImage().convertToFormat(photoAtWorkingSize.format()),
+        QVERIFY(test::maxChannelDifference(e->committedImage().convertToFormat(photoAtWorkingSize.format()),
                                            photoAtWorkingSize) <= 4);
         QVERIFY(e->document()->undoImages().isEmpty());
         e->redoBtn();
@@ -205,19 +208,51 @@ private slots:
     void keptLookupHasItsOwnEntry() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        const QImage first = e->backUpImage();
+        const QImage first = e->committedImage();
         keepLookup(e, 1, 0);
-        const QImage graded = e->backUpImage();
+        const QImage graded = e->committedImage();
         QVERIFY(graded.cacheKey() != first.cacheKey());
         QCOMPARE(e->document()->undoImages().size(), 2);
         QCOMPARE(e->document()->undoImages().last().cacheKey(), graded.cacheKey());
         QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), -900.0);
         // Undo returns to the picture before the grade; redo brings it back.
         e->undoBtn();
-        QCOMPARE(e->backUpImage().cacheKey(), first.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), first.cacheKey());
         e->redoBtn();
-        QCOMPARE(e->backUpImage().cacheKey(), graded.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), graded.cacheKey());
         QCOMPARE(e->frontImageView()->image().cacheKey(), graded.cacheKey());
+    }
+
+    // The lookup panel's Done, clicked, keeps a grade as an entry of its own;
+    // with no grade chosen (or "none" last) it records nothing, so the next
+    // undo steps over real work.
+    void lookupDoneRecordsOnlyAGrade_data() {
+        QTest::addColumn<QList<int>>("taps");  // section, item pairs
+        QTest::addColumn<int>("steps");
+        QTest::newRow("nothing chosen") << QList<int>{} << 1;
+        QTest::newRow("none chosen") << QList<int>{0, 0} << 1;
+        QTest::newRow("graded, then none") << QList<int>{1, 2, 0, 0} << 1;
+        QTest::newRow("graded") << QList<int>{1, 2} << 2;
+    }
+    void lookupDoneRecordsOnlyAGrade() {
+        QFETCH(QList<int>, taps);
+        QFETCH(int, steps);
+        test::EditorHost host(test::naturalImage(600, 800));
+        QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+        auto* e = host.editor;
+        auto* lookup = e->tool<ColorLookupTool>();
+        const qint64 committed = e->committedImage().cacheKey();
+        e->selectEditTool<ColorLookupTool>();
+        for (int i = 0; i + 1 < taps.size(); i += 2) {
+            lookup->applyLookup(taps[i], taps[i + 1]);
+            test::waitForPreviews(e);
+        }
+        auto* done = lookup->panel()->findChild<QToolButton*>("colorFilterDone");
+        QVERIFY(done && done->isVisible());
+        QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+        QTRY_VERIFY(!lookup->isOpen());
+        QCOMPARE(int(e->document()->undoImages().size()), steps);
+        QCOMPARE(e->committedImage().cacheKey() == committed, steps == 1);
     }
 
     void commitAfterUndoClearsRedoOnScreen() {
@@ -228,10 +263,10 @@ private slots:
         e->undoBtn();
         QCOMPARE(e->document()->redoImages().size(), 1);
         keepLookup(e, 3, 1);
-        const QImage latest = e->backUpImage();
+        const QImage latest = e->committedImage();
         QVERIFY(e->document()->redoImages().isEmpty());
         e->redoBtn();  // nothing to redo: the discarded grade does not come back
-        QCOMPARE(e->backUpImage().cacheKey(), latest.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), latest.cacheKey());
         QCOMPARE(e->document()->undoImages().size(), 3);
     }
 
@@ -244,12 +279,12 @@ private slots:
         QVERIFY(tool->selectedFilter());
         const auto oldCatalogue = tool->filters().front();
         e->undoBtn();
-        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->committedImage().cacheKey());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
         QVERIFY(!tool->selectedFilter());
         QVERIFY(tool->filters().front() != oldCatalogue);
         e->redoBtn();
-        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->committedImage().cacheKey());
     }
 
     void undoWhileAPreviewToolIsOpenCancelsItFirst_data() {
@@ -266,7 +301,7 @@ private slots:
         auto* f = e->tool<FaceTool>();
         f->setFaceDetector(std::make_unique<OneFace>());
         keepLookup(e, 1, 0);
-        const QImage committed = e->backUpImage();
+        const QImage committed = e->committedImage();
         e->selectEditTool(e->toolIndex(*tool));
         test::waitForPreviews(e);
         if (tool == &ColorLookupTool::staticMetaObject) e->tool<ColorLookupTool>()->applyLookup(2, 0);
@@ -282,28 +317,28 @@ private slots:
         QCOMPARE(e->tool<BrushTool>()->panel()->bottomConstant(), -1000.0);
         QVERIFY(!e->tool<BrushTool>()->isActive());
         QVERIFY(e->tool<BrushTool>()->strokes()->undoImages().isEmpty());
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
-        QVERIFY(e->btnView()->isVisibleTo(e));
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
+        QVERIFY(e->toolStripPanel()->isVisibleTo(e));
         // The undo itself stepped back over the last commit.
         QCOMPARE(e->document()->undoImages().size(), 1);
-        QCOMPARE(e->document()->redoImages().last().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->document()->redoImages().last().cacheKey(), e->committedImage().cacheKey());
         e->redoBtn();
-        QCOMPARE(e->backUpImage().cacheKey(), committed.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), committed.cacheKey());
     }
 
     void saveHandsTheShownPictureToTheShareScreen() {
-        kit::screens::registerShareScreen([](const QImage& image) {
+        test::EditorHost host(test::naturalImage(600, 800));
+        host.context.screens().shareScreen = [](const QImage& image) {
             auto* share = new StubShare;
             share->shareImage = image;
             return share;
-        });
-        test::EditorHost host(test::naturalImage(600, 800));
+        };
         auto* e = host.editor;
         // An uncommitted preview is what the user sees, so it is what is shared.
         e->selectEditTool<ColorLookupTool>();
         e->tool<ColorLookupTool>()->applyLookup(1, 2);
         test::waitForPreviews(e);
-        const QImage expected = e->containerSnapshot();
+        const QImage expected = e->pictureSnapshot();
         e->saveBtn();
         auto* share = qobject_cast<StubShare*>(host.window->navigator()->top());
         QVERIFY(share);
@@ -312,16 +347,16 @@ private slots:
         QCOMPARE(test::maxChannelDifference(share->shareImage, expected), 0);
         // The editor keeps its state beneath the share screen.
         QCOMPARE(e->document()->undoImages().size(), 1);
-        kit::screens::clearRegistrations();
     }
 
     void cancelEmptiesEverythingAndLeaves() {
         test::fillCategoryTables();
+        kit::AppContext context;
         kit::MainWindow window;
         auto* root = new kit::ViewController;
         window.navigator()->setRoot(root, false);
         window.show();
-        auto* e = new EditViewController;
+        auto* e = new EditViewController(context);
         e->setReceivedImage(test::naturalImage(600, 800));
         root->present(e, true);
         keepLookup(e, 1, 0);

@@ -1,6 +1,10 @@
 // Editor set-up: the working image, the picture area's fit, aspect fitting,
 // lookup captions, and photos the editor must refuse or shrink.
 #include "editor/EditViewController.h"
+#include "editor/FloatSlider.h"
+#include "kit/Panel.h"
+#include "editor/AdjustTool.h"
+#include "kit/AppContext.h"
 #include "editor/FilterGroupTool.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorScenes.h"
@@ -95,22 +99,21 @@ private slots:
         test::EditorHost host(photo);
         auto* e = host.editor;
         QVERIFY(!e->refusedImage());
-        const QSizeF pts = kit::pointSize(e->backUpImage());
+        const QSizeF pts = kit::pointSize(e->committedImage());
         QVERIFY(std::abs(pts.width() - 693.333) < 0.5 && std::abs(pts.height() - 520) < 0.5);
         QCOMPARE(e->document()->undoImages().size(), 1);
-        QCOMPARE(e->document()->undoImages().first().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->document()->undoImages().first().cacheKey(), e->committedImage().cacheKey());
         QCOMPARE(e->document()->allImages().size(), 1);
         QVERIFY(e->document()->redoImages().isEmpty());
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
-        QCOMPARE(e->backUpimageView()->image().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
         // The appearance pointed the filter previews at the working image.
-        QCOMPARE(glint::imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(glint::imaging::filterSampleImage().cacheKey(), e->committedImage().cacheKey());
         QCOMPARE(kit::pointSize(glint::imaging::filterThumbnailSource()), QSizeF(600, 800));
         QCOMPARE(e->tool<FilterGroupTool>()->filters().size(), size_t(91));
         QVERIFY(!e->tool<FilterGroupTool>()->selectedFilter());
         // The picture area fits the working image on the next pass.
         test::settle();
-        const QRect fit = e->ContainerView()->geometry();
+        const QRect fit = e->pictureArea()->geometry();
         QVERIFY2(fit.x() == 0 && fit.width() == 390 && std::abs(fit.y() - 276) <= 1 && std::abs(fit.height() - 292) <= 1,
                  qPrintable(QString("%1 %2 %3 %4").arg(fit.x()).arg(fit.y()).arg(fit.width()).arg(fit.height())));
         // The busy indicator exists once set-up is over, and is not showing.
@@ -123,7 +126,7 @@ private slots:
         test::EditorHost host{QImage()};
         auto* e = host.editor;
         QVERIFY(e->refusedImage());
-        QVERIFY(e->backUpImage().isNull());
+        QVERIFY(e->committedImage().isNull());
         QVERIFY(e->document()->undoImages().isEmpty());
         test::settle();
         QCOMPARE(kit::Alert::visibleAlerts().size(), 1);
@@ -135,9 +138,55 @@ private slots:
         test::settle();
 
         // A zero-size image is not taken either.
-        EditViewController direct;
+        kit::AppContext context;
+        EditViewController direct(context);
         direct.setReceivedImage(QImage(0, 10, QImage::Format_ARGB32_Premultiplied));
         QVERIFY(direct.receivedImage().isNull());
+    }
+
+    // In a wide window the strips sit centred at their content's width, the
+    // slider is capped, and the picture stays clear of the open panel; a
+    // phone-sized window keeps its full-width strips.
+    void wideWindowCentresStripsAndKeepsThePictureClear_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("390x844") << QSize(390, 844) << false;
+        QTest::newRow("1280x1000") << QSize(1280, 1000) << true;
+    }
+    void wideWindowCentresStripsAndKeepsThePictureClear() {
+        QFETCH(QSize, window);
+        QFETCH(bool, wide);
+        test::EditorHost host(test::naturalImage(600, 800));
+        host.window->resize(window);
+        QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+        QTRY_COMPARE(host.editor->size(), window);
+        test::settle();
+        auto* e = host.editor;
+        const auto centreX = [e](QWidget* w) { return w->mapTo(e, w->rect().center()).x() + 0.5; };
+        kit::Strip* tools = e->toolStrip();
+        if (wide) {
+            QVERIFY(tools->width() < window.width());
+            QVERIFY(qAbs(centreX(tools) - window.width() / 2.0) <= 1);
+        } else {
+            QCOMPARE(tools->width(), window.width());
+        }
+        auto* adjust = e->tool<AdjustTool>();
+        e->selectEditTool<AdjustTool>();
+        adjust->selectAdjustment(AdjustBrightness);
+        test::settle();
+        QTRY_VERIFY(!adjust->panel()->isSliding());
+        test::settle();
+        QWidget* slider = adjust->slider();
+        QVERIFY(slider->width() <= 480);
+        QVERIFY(slider->width() >= std::min(480, window.width() - 48) - 1);
+        QVERIFY(qAbs(centreX(slider) - window.width() / 2.0) <= 1);
+        QVERIFY(qAbs(centreX(adjust->strip()) - window.width() / 2.0) <= 1);
+        const QRect picture = e->pictureArea()->geometry();
+        const int panelTop = adjust->panel()->geometry().top();
+        if (wide) QTRY_VERIFY2(e->pictureArea()->geometry().bottom() < panelTop,
+                               qPrintable(QStringLiteral("picture ends at %1, panel starts at %2")
+                                              .arg(e->pictureArea()->geometry().bottom()).arg(panelTop)));
+        else QCOMPARE(picture.bottom() >= panelTop, true);  // the phone layout: the panel lies over it
     }
 
     void hugePanoramaStaysInBudget() {
@@ -145,18 +194,18 @@ private slots:
         test::EditorHost host(panorama);
         auto* e = host.editor;
         QVERIFY(!e->refusedImage());
-        QVERIFY(e->backUpImage().width() <= kWorkingImageMaxPixels);
-        QVERIFY(e->backUpImage().height() <= kWorkingImageMaxPixels);
+        QVERIFY(e->committedImage().width() <= kWorkingImageMaxPixels);
+        QVERIFY(e->committedImage().height() <= kWorkingImageMaxPixels);
         // Aspect ratio kept.
-        QVERIFY(std::abs(double(e->backUpImage().width()) / e->backUpImage().height() - 40.0) < 0.5);
+        QVERIFY(std::abs(double(e->committedImage().width()) / e->committedImage().height() - 40.0) < 0.5);
         // An undo past the first entry shows the photo at the working size.
-        const QImage working = e->backUpImage();
+        const QImage working = e->committedImage();
         e->undoBtn();
         const QImage shown = e->frontImageView()->image();
         QVERIFY(shown.width() <= kWorkingImageMaxPixels);
         QCOMPARE(shown.size(), working.size());
         QCOMPARE(kit::pointSize(shown), kit::pointSize(working));
-        QCOMPARE(e->backUpImage().cacheKey(), shown.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), shown.cacheKey());
     }
 };
 

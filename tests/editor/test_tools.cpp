@@ -1,11 +1,12 @@
 // The filter-group and colour-lookup tools.
+#include "editor/AdjustTool.h"
+#include "editor/BorderTool.h"
 #include "editor/ColorLookupTool.h"
 #include "editor/EditViewController.h"
 #include "editor/FilterGroupTool.h"
 #include "imaging/Categories.h"
 #include "imaging/FilterCatalog.h"
 #include "imaging/LookupFilter.h"
-#include "imaging/ModuleState.h"
 #include "kit/AppContext.h"
 #include "kit/ImageView.h"
 #include "kit/RenderQueue.h"
@@ -26,7 +27,7 @@ private slots:
         auto* e = host.editor;
         auto* tool = e->tool<FilterGroupTool>();
         const QImage sample = imaging::filterSampleImage();
-        QCOMPARE(sample.cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(sample.cacheKey(), e->committedImage().cacheKey());
         e->selectEditTool<FilterGroupTool>();
         tool->applyFilterTile(1, 3);  // FilterGroup7
         test::waitForPreviews(e);
@@ -39,7 +40,6 @@ private slots:
         QCOMPARE(test::maxChannelDifference(tool->updateImage(), fromSample), 0);
         QVERIFY(test::maxChannelDifference(tool->updateImage(), entry->process(first)) > 0);
         QCOMPARE(e->frontImageView()->image().cacheKey(), tool->updateImage().cacheKey());
-        QCOMPARE(e->backUpimageView()->image().cacheKey(), tool->updateImage().cacheKey());
         // Nothing is committed by a tap.
         QCOMPARE(e->document()->undoImages().size(), 1);
         QVERIFY(e->busyIndicator() && !e->busyIndicator()->isVisible());
@@ -71,16 +71,16 @@ private slots:
         tool->cancel();
         // The tap's render, still under way, never lands after the cancel.
         test::waitForPreviews(e);
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
         QVERIFY(!tool->selectedFilter());
         QCOMPARE(tool->panel()->bottomConstant(), -1000.0);
-        QCOMPARE(e->btnviewBottomConst(), 0.0);
+        QCOMPARE(e->toolStripBottomConstant(), 0.0);
         // The same tile works again right away.
         e->selectEditTool<FilterGroupTool>();
         tool->applyFilterTile(4, 1);
         test::waitForPreviews(e);
         QVERIFY(tool->selectedFilter());
-        QVERIFY(e->frontImageView()->image().cacheKey() != e->backUpImage().cacheKey());
+        QVERIFY(e->frontImageView()->image().cacheKey() != e->committedImage().cacheKey());
     }
 
     void doneCommitsThePreview() {
@@ -90,28 +90,106 @@ private slots:
         e->selectEditTool<FilterGroupTool>();
         tool->applyFilterTile(0, 2);
         test::waitForPreviews(e);
-        const QImage preview = e->containerSnapshot();
+        const QImage preview = e->pictureSnapshot();
         tool->done();
         QCOMPARE(e->document()->undoImages().size(), 2);
-        QCOMPARE(e->document()->undoImages().last().cacheKey(), e->backUpImage().cacheKey());
-        QCOMPARE(test::maxChannelDifference(e->backUpImage(), preview), 0);
-        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->document()->undoImages().last().cacheKey(), e->committedImage().cacheKey());
+        QCOMPARE(test::maxChannelDifference(e->committedImage(), preview), 0);
+        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->committedImage().cacheKey());
         QVERIFY(!tool->selectedFilter());
         QCOMPARE(tool->panel()->bottomConstant(), -1000.0);
         // Done right after a tap waits for its render and keeps it.
         e->selectEditTool<FilterGroupTool>();
         tool->applyFilterTile(1, 3);
         tool->done();
-        QCOMPARE(e->document()->undoImages().size(), 3);
-        QVERIFY(test::maxChannelDifference(e->backUpImage(), preview) > 0);
+        QTRY_COMPARE(e->document()->undoImages().size(), 3);
+        QVERIFY(test::maxChannelDifference(e->committedImage(), preview) > 0);
         QVERIFY(e->renderQueue()->isIdle());
+    }
+
+    // Done and Save never spin a nested event loop: they return at once and
+    // finish once the newest preview has landed; a Cancel, an undo or
+    // another tool in between drops the waiting Done.
+    void doneFinishesOnceThePreviewLands_data() {
+        QTest::addColumn<const QMetaObject*>("tool");
+        QTest::addColumn<QString>("between");
+        for (const QMetaObject* t : {&FilterGroupTool::staticMetaObject, &ColorLookupTool::staticMetaObject,
+                                     &AdjustTool::staticMetaObject}) {
+            for (const char* between : {"nothing", "cancel", "undo", "another tool"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(t->className()).arg(between)))
+                    << t << QString(between);
+        }
+    }
+    void doneFinishesOnceThePreviewLands() {
+        QFETCH(const QMetaObject*, tool);
+        QFETCH(QString, between);
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        EditorTool* t = e->toolAt(e->toolIndex(*tool));
+        e->selectEditTool(e->toolIndex(*tool));
+        test::waitForPreviews(e);
+        const QImage original = e->committedImage();
+        if (auto* f = qobject_cast<FilterGroupTool*>(t)) f->applyFilterTile(1, 3);
+        if (auto* l = qobject_cast<ColorLookupTool*>(t)) l->applyLookup(1, 2);
+        if (auto* a = qobject_cast<AdjustTool*>(t)) {
+            a->selectAdjustment(AdjustBrightness);
+            a->sliderMoved(0.6);
+        }
+        const int steps = int(e->document()->undoImages().size());
+        t->done();
+        // No events ran yet: the preview is still on its way and nothing is kept.
+        QCOMPARE(int(e->document()->undoImages().size()), steps);
+        QVERIFY(t->isOpen());
+        if (between == "cancel") t->cancel();
+        if (between == "undo") e->undoBtn();
+        if (between == "another tool") e->selectEditTool<BorderTool>();
+        if (between == "nothing") {
+            QTRY_COMPARE(int(e->document()->undoImages().size()), steps + 1);
+            QVERIFY(!t->isOpen());
+            QVERIFY(test::maxChannelDifference(e->committedImage(), original) > 0);
+        } else {
+            test::waitForPreviews(e);
+            QTest::qWait(300);
+            if (between == "undo") {
+                // Only the undo's own step back: the waiting Done kept nothing.
+                QCOMPARE(int(e->document()->undoImages().size()), steps - 1);
+                QCOMPARE(int(e->document()->redoImages().size()), 1);
+                QCOMPARE(e->document()->redoImages().first().cacheKey(), original.cacheKey());
+            } else {
+                QCOMPARE(int(e->document()->undoImages().size()), steps);
+                QCOMPARE(e->committedImage().cacheKey(), original.cacheKey());
+            }
+        }
+    }
+
+    void saveSharesTheNewestPreviewOnceItLands() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        QImage shared;
+        int shares = 0;
+        host.context.screens().shareScreen = [&](const QImage& image) {
+            shared = image;
+            ++shares;
+            return new kit::ViewController;
+        };
+        e->selectEditTool<ColorLookupTool>();
+        e->tool<ColorLookupTool>()->applyLookup(1, 2);
+        e->saveBtn();
+        e->saveBtn();  // a second click while the first waits adds nothing
+        QCOMPARE(shares, 0);
+        QTRY_COMPARE(shares, 1);
+        const QImage graded = imaging::applyLookupFilter(e->tool<ColorLookupTool>()->snapshot(),
+                                                         imaging::filterCategories()[1].items[2], 1.0f);
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), graded), 0);
+        QCOMPARE(shared.size(), e->pictureSnapshot().size());
+        QCOMPARE(test::maxChannelDifference(shared, e->pictureSnapshot()), 0);
+        QTest::qWait(100);
+        QCOMPARE(shares, 1);
     }
 
     void lookupsDoNotStack() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        kit::ChosenLookup chosen;
-        e->setProperty("chosenLookup", QVariant::fromValue<QObject*>(&chosen));
         const auto cats = imaging::filterCategories();
         e->selectEditTool<ColorLookupTool>();
         const QImage snapshot = e->tool<ColorLookupTool>()->snapshot();
@@ -120,15 +198,14 @@ private slots:
         e->tool<ColorLookupTool>()->applyLookup(3, 1);
         test::waitForPreviews(e);
         const QString second = cats[3].items[1];
-        QCOMPARE(chosen.name(), second);
+        QCOMPARE(host.context.lookup().name(), second);
         const QImage expected = imaging::applyLookupFilter(snapshot, second, 1.0f);
         QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), expected), 0);
-        QCOMPARE(test::maxChannelDifference(e->backUpimageView()->image(), expected), 0);
         // "none" restores the snapshot at once and keeps the lookup name.
         e->tool<ColorLookupTool>()->applyLookup(0, 0);
         QCOMPARE(e->frontImageView()->image().cacheKey(), snapshot.cacheKey());
         QVERIFY(!e->frontImageView()->isTransitioning());
-        QCOMPARE(chosen.name(), second);
+        QCOMPARE(host.context.lookup().name(), second);
     }
 
     void lookupCancelRestoresTheSnapshot() {
@@ -150,9 +227,9 @@ private slots:
         e->tool<ColorLookupTool>()->applyLookup(4, 2);
         test::waitForPreviews(e);
         QVERIFY(e->frontImageView()->isTransitioning());
-        const QImage during = e->containerSnapshot();
+        const QImage during = e->pictureSnapshot();
         QTRY_VERIFY_WITH_TIMEOUT(!e->frontImageView()->isTransitioning(), 2000);
-        const QImage after = e->containerSnapshot();
+        const QImage after = e->pictureSnapshot();
         QCOMPARE(test::maxChannelDifference(during, after), 0);
         // And it is the graded picture, not the one before.
         QVERIFY(test::maxChannelDifference(during, e->tool<ColorLookupTool>()->snapshot()) > 0);

@@ -46,7 +46,7 @@ QStringList allImageNames() {
     for (const imaging::Category& c : imaging::makeFilterCategories()) n << c.items;
     n << numbered("filtermodel", 6) << numbered("selection", 6);
     for (const camera::LayoutRow& row : camera::layoutRows()) n << row.icon << row.pickedIcon;
-    n << imaging::editorToolIcons() << imaging::adjustmentIcons() << imaging::adjustmentSelectedIcons();
+    n << imaging::adjustmentIcons() << imaging::adjustmentSelectedIcons();
     n << imaging::brushPatternNames() << imaging::gifEffectThumbnails();
     for (const QStringList& row : imaging::effectThumbnailNames()) n << row;
     for (const QStringList& row : imaging::effectOverlayNames()) n << row;

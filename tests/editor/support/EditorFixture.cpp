@@ -40,11 +40,12 @@ QRgb dominantColor(const QImage& image) {
     return best;
 }
 
-EditorHost::EditorHost(const QImage& received) {
+EditorHost::EditorHost(const QImage& received, kit::AppContext* shared)
+    : context(shared ? *shared : ownContext) {
     fillCategoryTables();
     window = std::make_unique<kit::MainWindow>();
     window->resize(390, 844);
-    editor = new editor::EditViewController;
+    editor = new editor::EditViewController(context);
     editor->setReceivedImage(received);
     window->navigator()->setRoot(editor, false);
     window->show();
@@ -54,8 +55,8 @@ EditorHost::EditorHost(const QImage& received) {
 EditorHost::~EditorHost() = default;
 
 void waitForPreviews(editor::EditViewController* editor) {
-    QVERIFY(editor->renderQueue()->waitUntilIdle(10000));
-    QVERIFY(editor->tool<editor::FaceTool>()->search()->waitUntilIdle(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->renderQueue()->isIdle(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->tool<editor::FaceTool>()->search()->isIdle(), 10000);
 }
 
 }  // namespace glint::test
