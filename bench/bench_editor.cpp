@@ -165,7 +165,9 @@ void BM_EditorTapAtWindow(benchmark::State& state) {
                 return entry->process(sample);
             },
             [&shown](QImage out) { shown = std::move(out); });
-        queue.waitUntilIdle();
+        bool idle = false;
+        queue.whenIdle([&idle] { idle = true; });
+        while (!idle) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         taps.push_back(tap.nsecsElapsed() / 1e6);
     }
     const double n = double(taps.size());
