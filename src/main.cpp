@@ -5,14 +5,35 @@
 #include "editor/EditorScenes.h"
 #include "editor/FaceLandmarksDetector.h"
 #include "text/TextScenes.h"
+#include "kit/AppContext.h"
 #include "kit/MainWindow.h"
 #include "kit/SceneRegistry.h"
+#include "kit/Screens.h"
 #include "kit/ViewController.h"
 #include "BuildConfig.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+// The camera, editor and text screens still register with the older
+// tables; the context reaches them there, and they reach the share screen
+// of this context there.
+void bridgeOlderTables(glint::kit::AppContext& context) {
+    glint::editor::registerScenes();
+    glint::camera::registerScenes();
+    glint::text::registerScenes();
+    glint::kit::ScreenFactories& screens = context.screens();
+    screens.camera = [] { return glint::kit::SceneRegistry::instantiate(QStringLiteral("CameraViewController")); };
+    screens.editor = [](const QImage& image) { return glint::kit::screens::editor(image); };
+    screens.textScreen = [](const QImage& image) { return glint::kit::screens::textScreen(image); };
+    glint::kit::screens::registerShareScreen(
+        [&context](const QImage& image) { return context.makeShareScreen(image); });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -30,16 +51,14 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Glint"));
     QApplication::setApplicationVersion(QStringLiteral(GLINT_VERSION));
 
+    glint::kit::AppContext context;
     glint::app::AppDelegate delegate;
-    glint::app::registerScenes();
-    glint::editor::registerScenes();
+    glint::app::registerScreens(context);
+    bridgeOlderTables(context);
     glint::editor::installFaceLandmarksDetector();
-    glint::camera::registerScenes();
-    glint::text::registerScenes();
 
     glint::kit::MainWindow window;
-    auto* home = glint::kit::SceneRegistry::instantiate(QStringLiteral("ViewController"));
-    window.navigator()->setRoot(home, true);
+    window.navigator()->setRoot(context.makeHome(), true);
     delegate.didFinishLaunching();
     window.show();
     return app.exec();

@@ -3,6 +3,7 @@
 #include "app/MediaCollection.h"
 #include "app/PhotoFile.h"
 #include "kit/Alert.h"
+#include "kit/AppContext.h"
 #include "kit/FilePicker.h"
 #include "kit/PhotoLibrary.h"
 #include "media/CaptureDevices.h"
@@ -12,39 +13,20 @@
 #include <QFileInfo>
 
 namespace glint::app {
-namespace {
-std::function<bool()>& cameraCheck() {
-    static std::function<bool()> check;
-    return check;
-}
-BaseViewController::ImageGeneratorFactory& generatorFactory() {
-    static BaseViewController::ImageGeneratorFactory factory;
-    return factory;
-}
-}  // namespace
-
 const QString BaseViewController::kUnreadablePhotoTitle = QStringLiteral("Could Not Open Photo");
 const QString BaseViewController::kDamagedPhotoTitle = QStringLiteral("Damaged Photo");
 
-BaseViewController::BaseViewController(QWidget* parent) : kit::ViewController(parent) {}
+BaseViewController::BaseViewController(kit::AppContext& context, QWidget* parent)
+    : kit::ViewController(parent), context_(context) {}
 
-void BaseViewController::setCameraAvailability(std::function<bool()> check) {
-    cameraCheck() = std::move(check);
-}
-
-bool BaseViewController::isCameraAvailable() {
-    if (cameraCheck()) return cameraCheck()();
+bool BaseViewController::isCameraAvailable() const {
+    const auto& check = context_.service<PhotoSourceServices>().cameraAvailable;
+    if (check) return check();
     const media::CaptureSource source = media::CaptureSource::fromEnvironment();
     if (source.kind == media::CaptureSource::Kind::TestPattern) return true;
     if (!source.devicePath.isEmpty()) return QFile::exists(source.devicePath);
     return !media::listCaptureDevices().isEmpty();
 }
-
-void BaseViewController::setImageGeneratorFactory(ImageGeneratorFactory factory) {
-    generatorFactory() = std::move(factory);
-}
-
-bool BaseViewController::hasImageGenerator() { return bool(generatorFactory()); }
 
 void BaseViewController::openCameraPicker() {
     if (!isCameraAvailable()) {
@@ -114,7 +96,7 @@ void BaseViewController::presentDocumentPicker(bool multiple) {
 
 void BaseViewController::documentPickerDidPickDocuments(const QStringList& paths) {
     QPointer<BaseViewController> self(this);
-    collectPickedDocuments(paths, this, [self](const QList<MediaItem>& picked) {
+    collectPickedDocuments(paths, context_.service<VideoCopyFolder>().resolved(), this, [self](const QList<MediaItem>& picked) {
         if (!self) return;
         // An image that cannot be decoded is left out, and the user hears
         // why, as from the gallery.
@@ -148,7 +130,7 @@ void BaseViewController::photoPickerDidFinish(const QStringList& paths) {
         return;
     }
     QPointer<BaseViewController> self(this);
-    collectPickedDocuments(paths, this, [self](const QList<MediaItem>& items) {
+    collectPickedDocuments(paths, context_.service<VideoCopyFolder>().resolved(), this, [self](const QList<MediaItem>& items) {
         if (!self) return;
         if (auto* d = self->photoMediaPickerDelegate()) d->didPickPhotos(items);
     }, /*keepUndecodableImages=*/true);
@@ -164,7 +146,7 @@ void BaseViewController::imageGeneratorDidCreateImageAt(QWidget* generator, cons
     }
     const DecodedPhoto photo = decodePhoto(&file, QFileInfo(path).fileName());
     if (photo.image.isNull()) {
-        kit::showAlert(over, QStringLiteral("Error"), QStringLiteral("Failed to convert image data to UIImage."),
+        kit::showAlert(over, QStringLiteral("Error"), QStringLiteral("The generated image could not be read."),
                        {{QStringLiteral("OK"), kit::AlertAction::Style::Default, {}}});
         return;
     }
@@ -179,8 +161,9 @@ void BaseViewController::imageGeneratorDidCancel(QWidget*) {
 }
 
 bool BaseViewController::presentImageGenerator() {
-    if (!generatorFactory()) return false;
-    kit::ViewController* generator = generatorFactory()(this);
+    const ImageGeneratorFactory& factory = context_.service<PhotoSourceServices>().imageGenerator;
+    if (!factory) return false;
+    kit::ViewController* generator = factory(this);
     if (!generator) return false;
     present(generator, true);
     return true;

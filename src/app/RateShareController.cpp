@@ -5,6 +5,7 @@
 #include "app/ViewController.h"
 #include "kit/Reachability.h"
 #include "kit/Alert.h"
+#include "kit/AppContext.h"
 #include "app/MoreAppsIcon.h"
 #include "kit/AssetCatalog.h"
 #include "kit/Contract.h"
@@ -27,25 +28,12 @@
 #include <QStyle>
 #include <QTimer>
 
-#include <atomic>
-
 namespace glint::app {
 
 namespace {
 const QColor kAccent(0x43, 0xd5, 0xb8);
 const QColor kDarkGray(0x55, 0x55, 0x55);
 const char* const kIsRate = "isRate";
-
-std::atomic<bool>& ratedFlag() {
-    // Filled once from the user default on first use.
-    static std::atomic<bool> flag(kit::UserDefaults::boolean(QString::fromLatin1(kIsRate)));
-    return flag;
-}
-
-std::optional<int>& timeoutOverride() {
-    static std::optional<int> t;
-    return t;
-}
 
 // The three answers' faces: 0 frowning, 1 level, 2 smiling.
 QIcon answerFace(int mood, bool filled) {
@@ -109,16 +97,10 @@ QUrl checkedSettingUrl(const char* value, const char* what) {
 }
 }  // namespace
 
-bool hasRatedApp() { return ratedFlag().load(); }
-void setHasRatedApp(bool value) { ratedFlag().store(value); }
-
 QUrl reviewPageUrl() { return checkedSettingUrl(GLINT_REVIEW_PAGE_URL, "review page"); }
 
-void RateShareController::setRatingTransferTimeout(std::optional<int> milliseconds) {
-    timeoutOverride() = milliseconds;
-}
-
-RateShareController::RateShareController(QWidget* parent) : kit::ViewController(parent) {
+RateShareController::RateShareController(kit::AppContext& context, QWidget* parent)
+    : kit::ViewController(parent), context_(context) {
     setObjectName("ShareScreen");
 }
 
@@ -129,10 +111,10 @@ void RateShareController::viewDidLoad() {
         kit::contractBreach(QStringLiteral("The share screen was shown without an image (shareImage)"));
     buildViews();
 
-    setHasRatedApp(kit::UserDefaults::boolean(QString::fromLatin1(kIsRate)));
+    hasRatedApp_ = kit::UserDefaults::boolean(QString::fromLatin1(kIsRate));
     rateView_->hide();
 
-    if (kit::isConnectedToNetwork()) {
+    if (kit::isConnectedToNetwork(context_.service<kit::NetworkProbe>())) {
         prepareRatingPopup();
         fetchRatingList();
     }
@@ -316,12 +298,13 @@ void RateShareController::prepareRatingPopup() {
 
 void RateShareController::fetchRatingList() {
     ratingClient_ = new RatingListClient(this);
-    ratingClient_->setTransferTimeout(timeoutOverride().value_or(RatingListClient::kDefaultTimeoutMs));
+    const RatingService& service = context_.service<RatingService>();
+    ratingClient_->setTransferTimeout(service.transferTimeoutMs);
     connect(ratingClient_, &RatingListClient::decided, this, [this](RatingDecision decision) {
         if (decision == RatingDecision::Show) showRatingPopup();
         else if (decision == RatingDecision::Hide) hideRatingPopup();
     });
-    ratingClient_->fetch(ratingServiceBaseAddress(), AppInfo::current().displayNameOrUnknown(), hasRatedApp());
+    ratingClient_->fetch(service.baseAddress, context_.service<AppInfo>().displayNameOrUnknown(), hasRatedApp_);
 }
 
 void RateShareController::animateRateView(double seconds, double bottomConstant) {
@@ -389,7 +372,7 @@ void RateShareController::rateToolAction(QAbstractButton* sender) {
     std::optional<Texts> texts;
     if (tag == 600) texts = Texts{"Need Help", "Don't worry, we are here to help you.", "ASK FOR HELP"};
     else if (tag == 601) texts = Texts{"Give Suggestion", "Or maybe, ask for new feature", "SEND"};
-    else if (tag == 602) texts = Texts{"Thank You", "Please write a review on the App Store", "Rate Now"};
+    else if (tag == 602) texts = Texts{"Thank You", "Please tell others about Glint in a review", "Rate Now"};
     if (texts) {
         layout_.mainInstrucHeight = 0;
         mainInstruction_->setText(QString());
@@ -415,7 +398,7 @@ void RateShareController::requestReview() {
 }
 
 void RateShareController::sendFeedbackMail() {
-    const AppInfo app = AppInfo::current();
+    const AppInfo& app = context_.service<AppInfo>();
     const QString subject = feedbackMailSubject(app);
     const QString body = feedbackMailBody(app, DeviceInfo::current());
     const QUrl url = feedbackMailUrl(feedbackAddress(), subject, body);

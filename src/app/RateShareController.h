@@ -17,15 +17,14 @@ class QLabel;
 class QPushButton;
 class QPropertyAnimation;
 
-namespace glint::kit { class ImageView; }
+namespace glint::kit {
+class AppContext;
+class ImageView;
+}
 
 namespace glint::app {
 
 class FadingLabel;
-
-// A copy of the user default "isRate", refreshed by each share screen at load.
-bool hasRatedApp();
-void setHasRatedApp(bool value);
 
 // Where the review page lies (a build setting); stops the program when the
 // setting is not a valid web address.
@@ -34,14 +33,13 @@ QUrl reviewPageUrl();
 class RateShareController : public kit::ViewController {
     Q_OBJECT
 public:
-    explicit RateShareController(QWidget* parent = nullptr);
+    // Reads the rating service, the app's own details and the network probe
+    // from the context.
+    explicit RateShareController(kit::AppContext& context, QWidget* parent = nullptr);
     ~RateShareController() override;
 
     QImage shareImage() const { return shareImage_; }
     void setShareImage(const QImage& image) { shareImage_ = image; }
-
-    // Tests: how long the rating request may take (15 s by default).
-    static void setRatingTransferTimeout(std::optional<int> milliseconds);
 
     // What the screen shows and did.
     QString toastText() const;
@@ -103,7 +101,9 @@ private:
     void requestReview();
     void sendFeedbackMail();
 
+    kit::AppContext& context_;
     QImage shareImage_;
+    bool hasRatedApp_ = false;  // the user default "isRate", read at load
     QString savedPath_;
 
     // Outlets

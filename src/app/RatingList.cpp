@@ -13,10 +13,6 @@
 
 namespace glint::app {
 namespace {
-std::optional<QString>& baseOverride() {
-    static std::optional<QString> s;
-    return s;
-}
 
 // A JSON number that is a whole number within the range of a 64-bit integer.
 std::optional<qint64> integerValue(const QJsonValue& v) {
@@ -79,12 +75,7 @@ QUrl ratingListUrl(const QString& baseAddress) {
     return url;
 }
 
-QString ratingServiceBaseAddress() {
-    if (baseOverride()) return *baseOverride();
-    return QString::fromUtf8(GLINT_RATING_BASE_URL);
-}
-
-void setRatingServiceBaseAddress(std::optional<QString> address) { baseOverride() = std::move(address); }
+RatingService::RatingService() : baseAddress(QString::fromUtf8(GLINT_RATING_BASE_URL)) {}
 
 RatingListClient::RatingListClient(QObject* parent)
     : QObject(parent), network_(new QNetworkAccessManager(this)), deadline_(new QTimer(this)) {

@@ -49,10 +49,6 @@ RatingDecision decideRating(const QList<iOSRateAppList>& list, const QString& ap
 // invalid or empty one when the base is not a usable http(s) address.
 QUrl ratingListUrl(const QString& baseAddress);
 
-// The base address of the rating service (the build setting, or what
-// tests set). Empty: no request is made.
-QString ratingServiceBaseAddress();
-void setRatingServiceBaseAddress(std::optional<QString> address);
 
 // One request for the list. The reply is tied to the client (its QObject
 // parent, normally the share screen): destroying the client aborts it,
@@ -92,6 +88,14 @@ private:
     int timeoutMs_ = kDefaultTimeoutMs;
     QString appName_;
     bool hasRatedApp_ = false;
+};
+
+// Where the share screen asks for the list and how long it waits, kept in
+// the app context: the build setting and 15 s unless a test set others.
+struct RatingService {
+    RatingService();
+    QString baseAddress;  // empty: no request is made
+    int transferTimeoutMs = RatingListClient::kDefaultTimeoutMs;
 };
 
 }  // namespace glint::app

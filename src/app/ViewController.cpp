@@ -4,8 +4,7 @@
 #include "kit/AssetCatalog.h"
 #include "kit/Contract.h"
 #include "kit/ImageView.h"
-#include "kit/SceneRegistry.h"
-#include "kit/Screens.h"
+#include "kit/AppContext.h"
 #include "kit/Screen.h"
 #include "kit/UrlOpener.h"
 #include "BuildConfig.h"
@@ -67,7 +66,7 @@ QUrl makerPageUrl() {
     return url;
 }
 
-ViewController::ViewController(QWidget* parent) : BaseViewController(parent) {
+ViewController::ViewController(kit::AppContext& context, QWidget* parent) : BaseViewController(context, parent) {
     setObjectName("HomeScreen");
 }
 
@@ -244,7 +243,7 @@ void ViewController::openFilesPicker() { presentDocumentPicker(/*multiple=*/fals
 
 void ViewController::openCamera() {
     if (!textOnPhotoSelected_) {
-        kit::ViewController* camera = kit::SceneRegistry::instantiate(QStringLiteral("CameraViewController"));
+        kit::ViewController* camera = context().makeCamera();
         if (isInNavigationStack()) pushViewController(camera, true);
         else present(camera, true);
         return;
@@ -259,13 +258,7 @@ void ViewController::openImageScreen(const QImage& image) {
                        QStringLiteral("The picture is empty."));
         return;
     }
-    kit::ViewController* next = nullptr;
-    if (textOnPhotoSelected_) {
-        next = kit::screens::textScreen(image);
-    } else {
-        next = kit::screens::editor(image);
-    }
-    present(next, true);
+    present(textOnPhotoSelected_ ? context().makeTextScreen(image) : context().makeEditor(image), true);
 }
 
 void ViewController::didPickImage(const QImage& image) { openImageScreen(image); }

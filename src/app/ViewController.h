@@ -2,9 +2,8 @@
 // The home screen: two entry buttons, one for the photo editor (tag 200)
 // and one for text on a photo (tag 201). Either opens the photo-source
 // sheet ("Image Playground", "Load From Files", "Gallery", "Camera"); the
-// photo a source returns opens the screen of the chosen flow through its
-// typed entry point (kit::screens::editor or kit::screens::textScreen, which
-// hand the screen the picture). "Camera" opens the camera screen in the
+// photo a source returns opens the screen of the chosen flow, made by the
+// app context with the picture. "Camera" opens the camera screen in the
 // editor flow and the capture screen in the text flow. The more-apps button opens the maker's
 // page in the browser.
 #include "app/ActionSheet.h"
@@ -26,7 +25,7 @@ class ViewController : public BaseViewController,
                        public FileMediaPickerDelegate {
     Q_OBJECT
 public:
-    explicit ViewController(QWidget* parent = nullptr);
+    explicit ViewController(kit::AppContext& context, QWidget* parent = nullptr);
 
     // The background asset for a view of that height in points.
     static QString backgroundAssetName(double viewHeight);

@@ -9,7 +9,6 @@
 #include "kit/FilePicker.h"
 #include "kit/ImageView.h"
 #include "kit/PhotoLibrary.h"
-#include "kit/SceneRegistry.h"
 #include "kit/ShareMenu.h"
 #include "kit/UrlOpener.h"
 #include "kit/UserDefaults.h"
@@ -32,14 +31,15 @@ using namespace glint;
 
 namespace {
 struct Stage {
+    kit::AppContext& context;
     kit::Navigator nav;
     kit::ViewController* home = new kit::ViewController;
-    Stage() {
+    explicit Stage(kit::AppContext& context) : context(context) {
         nav.resize(390, 844);
         nav.setRoot(home, true);
     }
     app::RateShareController* arrive(const QImage& image) {
-        auto* share = new app::RateShareController;
+        auto* share = new app::RateShareController(context);
         share->setShareImage(image);
         home->present(share);
         return share;
@@ -51,15 +51,17 @@ class ShareScreenTest : public QObject {
     Q_OBJECT
     std::unique_ptr<test::IsolatedUserFolders> folders_;
     std::shared_ptr<kit::RecordingUrlOpener> opener_;
+    std::unique_ptr<kit::AppContext> context_;
 
 private slots:
     void initTestCase() {
         folders_ = std::make_unique<test::IsolatedUserFolders>();
-        test::setNetworkReachable(false);
-        app::setRatingServiceBaseAddress(QString());
-        app::AppInfo::setCurrent(app::AppInfo{QString("Glint"), QString("2.0"), QString("41")});
     }
     void init() {
+        context_ = std::make_unique<kit::AppContext>();
+        test::setNetworkReachable(*context_, false);
+        context_->service<app::RatingService>().baseAddress.clear();
+        context_->provide(std::make_shared<app::AppInfo>(app::AppInfo{QString("Glint"), QString("2.0"), QString("41")}));
         opener_ = std::make_shared<kit::RecordingUrlOpener>(true);
         kit::UrlOpener::setCurrent(opener_);
         kit::UserDefaults::remove("isRate");
@@ -71,7 +73,7 @@ private slots:
     }
 
     void everyArrivalSavesANewFile() {
-        Stage stage;
+        Stage stage(*context_);
         const QImage image = test::naturalImage(90, 120);
         auto* first = stage.arrive(image);
         QVERIFY(first->saveSucceeded());
@@ -108,7 +110,7 @@ private slots:
             album = QDir(dir.path()).filePath("Pictures/Glint");
         }
         kit::PhotoLibrary::setAlbumDir(album);
-        Stage stage;
+        Stage stage(*context_);
         auto* share = stage.arrive(test::naturalImage(40, 40));
         QVERIFY(!share->saveSucceeded());
         QVERIFY(!share->toastText().contains("successfully"));
@@ -124,7 +126,7 @@ private slots:
 
     void missingImageIsAContractBreach() {
         kit::ScopedThrowingContract guard;
-        app::RateShareController share;
+        app::RateShareController share(*context_);
         QVERIFY_THROWS_EXCEPTION(kit::ContractBreach, share.loadViewIfNeeded());
     }
 
@@ -132,7 +134,7 @@ private slots:
         // The toast stays fully visible for 1.5 s, then fades out. Timers
         // never fire early, so the fade may not begin before 1.5 s, however
         // slow the machine; under load it may begin later.
-        Stage stage;
+        Stage stage(*context_);
         QElapsedTimer clock;
         clock.start();
         auto* share = stage.arrive(test::naturalImage(20, 20));
@@ -142,7 +144,7 @@ private slots:
     }
 
     void shareMenuActions() {
-        Stage stage;
+        Stage stage(*context_);
         const QImage image = test::naturalImage(32, 24);
         auto* share = stage.arrive(image);
         kit::ShareMenu menu({image, share->savedPath()}, share);
@@ -196,14 +198,14 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::newRow("600") << 600 << "Need Help" << "Don't worry, we are here to help you." << "ASK FOR HELP";
         QTest::newRow("601") << 601 << "Give Suggestion" << "Or maybe, ask for new feature" << "SEND";
-        QTest::newRow("602") << 602 << "Thank You" << "Please write a review on the App Store" << "Rate Now";
+        QTest::newRow("602") << 602 << "Thank You" << "Please tell others about Glint in a review" << "Rate Now";
     }
     void answersChangeThePopup() {
         QFETCH(int, tag);
         QFETCH(QString, title);
         QFETCH(QString, line);
         QFETCH(QString, button);
-        Stage stage;
+        Stage stage(*context_);
         auto* share = stage.arrive(test::naturalImage(20, 20));
         share->showRatingPopup();
         share->rateToolAction(share->answerButton(600));
@@ -225,7 +227,7 @@ private slots:
     // The card is drawn above everything while it fades in and after the
     // window changes size, and a click on the cross's centre closes it.
     void thePopupIsOnTopAndItsCrossCloses() {
-        Stage stage;
+        Stage stage(*context_);
         stage.nav.show();
         auto* share = stage.arrive(test::naturalImage(20, 20));
         QWidget* card = share->rateView();
@@ -257,7 +259,7 @@ private slots:
     // Escape, sent to the window as a key press would be: first it closes
     // the rating card, then it leaves the screen.
     void escapeClosesTheCardThenTheScreen() {
-        Stage stage;
+        Stage stage(*context_);
         stage.nav.show();
         QVERIFY(QTest::qWaitForWindowExposed(&stage.nav));
         stage.nav.activateWindow();
@@ -271,7 +273,7 @@ private slots:
     }
 
     void cancellingMovesThePopupAway() {
-        Stage stage;
+        Stage stage(*context_);
         auto* share = stage.arrive(test::naturalImage(20, 20));
         share->showRatingPopup();
         QCOMPARE(share->rateBottomConstant(), 0.0);
@@ -299,7 +301,7 @@ private slots:
         QFETCH(QString, opens);
         QFETCH(bool, rated);
         opener_->result = mailClient;
-        Stage stage;
+        Stage stage(*context_);
         auto* share = stage.arrive(test::naturalImage(20, 20));
         share->showRatingPopup();
         for (int tag : answers) share->rateToolAction(share->answerButton(tag));
@@ -324,7 +326,7 @@ private slots:
     }
 
     void moreButtonOpensTheMakersPage() {
-        Stage stage;
+        Stage stage(*context_);
         auto* share = stage.arrive(test::naturalImage(20, 20));
         share->moreButton()->click();
         QVERIFY(share->moreButton()->isChecked());
@@ -332,7 +334,7 @@ private slots:
     }
 
     void backReturnsToThePresenter() {
-        Stage stage;
+        Stage stage(*context_);
         auto* share = stage.arrive(test::naturalImage(20, 20));
         share->backClick();
         QCOMPARE(stage.nav.top(), stage.home);
