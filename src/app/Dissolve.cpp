@@ -1,6 +1,7 @@
 #include "app/Dissolve.h"
 #include "kit/Snapshot.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -63,6 +64,12 @@ void FadingLabel::setColours(const QColor& fill, const QColor& border, const QCo
     border_ = border;
     text_ = text;
     update();
+}
+
+void FadingLabel::mousePressEvent(QMouseEvent* event) {
+    QLabel::mousePressEvent(event);
+    event->accept();
+    emit clicked();
 }
 
 void FadingLabel::paintEvent(QPaintEvent*) {

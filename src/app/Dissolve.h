@@ -23,8 +23,12 @@ public:
     void setOpacity(double value);
     void setColours(const QColor& fill, const QColor& border, const QColor& text);
 
+signals:
+    void clicked();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     double opacity_ = 1.0;

@@ -129,9 +129,13 @@ void RateShareController::viewDidLoad() {
         const QString lead = QStringLiteral("The image could not be saved");
         toastLbl_->setText(saved.error.startsWith(lead) ? saved.error : lead + QStringLiteral(". ") + saved.error);
         toastLbl_->setColours(QColor(40, 24, 26, 240), QColor(0xe5, 0x48, 0x4d), QColor(0xff, 0xe3, 0xe3));
+        toastLbl_->setCursor(Qt::PointingHandCursor);
+        toastLbl_->setToolTip(QStringLiteral("Click or press a key to close"));
     }
     shareImageView_->setImage(shareImage_);
-    QTimer::singleShot(500, this, &RateShareController::fadeToast);
+    // A failure stays up until the user takes it away: looking off the
+    // screen for a moment must not hide that nothing was saved.
+    if (saved.ok) QTimer::singleShot(500, this, &RateShareController::fadeToast);
     layoutViews();
 }
 
@@ -184,6 +188,7 @@ void RateShareController::buildViews() {
     QFont toastFont = toastLbl_->font();
     toastFont.setPointSizeF(11);
     toastLbl_->setFont(toastFont);
+    connect(toastLbl_, &FadingLabel::clicked, this, &RateShareController::dismissToast);
 
     buildRatePopup();
 
@@ -283,10 +288,18 @@ void RateShareController::fadeToast() {
     fade->setDuration(3000);
     fade->setEasingCurve(QEasingCurve::OutCubic);
     toastFade_ = fade;
+    // Faded out, it takes no clicks meant for the picture below.
+    connect(fade, &QPropertyAnimation::finished, toastLbl_, &QWidget::hide);
     QPointer<QPropertyAnimation> guard(fade);
     QTimer::singleShot(1000, toastLbl_, [guard] {
         if (guard) guard->start(QAbstractAnimation::DeleteWhenStopped);
     });
+}
+
+void RateShareController::dismissToast() {
+    if (toastFade_) toastFade_->stop();
+    toastLbl_->setOpacity(0.0);
+    toastLbl_->hide();
 }
 
 void RateShareController::prepareRatingPopup() {
@@ -414,6 +427,11 @@ void RateShareController::sendFeedbackMail() {
 void RateShareController::backClick() { dismiss(true); }
 
 void RateShareController::keyPressEvent(QKeyEvent* event) {
+    // A failure's message that is still up goes first, with any key.
+    if (!saveSucceeded() && toastLbl_ && toastLbl_->isVisible()) {
+        dismissToast();
+        return;
+    }
     // Escape closes the rating card when it is up, else leaves the screen.
     if (event->key() == Qt::Key_Escape) {
         if (rateView_ && rateView_->isVisible() && ratebottomConstraints_ == 0) cancelRatingPopup();

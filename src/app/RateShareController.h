@@ -95,6 +95,8 @@ private:
     void prepareRatingPopup();
     void fetchRatingList();
     void fadeToast();
+    // Takes the message away at once (a failure's stays up until then).
+    void dismissToast();
     void layoutViews();
     void layoutRatePopup();
     void animateRateView(double seconds, double bottomConstant);
