@@ -47,14 +47,6 @@ std::optional<QList<iOSRateAppList>> decodeRatingList(const QByteArray& body) {
     return list;
 }
 
-QByteArray encodeRatingList(const QList<iOSRateAppList>& list) {
-    QJsonArray array;
-    for (const auto& e : list)
-        array.append(QJsonObject{{"appName", e.appName}, {"accountName", e.accountName},
-                                 {"isCheck", e.isCheck}});
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
-}
-
 RatingDecision decideRating(const QList<iOSRateAppList>& list, const QString& appName, bool hasRatedApp) {
     for (const auto& e : list) {
         if (e.appName != appName || e.accountName != QLatin1String(kRatingAccountName)) continue;

@@ -29,7 +29,6 @@ struct iOSRateAppList {
 // The list, or nothing when the body is not a JSON array of complete,
 // well-typed entries (one bad entry rejects the whole list).
 std::optional<QList<iOSRateAppList>> decodeRatingList(const QByteArray& body);
-QByteArray encodeRatingList(const QList<iOSRateAppList>& list);
 
 enum class RatingDecision {
     None,  // no entry for this app: nothing changes

@@ -35,7 +35,6 @@ public:
     QString backgroundName() const { return backgroundName_; }
     QAbstractButton* entryButton(int tag) const;
     QPushButton* moreAppsButton() const { return moreAppsBtn_; }
-    kit::ImageView* backgroundView() const { return firstBg_; }
     // The photo-source sheet while it is shown.
     ActionSheet* photoSourceSheet() const { return sheet_; }
 
