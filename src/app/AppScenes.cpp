@@ -1,6 +1,6 @@
 #include "app/AppScenes.h"
-#include "app/RateShareController.h"
-#include "app/ViewController.h"
+#include "app/ShareScreen.h"
+#include "app/HomeScreen.h"
 #include "kit/AppContext.h"
 #include "kit/Screens.h"
 
@@ -8,9 +8,9 @@ namespace glint::app {
 
 void registerScreens(kit::AppContext& context) {
     kit::ScreenFactories& screens = context.screens();
-    screens.home = [&context] { return new ViewController(context); };
+    screens.home = [&context] { return new HomeScreen(context); };
     screens.shareScreen = [&context](const QImage& image) {
-        auto* share = new RateShareController(context);
+        auto* share = new ShareScreen(context);
         share->setShareImage(image);
         return share;
     };

@@ -30,11 +30,11 @@ bool isStatusError(QNetworkReply::NetworkError error) {
 }
 }  // namespace
 
-std::optional<QList<iOSRateAppList>> decodeRatingList(const QByteArray& body) {
+std::optional<QList<RatingListEntry>> decodeRatingList(const QByteArray& body) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray()) return std::nullopt;
-    QList<iOSRateAppList> list;
+    QList<RatingListEntry> list;
     for (const QJsonValue& v : doc.array()) {
         if (!v.isObject()) return std::nullopt;
         const QJsonObject o = v.toObject();
@@ -47,7 +47,7 @@ std::optional<QList<iOSRateAppList>> decodeRatingList(const QByteArray& body) {
     return list;
 }
 
-RatingDecision decideRating(const QList<iOSRateAppList>& list, const QString& appName, bool hasRatedApp) {
+RatingDecision decideRating(const QList<RatingListEntry>& list, const QString& appName, bool hasRatedApp) {
     for (const auto& e : list) {
         if (e.appName != appName || e.accountName != QLatin1String(kRatingAccountName)) continue;
         return e.isCheck == 1 && !hasRatedApp ? RatingDecision::Show : RatingDecision::Hide;

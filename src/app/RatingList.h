@@ -19,16 +19,16 @@ namespace glint::app {
 // One entry of the list. Every key is required with its JSON type
 // ("appName" string, "accountName" string, "isCheck" integer); other keys
 // are ignored.
-struct iOSRateAppList {
+struct RatingListEntry {
     QString appName;
     QString accountName;
     qint64 isCheck = 0;
-    bool operator==(const iOSRateAppList&) const = default;
+    bool operator==(const RatingListEntry&) const = default;
 };
 
 // The list, or nothing when the body is not a JSON array of complete,
 // well-typed entries (one bad entry rejects the whole list).
-std::optional<QList<iOSRateAppList>> decodeRatingList(const QByteArray& body);
+std::optional<QList<RatingListEntry>> decodeRatingList(const QByteArray& body);
 
 enum class RatingDecision {
     None,  // no entry for this app: nothing changes
@@ -42,7 +42,7 @@ inline constexpr const char* kRatingAccountName = "QV";
 // The first entry whose appName equals `appName` and whose accountName is
 // "QV" (both exact) decides: isCheck 1 and not yet rated shows the popup,
 // anything else hides it.
-RatingDecision decideRating(const QList<iOSRateAppList>& list, const QString& appName, bool hasRatedApp);
+RatingDecision decideRating(const QList<RatingListEntry>& list, const QString& appName, bool hasRatedApp);
 
 // The list's address: the base address with the path "ratingapi.php"; an
 // invalid or empty one when the base is not a usable http(s) address.

@@ -4,8 +4,8 @@
 // handling and the more-apps button.
 #include "app/AppScenes.h"
 #include "app/CameraPickerController.h"
-#include "app/RateShareController.h"
-#include "app/ViewController.h"
+#include "app/ShareScreen.h"
+#include "app/HomeScreen.h"
 #include "kit/Alert.h"
 #include "kit/AppContext.h"
 #include "kit/FilePicker.h"
@@ -35,8 +35,8 @@ public:
 
 struct Home {
     kit::Navigator nav;
-    app::ViewController* home;
-    explicit Home(kit::AppContext& context, int height = 844) : home(new app::ViewController(context)) {
+    app::HomeScreen* home;
+    explicit Home(kit::AppContext& context, int height = 844) : home(new app::HomeScreen(context)) {
         nav.resize(390, height);
         nav.setRoot(home, true);
     }
@@ -114,10 +114,10 @@ private slots:
 
     void theContextMakesTheHomeAndShareScreens() {
         std::unique_ptr<kit::ViewController> home(context_->makeHome());
-        QVERIFY(qobject_cast<app::ViewController*>(home.get()));
+        QVERIFY(qobject_cast<app::HomeScreen*>(home.get()));
         const QImage picture(4, 3, QImage::Format_ARGB32_Premultiplied);
         std::unique_ptr<kit::ViewController> share(context_->makeShareScreen(picture));
-        auto* typedShare = qobject_cast<app::RateShareController*>(share.get());
+        auto* typedShare = qobject_cast<app::ShareScreen*>(share.get());
         QVERIFY(typedShare);
         QCOMPARE(typedShare->shareImage().size(), picture.size());
     }
@@ -145,9 +145,9 @@ private slots:
 
     void otherTagsDoNothing() {
         Home h(*context_);
-        h.home->libpickerAction(200);
+        h.home->entryAction(200);
         h.home->photoSourceSheet()->trigger("Cancel");
-        h.home->libpickerAction(202);
+        h.home->entryAction(202);
         QVERIFY(!h.home->textOnPhotoSelected());
         QTRY_VERIFY(!h.home->photoSourceSheet());
     }
@@ -182,7 +182,7 @@ private slots:
         else if (pick == "corrupt") picker_->answers << QStringList{corrupt_};
         else if (pick == "video") picker_->answers << QStringList{video_};
         Home h(*context_);
-        h.home->libpickerAction(tag);
+        h.home->entryAction(tag);
         QVERIFY(h.home->photoSourceSheet()->trigger(source));
         if (screen.isEmpty()) {
             QTest::qWait(200);
@@ -229,7 +229,7 @@ private slots:
         QFETCH(QString, alert);
         picker_->answers << QStringList{specialFile(file)};
         Home h(*context_);
-        h.home->libpickerAction(200);
+        h.home->entryAction(200);
         QVERIFY(h.home->photoSourceSheet()->trigger(source));
         QTRY_COMPARE(h.topScene(), QString("editor"));
         QCOMPARE(test::handedImage(h.nav.top()).size(), size);
@@ -254,7 +254,7 @@ private slots:
         QFETCH(QString, file);
         picker_->answers << QStringList{specialFile(file)};
         Home h(*context_);
-        h.home->libpickerAction(201);
+        h.home->entryAction(201);
         QVERIFY(h.home->photoSourceSheet()->trigger(source));
         QTRY_COMPARE(kit::Alert::visibleAlerts().size(), 1);
         QCOMPARE(kit::Alert::visibleAlerts()[0]->title(), QString("Could Not Open Photo"));
@@ -275,7 +275,7 @@ private slots:
         h.nav.show();
         QVERIFY(QTest::qWaitForWindowExposed(&h.nav));
         h.nav.activateWindow();
-        h.home->libpickerAction(201);
+        h.home->entryAction(201);
         QVERIFY(h.home->textOnPhotoSelected());
         QPointer<QWidget> sheet = h.home->photoSourceSheet();
         QVERIFY(sheet && sheet->isVisible());
@@ -292,7 +292,7 @@ private slots:
         Home h(*context_);
         h.nav.show();
         QVERIFY(QTest::qWaitForWindowExposed(&h.nav));
-        h.home->libpickerAction(200);
+        h.home->entryAction(200);
         QWidget* sheet = h.home->photoSourceSheet();
         QTest::qWait(50);
         const QImage shot = h.nav.grab().toImage();
@@ -316,7 +316,7 @@ private slots:
         QFETCH(int, tag);
         QFETCH(QImage, image);
         Home h(*context_);
-        h.home->libpickerAction(tag);
+        h.home->entryAction(tag);
         for (auto* a : kit::Alert::visibleAlerts()) a->close();
         h.home->openImageScreen(image);
         QCOMPARE(h.nav.top(), h.home);
@@ -326,7 +326,7 @@ private slots:
     void flowFlagOutlivesTheVisit() {
         Home h(*context_);
         picker_->answers << QStringList{photo_} << QStringList{photo_};
-        h.home->libpickerAction(200);
+        h.home->entryAction(200);
         h.home->photoSourceSheet()->trigger("Gallery");
         QTRY_COMPARE(h.topScene(), QString("editor"));
         h.nav.top()->dismiss(false);
@@ -338,7 +338,7 @@ private slots:
 
     void cameraInTheTextFlowTakesAPhoto() {
         Home h(*context_);
-        h.home->libpickerAction(201);
+        h.home->entryAction(201);
         h.home->photoSourceSheet()->trigger("Camera");
         auto* picker = qobject_cast<app::CameraPickerController*>(h.nav.top());
         QVERIFY(picker);
@@ -351,7 +351,7 @@ private slots:
 
     void cancellingTheCameraReturnsHome() {
         Home h(*context_);
-        h.home->libpickerAction(201);
+        h.home->entryAction(201);
         h.home->photoSourceSheet()->trigger("Camera");
         auto* picker = qobject_cast<app::CameraPickerController*>(h.nav.top());
         QVERIFY(picker);
@@ -362,7 +362,7 @@ private slots:
     void withoutACameraTheUserIsTold() {
         context_->service<app::PhotoSourceServices>().cameraAvailable = ([] { return false; });
         Home h(*context_);
-        h.home->libpickerAction(201);
+        h.home->entryAction(201);
         h.home->photoSourceSheet()->trigger("Camera");
         QCOMPARE(h.nav.top(), h.home);
         const auto alerts = kit::Alert::visibleAlerts();
@@ -401,7 +401,7 @@ private slots:
             return g;
         });
         Home h(*context_);
-        h.home->libpickerAction(201);
+        h.home->entryAction(201);
         h.home->photoSourceSheet()->trigger("Image Playground");
         QVERIFY(generator);
         QCOMPARE(h.nav.top(), generator.data());
@@ -439,7 +439,7 @@ private slots:
             return g;
         });
         Home h(*context_);
-        h.home->libpickerAction(200);
+        h.home->entryAction(200);
         h.home->photoSourceSheet()->trigger("Image Playground");
         generator->delegate->imageGeneratorDidCancel(generator);
         QCOMPARE(h.nav.top(), h.home);
@@ -456,7 +456,7 @@ private slots:
     void backgroundByHeight() {
         QFETCH(double, height);
         QFETCH(QString, asset);
-        QCOMPARE(app::ViewController::backgroundAssetName(height), asset);
+        QCOMPARE(app::HomeScreen::backgroundAssetName(height), asset);
         if (height == std::floor(height)) {
             Home h(*context_, int(height));
             QCOMPARE(h.home->backgroundName(), asset);

@@ -2,7 +2,7 @@
 // orientation applied, undecodable and foreign files left out, videos
 // copied under names that never replace an earlier copy, and the delegate
 // calls of every source.
-#include "app/BaseViewController.h"
+#include "app/PhotoSources.h"
 #include "kit/AppContext.h"
 #include "app/MediaCollection.h"
 #include "app/support/AppTestSupport.h"
@@ -170,7 +170,7 @@ private slots:
         QFETCH(QStringList, files);
         QFETCH(QString, call);
         QFETCH(int, count);
-        app::BaseViewController base(*context_);
+        app::PhotoSources base(*context_);
         Recorder r;
         base.setFileMediaPickerDelegate(&r);
         QStringList paths;
@@ -184,7 +184,7 @@ private slots:
     }
 
     void photoPickerKeepsUndecodablePhotos() {
-        app::BaseViewController base(*context_);
+        app::PhotoSources base(*context_);
         Recorder r;
         base.setPhotoMediaPickerDelegate(&r);
         base.photoPickerDidFinish({});
@@ -197,7 +197,7 @@ private slots:
     }
 
     void imagePickerCalls() {
-        app::BaseViewController base(*context_);
+        app::PhotoSources base(*context_);
         Recorder r;
         base.setImageVideoPickerDelegate(&r);
         base.imagePickerDidFinish(test::naturalImage(10, 10));
@@ -207,7 +207,7 @@ private slots:
     }
 
     void aGoneDelegateDropsTheResult() {
-        app::BaseViewController base(*context_);
+        app::PhotoSources base(*context_);
         auto* r = new Recorder;
         base.setFileMediaPickerDelegate(r);
         delete r;

@@ -4,7 +4,7 @@
 // too long or cut short, and a share screen closed while its request is still
 // out.
 #include "app/AppInfo.h"
-#include "app/RateShareController.h"
+#include "app/ShareScreen.h"
 #include "app/RatingList.h"
 #include "kit/ImageView.h"
 #include "kit/PhotoLibrary.h"
@@ -154,7 +154,7 @@ private slots:
         nav.resize(390, 844);
         auto* home = new kit::ViewController;
         nav.setRoot(home, true);
-        auto* share = new app::RateShareController(*context_);
+        auto* share = new app::ShareScreen(*context_);
         share->setShareImage(test::naturalImage(60, 80));
         home->present(share);
         QVERIFY(share->ratingClient());
@@ -185,7 +185,7 @@ private slots:
         nav.resize(390, 844);
         auto* home = new kit::ViewController;
         nav.setRoot(home, true);
-        auto* share = new app::RateShareController(*context_);
+        auto* share = new app::ShareScreen(*context_);
         share->setShareImage(test::naturalImage(60, 80));
         home->present(share);
         QTest::qWait(300);
@@ -268,7 +268,7 @@ private slots:
         nav.resize(390, 844);
         auto* home = new kit::ViewController;
         nav.setRoot(home, true);
-        QPointer<app::RateShareController> share = new app::RateShareController(*context_);
+        QPointer<app::ShareScreen> share = new app::ShareScreen(*context_);
         share->setShareImage(test::naturalImage(60, 80));
         home->present(share);
         QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(), 1, 5000);

@@ -2,7 +2,7 @@
 // truth, the share menu, the rating popup's answers and what its action
 // button does (review page or feedback mail), and "isRate".
 #include "app/AppInfo.h"
-#include "app/RateShareController.h"
+#include "app/ShareScreen.h"
 #include "app/RatingList.h"
 #include "kit/Alert.h"
 #include "kit/Contract.h"
@@ -78,8 +78,8 @@ struct Stage {
         nav.resize(390, 844);
         nav.setRoot(home, true);
     }
-    app::RateShareController* arrive(const QImage& image) {
-        auto* share = new app::RateShareController(context);
+    app::ShareScreen* arrive(const QImage& image) {
+        auto* share = new app::ShareScreen(context);
         share->setShareImage(image);
         home->present(share);
         return share;
@@ -150,7 +150,7 @@ private slots:
         }
         kit::PhotoLibrary::setAlbumDir(album);
         Stage stage(*context_);
-        app::RateShareController* share = nullptr;
+        app::ShareScreen* share = nullptr;
         {
             // Root may write into a read-only folder; the save runs as a user
             // who may not.
@@ -235,7 +235,7 @@ private slots:
 
     void missingImageIsAContractBreach() {
         kit::ScopedThrowingContract guard;
-        app::RateShareController share(*context_);
+        app::ShareScreen share(*context_);
         QVERIFY_THROWS_EXCEPTION(kit::ContractBreach, share.loadViewIfNeeded());
     }
 

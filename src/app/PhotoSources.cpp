@@ -1,4 +1,4 @@
-#include "app/BaseViewController.h"
+#include "app/PhotoSources.h"
 #include "app/CameraPickerController.h"
 #include "app/MediaCollection.h"
 #include "app/PhotoFile.h"
@@ -13,13 +13,13 @@
 #include <QFileInfo>
 
 namespace glint::app {
-const QString BaseViewController::kUnreadablePhotoTitle = QStringLiteral("Could Not Open Photo");
-const QString BaseViewController::kDamagedPhotoTitle = QStringLiteral("Damaged Photo");
+const QString PhotoSources::kUnreadablePhotoTitle = QStringLiteral("Could Not Open Photo");
+const QString PhotoSources::kDamagedPhotoTitle = QStringLiteral("Damaged Photo");
 
-BaseViewController::BaseViewController(kit::AppContext& context, QWidget* parent)
+PhotoSources::PhotoSources(kit::AppContext& context, QWidget* parent)
     : kit::ViewController(parent), context_(context) {}
 
-bool BaseViewController::isCameraAvailable() const {
+bool PhotoSources::isCameraAvailable() const {
     const auto& check = context_.service<PhotoSourceServices>().cameraAvailable;
     if (check) return check();
     const media::CaptureSource source = media::CaptureSource::fromEnvironment();
@@ -28,14 +28,14 @@ bool BaseViewController::isCameraAvailable() const {
     return !media::listCaptureDevices().isEmpty();
 }
 
-void BaseViewController::openCameraPicker() {
+void PhotoSources::openCameraPicker() {
     if (!isCameraAvailable()) {
         kit::showAlert(this, QStringLiteral("No Camera"),
                        media::captureStateMessage(media::CaptureState::NoDevice));
         return;
     }
     auto* picker = new CameraPickerController;
-    QPointer<BaseViewController> self(this);
+    QPointer<PhotoSources> self(this);
     connect(picker, &CameraPickerController::didTakePhoto, this,
             [self](const QImage& image) { if (self) self->imagePickerDidFinish(image); });
     connect(picker, &CameraPickerController::didCancel, this,
@@ -43,12 +43,12 @@ void BaseViewController::openCameraPicker() {
     present(picker, true);
 }
 
-void BaseViewController::openLibraryPicker() {
+void PhotoSources::openLibraryPicker() {
     kit::FilePickerOptions options;
     options.title = QStringLiteral("Gallery");
     options.directory = kit::PhotoLibrary::picturesDir();
     options.nameFilters = {kit::imageNameFilter()};
-    QPointer<BaseViewController> self(this);
+    QPointer<PhotoSources> self(this);
     kit::FilePicker::current().pickFilesToOpen(this, options, [self](const QStringList& paths) {
         if (!self) return;
         if (paths.isEmpty()) {
@@ -66,7 +66,7 @@ void BaseViewController::openLibraryPicker() {
     });
 }
 
-void BaseViewController::imagePickerDidFinish(const QImage& image, const QUrl& mediaUrl) {
+void PhotoSources::imagePickerDidFinish(const QImage& image, const QUrl& mediaUrl) {
     // The capture screen, when it is the one on top, goes first.
     if (auto* picker = qobject_cast<CameraPickerController*>(presentedViewController()))
         picker->dismiss(true);
@@ -76,17 +76,17 @@ void BaseViewController::imagePickerDidFinish(const QImage& image, const QUrl& m
     if (!image.isNull()) d->didPickImage(image);
 }
 
-void BaseViewController::imagePickerDidCancel() {
+void PhotoSources::imagePickerDidCancel() {
     if (auto* d = imageVideoPickerDelegate()) d->didCancelPicking();
 }
 
-void BaseViewController::presentDocumentPicker(bool multiple) {
+void PhotoSources::presentDocumentPicker(bool multiple) {
     kit::FilePickerOptions options;
     options.title = QStringLiteral("Load From Files");
     options.directory = kit::PhotoLibrary::picturesDir();
     options.nameFilters = {kit::imageNameFilter()};
     options.multiple = multiple;
-    QPointer<BaseViewController> self(this);
+    QPointer<PhotoSources> self(this);
     kit::FilePicker::current().pickFilesToOpen(this, options, [self](const QStringList& paths) {
         if (!self) return;
         if (paths.isEmpty()) self->documentPickerWasCancelled();
@@ -94,8 +94,8 @@ void BaseViewController::presentDocumentPicker(bool multiple) {
     });
 }
 
-void BaseViewController::documentPickerDidPickDocuments(const QStringList& paths) {
-    QPointer<BaseViewController> self(this);
+void PhotoSources::documentPickerDidPickDocuments(const QStringList& paths) {
+    QPointer<PhotoSources> self(this);
     collectPickedDocuments(paths, context_.service<VideoCopyFolder>().resolved(), this, [self](const QList<MediaItem>& picked) {
         if (!self) return;
         // An image that cannot be decoded is left out, and the user hears
@@ -120,23 +120,23 @@ void BaseViewController::documentPickerDidPickDocuments(const QStringList& paths
     }, /*keepUndecodableImages=*/true);
 }
 
-void BaseViewController::documentPickerWasCancelled() {
+void PhotoSources::documentPickerWasCancelled() {
     if (auto* d = fileMediaPickerDelegate()) d->didCancelFilePicking();
 }
 
-void BaseViewController::photoPickerDidFinish(const QStringList& paths) {
+void PhotoSources::photoPickerDidFinish(const QStringList& paths) {
     if (paths.isEmpty()) {
         if (auto* d = photoMediaPickerDelegate()) d->didPickNoPhotos();
         return;
     }
-    QPointer<BaseViewController> self(this);
+    QPointer<PhotoSources> self(this);
     collectPickedDocuments(paths, context_.service<VideoCopyFolder>().resolved(), this, [self](const QList<MediaItem>& items) {
         if (!self) return;
         if (auto* d = self->photoMediaPickerDelegate()) d->didPickPhotos(items);
     }, /*keepUndecodableImages=*/true);
 }
 
-void BaseViewController::imageGeneratorDidCreateImageAt(QWidget* generator, const QString& path) {
+void PhotoSources::imageGeneratorDidCreateImageAt(QWidget* generator, const QString& path) {
     QWidget* over = generator ? generator : this;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -150,17 +150,17 @@ void BaseViewController::imageGeneratorDidCreateImageAt(QWidget* generator, cons
                        {{QStringLiteral("OK"), kit::AlertAction::Style::Default, {}}});
         return;
     }
-    QPointer<BaseViewController> self(this);
+    QPointer<PhotoSources> self(this);
     if (auto* d = playgroundProcessDelegate()) d->didReceivePlaygroundImage(photo.image);
     if (self && photo.incomplete)
         kit::showAlert(self, kDamagedPhotoTitle, incompletePhotoMessage(QFileInfo(path).fileName()));
 }
 
-void BaseViewController::imageGeneratorDidCancel(QWidget*) {
+void PhotoSources::imageGeneratorDidCancel(QWidget*) {
     if (auto* d = playgroundProcessDelegate()) d->didCancelPlayground();
 }
 
-bool BaseViewController::presentImageGenerator() {
+bool PhotoSources::presentImageGenerator() {
     const ImageGeneratorFactory& factory = context_.service<PhotoSourceServices>().imageGenerator;
     if (!factory) return false;
     kit::ViewController* generator = factory(this);

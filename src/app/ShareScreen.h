@@ -30,13 +30,13 @@ class FadingLabel;
 // setting is not a valid web address.
 QUrl reviewPageUrl();
 
-class RateShareController : public kit::ViewController {
+class ShareScreen : public kit::ViewController {
     Q_OBJECT
 public:
     // Reads the rating service, the app's own details and the network probe
     // from the context.
-    explicit RateShareController(kit::AppContext& context, QWidget* parent = nullptr);
-    ~RateShareController() override;
+    explicit ShareScreen(kit::AppContext& context, QWidget* parent = nullptr);
+    ~ShareScreen() override;
 
     QImage shareImage() const { return shareImage_; }
     void setShareImage(const QImage& image) { shareImage_ = image; }
@@ -52,8 +52,8 @@ public:
     // The rating popup.
     QWidget* rateView() const { return rateView_; }
     bool isRateViewHidden() const;
-    double rateBottomConstant() const { return ratebottomConstraints_; }
-    std::optional<int> currentSelectedIndex() const { return currentseletedIndex_; }
+    double rateBottomConstant() const { return rateBottomConstant_; }
+    std::optional<int> currentSelectedIndex() const { return currentSelectedIndex_; }
     QAbstractButton* answerButton(int tag) const;
     QPushButton* suggestionButton() const { return suggestionBtn_; }
     QLabel* instructionLabel() const { return instructionLbl_; }
@@ -74,7 +74,7 @@ public:
 public slots:
     void backClick();
     void shareClick();
-    void moreclick(QAbstractButton* sender);
+    void moreClick(QAbstractButton* sender);
     void cancelRatingPopup();
     void rateToolAction(QAbstractButton* sender);
     void suggestionClick();
@@ -127,10 +127,10 @@ private:
     QList<QLabel*> answerCaptions_;
     QPushButton* suggestionBtn_ = nullptr;
 
-    double ratebottomConstraints_ = -550;
+    double rateBottomConstant_ = -550;
     double moreBtnHorizontalConstraint_ = 0;
     PopupLayout layout_;
-    std::optional<int> currentseletedIndex_;
+    std::optional<int> currentSelectedIndex_;
     RatingListClient* ratingClient_ = nullptr;
 };
 

@@ -45,11 +45,11 @@ private:
     QPointer<QObject> owner_;
 };
 
-class BaseViewController : public kit::ViewController,
+class PhotoSources : public kit::ViewController,
                            public ImageGenerationViewControllerDelegate {
     Q_OBJECT
 public:
-    explicit BaseViewController(kit::AppContext& context, QWidget* parent = nullptr);
+    explicit PhotoSources(kit::AppContext& context, QWidget* parent = nullptr);
 
     // Delegates are held weakly: each must be a QObject.
     void setPhotoMediaPickerDelegate(PhotosMediaPickerDelegate* d) { photoMediaPickerDelegate_.set(d); }

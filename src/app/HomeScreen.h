@@ -7,7 +7,7 @@
 // editor flow and the capture screen in the text flow. The more-apps button opens the maker's
 // page in the browser.
 #include "app/ActionSheet.h"
-#include "app/BaseViewController.h"
+#include "app/PhotoSources.h"
 
 #include <QPointer>
 
@@ -19,13 +19,13 @@ namespace glint::kit { class ImageView; }
 
 namespace glint::app {
 
-class ViewController : public BaseViewController,
+class HomeScreen : public PhotoSources,
                        public ImageVideoMediaPickerDelegate,
                        public ImagePlayGroundPostProcessingDelegate,
                        public FileMediaPickerDelegate {
     Q_OBJECT
 public:
-    explicit ViewController(kit::AppContext& context, QWidget* parent = nullptr);
+    explicit HomeScreen(kit::AppContext& context, QWidget* parent = nullptr);
 
     // The background asset for a view of that height in points.
     static QString backgroundAssetName(double viewHeight);
@@ -39,9 +39,9 @@ public:
     ActionSheet* photoSourceSheet() const { return sheet_; }
 
     // Both entry buttons' action, told apart by the sender's tag.
-    void libpickerAction(QAbstractButton* sender);
-    void libpickerAction(int tag);
-    void moreAppsBtnAction();
+    void entryAction(QAbstractButton* sender);
+    void entryAction(int tag);
+    void moreAppsAction();
 
     void showPhotoSourceSheet();
     void openImagePlayground();

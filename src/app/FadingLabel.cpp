@@ -1,4 +1,4 @@
-#include "app/Dissolve.h"
+#include "app/FadingLabel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
