@@ -96,7 +96,8 @@ void PhotoSources::presentDocumentPicker(bool multiple) {
 
 void PhotoSources::documentPickerDidPickDocuments(const QStringList& paths) {
     QPointer<PhotoSources> self(this);
-    collectPickedDocuments(paths, context_.service<VideoCopyFolder>().resolved(), this, [self](const QList<MediaItem>& picked) {
+    const QString videoFolder = context_.service<VideoCopyFolder>().resolved();
+    collectPickedDocuments(paths, videoFolder, this, [self](const QList<MediaItem>& picked) {
         if (!self) return;
         // An image that cannot be decoded is left out, and the user hears
         // why, as from the gallery.
@@ -130,7 +131,8 @@ void PhotoSources::photoPickerDidFinish(const QStringList& paths) {
         return;
     }
     QPointer<PhotoSources> self(this);
-    collectPickedDocuments(paths, context_.service<VideoCopyFolder>().resolved(), this, [self](const QList<MediaItem>& items) {
+    const QString videoFolder = context_.service<VideoCopyFolder>().resolved();
+    collectPickedDocuments(paths, videoFolder, this, [self](const QList<MediaItem>& items) {
         if (!self) return;
         if (auto* d = self->photoMediaPickerDelegate()) d->didPickPhotos(items);
     }, /*keepUndecodableImages=*/true);
