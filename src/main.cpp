@@ -8,8 +8,6 @@
 #include "text/TextScenes.h"
 #include "kit/AppContext.h"
 #include "kit/MainWindow.h"
-#include "kit/SceneRegistry.h"
-#include "kit/Screens.h"
 #include "kit/ViewController.h"
 #include "BuildConfig.h"
 
@@ -34,18 +32,16 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Glint"));
     QApplication::setApplicationVersion(QStringLiteral(GLINT_VERSION));
 
-    glint::app::AppDelegate delegate;
-    glint::app::registerScenes();
     glint::kit::AppContext context;
-    context.screens().shareScreen = [](const QImage& image) { return glint::kit::screens::shareScreen(image); };
+    glint::app::AppDelegate delegate;
+    glint::app::registerScreens(context);
     glint::editor::registerScreens(context);
     glint::editor::installFaceLandmarksDetector(context);
     glint::camera::registerScreens(context);
-    glint::text::registerScenes();
+    glint::text::registerScreens(context);
 
     glint::kit::MainWindow window;
-    auto* home = glint::kit::SceneRegistry::instantiate(QStringLiteral("ViewController"));
-    window.navigator()->setRoot(home, true);
+    window.navigator()->setRoot(context.makeHome(), true);
     delegate.didFinishLaunching();
     window.show();
     return app.exec();

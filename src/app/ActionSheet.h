@@ -27,7 +27,6 @@ public:
     QList<kit::AlertAction::Style> actionStyles() const;
     // The colour of the ordinary buttons.
     void setTintColor(const QColor& colour);
-    QColor tintColor() const { return tint_; }
 
     // Shows the sheet over its host.
     void present();

@@ -7,8 +7,6 @@ class AppDelegate {
 public:
     // Fills the two category tables; returns true. Launch options are not read.
     bool didFinishLaunching();
-    // Becoming active changes nothing.
-    void didBecomeActive() {}
 };
 
 // The launch's table work, callable on its own (tests). Builds both category

@@ -3,10 +3,6 @@
 
 namespace glint::app {
 namespace {
-std::optional<AppInfo>& installed() {
-    static std::optional<AppInfo> info;
-    return info;
-}
 std::optional<QString> setting(const char* value) {
     const QString s = QString::fromUtf8(value);
     if (s.isEmpty()) return std::nullopt;
@@ -14,12 +10,11 @@ std::optional<QString> setting(const char* value) {
 }
 }  // namespace
 
-AppInfo AppInfo::current() {
-    if (installed()) return *installed();
+AppInfo AppInfo::fromBuild() {
     return {setting(GLINT_DISPLAY_NAME), setting(GLINT_VERSION), setting(GLINT_BUILD_NUMBER)};
 }
 
-void AppInfo::setCurrent(std::optional<AppInfo> info) { installed() = std::move(info); }
+std::shared_ptr<AppInfo> AppInfo::makeDefault() { return std::make_shared<AppInfo>(fromBuild()); }
 
 QString AppInfo::displayNameOrUnknown() const {
     return displayName.value_or(QStringLiteral("(unknown app name)"));

@@ -3,6 +3,7 @@
 // its display name, version and build number. Each may be missing (an
 // empty optional); readers then use their "(unknown ...)" wording.
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace glint::app {
@@ -12,10 +13,10 @@ struct AppInfo {
     std::optional<QString> shortVersion;
     std::optional<QString> buildNumber;
 
-    // The values fixed at build time (empty settings count as missing).
-    static AppInfo current();
-    // Replaces what current() returns (tests); std::nullopt restores it.
-    static void setCurrent(std::optional<AppInfo> info);
+    // The values fixed at build time (empty settings count as missing):
+    // what a context hands out unless a test provided other values.
+    static AppInfo fromBuild();
+    static std::shared_ptr<AppInfo> makeDefault();
 
     QString displayNameOrUnknown() const;
     QString shortVersionOrUnknown() const;

@@ -1,25 +1,72 @@
 #include "app/MediaCollection.h"
 #include "imaging/PhotoFile.h"
 #include "imaging/PhotoOpener.h"
+#include "fx/Parallel.h"
+#include "kit/Inbox.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QImageReader>
 #include <QMimeDatabase>
-#include <QMutex>
-#include <QPointer>
 #include <QTemporaryDir>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
+#include <mutex>
 
 namespace glint::app {
 namespace {
-QMutex& folderMutex() { static QMutex m; return m; }
-QString& folderOverride() { static QString s; return s; }
+
+// One pick's collection, owned by the caller's context object. Video copies
+// finish on the worker pool and come back through the inbox while the gate
+// is open; the gate closes before the inbox goes, so a copy that finishes
+// after the context is gone is dropped on the worker.
+class PickCollection : public QObject {
+public:
+    struct Gate {
+        std::mutex mutex;
+        kit::Inbox* inbox = nullptr;
+    };
+
+    PickCollection(QObject* context, std::function<void(const QList<MediaItem>&)> done)
+        : QObject(context), gate(std::make_shared<Gate>()), done_(std::move(done)) {
+        gate->inbox = new kit::Inbox(this);
+    }
+    ~PickCollection() override {
+        std::lock_guard lock(gate->mutex);
+        gate->inbox = nullptr;
+    }
+
+    void add(const MediaItem& item) { items_.append(item); }
+    // Holds the place of an item that arrives later; returns its index.
+    qsizetype reserve(const MediaItem& item) {
+        items_.append(item);
+        return items_.size() - 1;
+    }
+    MediaItem& at(qsizetype index) { return items_[index]; }
+    void keepUndecodableImages(bool keep) { keepUndecodable_ = keep; }
+    void expectOne() { ++pending_; }
+    // Called on the context's thread for each video and once when every
+    // file has been looked at; the last call hands the list over.
+    void finishOne() {
+        if (--pending_ != 0) return;
+        if (!keepUndecodable_)
+            items_.removeIf([](const MediaItem& i) { return i.type == MediaType::image && i.thumbnail.isNull(); });
+        done_(items_);
+        deleteLater();
+    }
+
+    const std::shared_ptr<Gate> gate;
+
+private:
+    std::function<void(const QList<MediaItem>&)> done_;
+    QList<MediaItem> items_;
+    int pending_ = 1;  // held until every file has been looked at
+    bool keepUndecodable_ = false;
+};
+
 }  // namespace
 
 QImage loadPickedImage(const QString& path, QString* error, QString* note) {
@@ -29,23 +76,16 @@ QImage loadPickedImage(const QString& path, QString* error, QString* note) {
     return photo.image;
 }
 
-QString videoCopyFolder() {
-    QMutexLocker lock(&folderMutex());
-    if (!folderOverride().isEmpty()) {
-        QDir().mkpath(folderOverride());
-        return folderOverride();
+QString VideoCopyFolder::resolved() const {
+    if (!path.isEmpty()) {
+        QDir().mkpath(path);
+        return path;
     }
     static QTemporaryDir runFolder(QDir::temp().filePath(QStringLiteral("glint-videos-XXXXXX")));
     return runFolder.path();
 }
 
-void setVideoCopyFolder(const QString& folder) {
-    QMutexLocker lock(&folderMutex());
-    folderOverride() = folder;
-}
-
-QString copyVideoToTemporaryFolder(const QString& source, QString* error) {
-    const QString folder = videoCopyFolder();
+QString copyVideoToFolder(const QString& source, const QString& folder, QString* error) {
     if (folder.isEmpty()) {
         if (error) *error = QStringLiteral("no temporary folder");
         return {};
@@ -81,69 +121,48 @@ PickedKind classifyPickedFile(const QString& path) {
     return PickedKind::Other;
 }
 
-void collectPickedDocuments(const QStringList& paths, QObject* context,
+void collectPickedDocuments(const QStringList& paths, const QString& videoFolder, QObject* context,
                             std::function<void(const QList<MediaItem>&)> done,
                             bool keepUndecodableImages) {
-    struct Pick {
-        QList<MediaItem> items;
-        int pending = 0;
-        std::function<void(const QList<MediaItem>&)> done;
-        QPointer<QObject> context;
-        bool finished = false;
-        bool keepUndecodable = false;
-        void finishOne() {
-            if (--pending == 0 && !finished) {
-                finished = true;
-                if (!keepUndecodable)
-                    items.removeIf([](const MediaItem& i) { return i.type == MediaType::image && i.thumbnail.isNull(); });
-                if (context) done(items);
-            }
-        }
-    };
-    auto pick = std::make_shared<Pick>();
-    pick->done = std::move(done);
-    pick->context = context;
-    pick->keepUndecodable = keepUndecodableImages;
-    pick->pending = 1;  // held until every file has been looked at
-
+    auto* pick = new PickCollection(context, std::move(done));
+    pick->keepUndecodableImages(keepUndecodableImages);
     for (const QString& path : paths) {
         switch (classifyPickedFile(path)) {
         case PickedKind::Other:  // a photo under an odd name decodes all the same
         case PickedKind::Image: {
             // Decoded off the UI thread, in the place it was picked in.
-            const qsizetype slot = pick->items.size();
-            pick->items.append({QUrl::fromLocalFile(path), MediaType::image, QImage(), QString()});
-            ++pick->pending;
-            imaging::PhotoOpener::of(context).open(path, [pick, slot, path](const imaging::DecodedPhoto& photo) {
-                MediaItem& item = pick->items[slot];
-                item.thumbnail = photo.image;
-                if (photo.image.isNull()) item.note = photo.error;
-                else if (photo.incomplete) item.note = imaging::incompletePhotoMessage(QFileInfo(path).fileName());
-                pick->finishOne();
-            });
+            const qsizetype slot = pick->reserve({QUrl::fromLocalFile(path), MediaType::image, QImage(), QString()});
+            pick->expectOne();
+            imaging::PhotoOpener::of(context).open(
+                path, [pick = QPointer<PickCollection>(pick), slot, path](const imaging::DecodedPhoto& photo) {
+                    if (!pick) return;
+                    MediaItem& item = pick->at(slot);
+                    item.thumbnail = photo.image;
+                    if (photo.image.isNull()) item.note = photo.error;
+                    else if (photo.incomplete) item.note = imaging::incompletePhotoMessage(QFileInfo(path).fileName());
+                    pick->finishOne();
+                });
             break;
         }
         case PickedKind::Video: {
-            ++pick->pending;
-            auto* watcher = new QFutureWatcher<QPair<QString, QString>>(context);
-            QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, pick] {
-                const auto [copy, error] = watcher->result();
-                if (copy.isEmpty()) qWarning().noquote() << "Failed to copy video: " + error;
-                else pick->items.append({QUrl::fromLocalFile(copy), MediaType::video, QImage(), QString()});
-                watcher->deleteLater();
-                pick->finishOne();
-            });
-            watcher->setFuture(QtConcurrent::run([path] {
+            pick->expectOne();
+            fx::runOnPool([gate = pick->gate, pick, path, videoFolder] {
                 QString error;
-                const QString copy = copyVideoToTemporaryFolder(path, &error);
-                return qMakePair(copy, error);
-            }));
+                const QString copy = copyVideoToFolder(path, videoFolder, &error);
+                std::lock_guard lock(gate->mutex);
+                if (!gate->inbox) return;  // the context is gone
+                gate->inbox->post([pick, copy, error] {
+                    if (copy.isEmpty()) qWarning().noquote() << "Failed to copy video: " + error;
+                    else pick->add({QUrl::fromLocalFile(copy), MediaType::video, QImage(), QString()});
+                    pick->finishOne();
+                });
+            });
             break;
         }
         }
     }
     // Delivered from the event loop, also when no video needs copying.
-    QMetaObject::invokeMethod(context, [pick] { pick->finishOne(); }, Qt::QueuedConnection);
+    pick->gate->inbox->post([pick] { pick->finishOne(); });
 }
 
 }  // namespace glint::app

@@ -13,10 +13,6 @@
 
 namespace glint::app {
 namespace {
-std::optional<QString>& baseOverride() {
-    static std::optional<QString> s;
-    return s;
-}
 
 // A JSON number that is a whole number within the range of a 64-bit integer.
 std::optional<qint64> integerValue(const QJsonValue& v) {
@@ -34,11 +30,11 @@ bool isStatusError(QNetworkReply::NetworkError error) {
 }
 }  // namespace
 
-std::optional<QList<iOSRateAppList>> decodeRatingList(const QByteArray& body) {
+std::optional<QList<RatingListEntry>> decodeRatingList(const QByteArray& body) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray()) return std::nullopt;
-    QList<iOSRateAppList> list;
+    QList<RatingListEntry> list;
     for (const QJsonValue& v : doc.array()) {
         if (!v.isObject()) return std::nullopt;
         const QJsonObject o = v.toObject();
@@ -51,15 +47,7 @@ std::optional<QList<iOSRateAppList>> decodeRatingList(const QByteArray& body) {
     return list;
 }
 
-QByteArray encodeRatingList(const QList<iOSRateAppList>& list) {
-    QJsonArray array;
-    for (const auto& e : list)
-        array.append(QJsonObject{{"appName", e.appName}, {"accountName", e.accountName},
-                                 {"isCheck", e.isCheck}});
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
-}
-
-RatingDecision decideRating(const QList<iOSRateAppList>& list, const QString& appName, bool hasRatedApp) {
+RatingDecision decideRating(const QList<RatingListEntry>& list, const QString& appName, bool hasRatedApp) {
     for (const auto& e : list) {
         if (e.appName != appName || e.accountName != QLatin1String(kRatingAccountName)) continue;
         return e.isCheck == 1 && !hasRatedApp ? RatingDecision::Show : RatingDecision::Hide;
@@ -79,12 +67,7 @@ QUrl ratingListUrl(const QString& baseAddress) {
     return url;
 }
 
-QString ratingServiceBaseAddress() {
-    if (baseOverride()) return *baseOverride();
-    return QString::fromUtf8(GLINT_RATING_BASE_URL);
-}
-
-void setRatingServiceBaseAddress(std::optional<QString> address) { baseOverride() = std::move(address); }
+RatingService::RatingService() : baseAddress(QString::fromUtf8(GLINT_RATING_BASE_URL)) {}
 
 RatingListClient::RatingListClient(QObject* parent)
     : QObject(parent), network_(new QNetworkAccessManager(this)), deadline_(new QTimer(this)) {

@@ -19,17 +19,16 @@ namespace glint::app {
 // One entry of the list. Every key is required with its JSON type
 // ("appName" string, "accountName" string, "isCheck" integer); other keys
 // are ignored.
-struct iOSRateAppList {
+struct RatingListEntry {
     QString appName;
     QString accountName;
     qint64 isCheck = 0;
-    bool operator==(const iOSRateAppList&) const = default;
+    bool operator==(const RatingListEntry&) const = default;
 };
 
 // The list, or nothing when the body is not a JSON array of complete,
 // well-typed entries (one bad entry rejects the whole list).
-std::optional<QList<iOSRateAppList>> decodeRatingList(const QByteArray& body);
-QByteArray encodeRatingList(const QList<iOSRateAppList>& list);
+std::optional<QList<RatingListEntry>> decodeRatingList(const QByteArray& body);
 
 enum class RatingDecision {
     None,  // no entry for this app: nothing changes
@@ -43,16 +42,12 @@ inline constexpr const char* kRatingAccountName = "QV";
 // The first entry whose appName equals `appName` and whose accountName is
 // "QV" (both exact) decides: isCheck 1 and not yet rated shows the popup,
 // anything else hides it.
-RatingDecision decideRating(const QList<iOSRateAppList>& list, const QString& appName, bool hasRatedApp);
+RatingDecision decideRating(const QList<RatingListEntry>& list, const QString& appName, bool hasRatedApp);
 
 // The list's address: the base address with the path "ratingapi.php"; an
 // invalid or empty one when the base is not a usable http(s) address.
 QUrl ratingListUrl(const QString& baseAddress);
 
-// The base address of the rating service (the build setting, or what
-// tests set). Empty: no request is made.
-QString ratingServiceBaseAddress();
-void setRatingServiceBaseAddress(std::optional<QString> address);
 
 // One request for the list. The reply is tied to the client (its QObject
 // parent, normally the share screen): destroying the client aborts it,
@@ -92,6 +87,14 @@ private:
     int timeoutMs_ = kDefaultTimeoutMs;
     QString appName_;
     bool hasRatedApp_ = false;
+};
+
+// Where the share screen asks for the list and how long it waits, kept in
+// the app context: the build setting and 15 s unless a test set others.
+struct RatingService {
+    RatingService();
+    QString baseAddress;  // empty: no request is made
+    int transferTimeoutMs = RatingListClient::kDefaultTimeoutMs;
 };
 
 }  // namespace glint::app

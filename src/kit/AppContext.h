@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -62,12 +63,20 @@ public:
     ViewController* makeShareScreen(const QImage& image);
 
     // A service by type: provided by main or a test, or made on first use
-    // with T's default constructor when nobody provided one.
+    // when nobody provided one, by T::makeDefault() where T declares it (an
+    // interface names its everyday implementation so) and else with T's
+    // default constructor.
     template <class T>
     T& service() {
         auto it = services_.find(std::type_index(typeid(T)));
-        if (it == services_.end())
-            it = services_.emplace(std::type_index(typeid(T)), std::make_shared<T>()).first;
+        if (it == services_.end()) {
+            std::shared_ptr<T> made;
+            if constexpr (requires { { T::makeDefault() } -> std::convertible_to<std::shared_ptr<T>>; })
+                made = T::makeDefault();
+            else
+                made = std::make_shared<T>();
+            it = services_.emplace(std::type_index(typeid(T)), std::move(made)).first;
+        }
         return *static_cast<T*>(it->second.get());
     }
     // Replaces the service of type T.

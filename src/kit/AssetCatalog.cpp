@@ -46,11 +46,6 @@ void AssetCatalog::setBundleDir(const QString& dir) {
     cache().clear();
 }
 
-void AssetCatalog::clearCache() {
-    QMutexLocker lock(&mutex());
-    cache().clear();
-}
-
 QString AssetCatalog::imagePath(const QString& name) {
     if (name.isEmpty() || name.contains('/')) return {};
     const QString dir = bundleDir() + "/images/";

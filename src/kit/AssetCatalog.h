@@ -27,9 +27,6 @@ public:
     // Required lookups: a missing name is a contract breach naming it.
     static QImage requiredImage(const QString& name);
     static QString requiredGifPath(const QString& name);
-
-    // Drops decoded images (after the bundle changed on disk).
-    static void clearCache();
 };
 
 }  // namespace glint::kit

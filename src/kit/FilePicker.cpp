@@ -96,8 +96,4 @@ QString imageNameFilter() {
     return QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
-QString videoNameFilter() {
-    return QStringLiteral("Videos (*.mp4 *.m4v *.mov *.mkv *.webm *.avi *.mpg *.mpeg *.ogv *.3gp)");
-}
-
 }  // namespace glint::kit

@@ -54,7 +54,5 @@ private:
 // The name filters of every image format QImageReader reads:
 // "Images (*.png *.jpg ...)".
 QString imageNameFilter();
-// Video files by their usual suffixes.
-QString videoNameFilter();
 
 }  // namespace glint::kit

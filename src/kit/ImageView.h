@@ -34,7 +34,6 @@ public:
     QSizeF imagePointSize() const;
 
     void setContentMode(ContentMode mode);
-    ContentMode contentMode() const { return mode_; }
 
     // Changes the image with a cross-dissolve of the given length. The new
     // image is the view's image at once (readers and snapshots see it); only

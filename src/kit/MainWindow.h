@@ -12,7 +12,6 @@ class MainWindow : public QWidget {
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     Navigator* navigator() const { return navigator_; }
-    static MainWindow* instance();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

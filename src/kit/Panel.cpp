@@ -19,11 +19,6 @@ double Panel::panelHeight() const {
     return parentWidget() ? parentWidget()->height() : 0;
 }
 
-void Panel::setPanelHeight(double height) {
-    height_ = height;
-    place();
-}
-
 bool Panel::isSliding() const {
     return slide_ && slide_->state() == QAbstractAnimation::Running;
 }

@@ -22,7 +22,6 @@ public:
     double bottomConstant() const { return constant_; }
     // Sets the constant; the panel moves there over `seconds` (0: at once).
     void setBottomConstant(double constant, double seconds = 0);
-    void setPanelHeight(double height);
     double panelHeight() const;
 
     // The on-screen offset currently drawn (differs from the constant while

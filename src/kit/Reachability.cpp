@@ -43,9 +43,6 @@ public:
     bool connectionRequired() override { return false; }
 };
 
-QMutex& probeMutex() { static QMutex m; return m; }
-std::shared_ptr<NetworkProbe>& probeSlot() { static std::shared_ptr<NetworkProbe> p; return p; }
-
 }  // namespace
 
 bool routeTableHasDefaultRoute(const QByteArray& table) {
@@ -62,24 +59,8 @@ bool routeTableHasDefaultRoute(const QByteArray& table) {
     return false;
 }
 
-std::shared_ptr<NetworkProbe> defaultNetworkProbe() {
-    static const std::shared_ptr<NetworkProbe> probe = std::make_shared<SystemProbe>();
-    return probe;
-}
+std::shared_ptr<NetworkProbe> NetworkProbe::makeDefault() { return std::make_shared<SystemProbe>(); }
 
-void setNetworkProbe(std::shared_ptr<NetworkProbe> probe) {
-    QMutexLocker lock(&probeMutex());
-    probeSlot() = std::move(probe);
-}
-
-bool isConnectedToNetwork() {
-    std::shared_ptr<NetworkProbe> probe;
-    {
-        QMutexLocker lock(&probeMutex());
-        probe = probeSlot();
-    }
-    if (!probe) probe = defaultNetworkProbe();
-    return probe->reachable() && !probe->connectionRequired();
-}
+bool isConnectedToNetwork(NetworkProbe& probe) { return probe.reachable() && !probe.connectionRequired(); }
 
 }  // namespace glint::kit

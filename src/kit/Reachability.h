@@ -13,18 +13,16 @@ public:
     virtual bool reachable() = 0;
     // A connection would first have to be established (dial-up, VPN on demand).
     virtual bool connectionRequired() = 0;
+
+    // The system probe: the platform network-information backend when one
+    // loads and knows the state (online means reachable), else a default
+    // route that is up in the kernel's routing table. Never requires a
+    // connection. What a context hands out unless a test provided another.
+    static std::shared_ptr<NetworkProbe> makeDefault();
 };
 
-// The system probe: the platform network-information backend when one loads
-// and knows the state (online means reachable), else a default route that
-// is up in the kernel's routing table. Never requires a connection.
-std::shared_ptr<NetworkProbe> defaultNetworkProbe();
-
-// Replaces the probe (tests); an empty pointer restores the system probe.
-void setNetworkProbe(std::shared_ptr<NetworkProbe> probe);
-
 // Reachable and no connection required. Blocks until the probe answers.
-bool isConnectedToNetwork();
+bool isConnectedToNetwork(NetworkProbe& probe);
 
 // True when a routing table in the /proc/net/route format holds a default
 // route (destination 00000000) whose flags include "up".

@@ -48,12 +48,7 @@ ViewController* SceneRegistry::instantiate(const QString& identifier) {
     ViewController* vc = factory();
     if (!vc)
         contractBreach(QStringLiteral("The scene \"%1\" could not be created").arg(identifier));
-    vc->sceneIdentifier_ = identifier;
     return vc;
-}
-
-void SceneRegistry::assignIdentifier(ViewController* controller, const QString& identifier) {
-    if (controller) controller->sceneIdentifier_ = identifier;
 }
 
 void SceneRegistry::typeMismatch(const QString& identifier) {

@@ -23,8 +23,6 @@ public:
     template <class T>
     static T* instantiateAs(const QString& identifier);
     static void unregisterScene(const QString& identifier);
-    // Names a screen made outside the registry after the scene it stands for.
-    static void assignIdentifier(ViewController* controller, const QString& identifier);
 
 private:
     static void typeMismatch(const QString& identifier);

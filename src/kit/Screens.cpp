@@ -1,7 +1,6 @@
 #include "kit/Screens.h"
 
 #include "kit/Contract.h"
-#include "kit/SceneRegistry.h"
 #include "kit/ViewController.h"
 
 #include <QMutex>
@@ -28,8 +27,7 @@ void store(ImageScreenFactory Registry::*slot, ImageScreenFactory factory) {
     registry().*slot = std::move(factory);
 }
 
-ViewController* make(ImageScreenFactory Registry::*slot, const char* what, const char* scene,
-                     const QImage& image) {
+ViewController* make(ImageScreenFactory Registry::*slot, const char* what, const QImage& image) {
     ImageScreenFactory factory;
     {
         QMutexLocker lock(&registry().mutex);
@@ -38,20 +36,19 @@ ViewController* make(ImageScreenFactory Registry::*slot, const char* what, const
     if (!factory) contractBreach(QStringLiteral("No %1 screen is registered").arg(QLatin1String(what)));
     ViewController* screen = factory(image);
     if (!screen) contractBreach(QStringLiteral("The %1 screen could not be created").arg(QLatin1String(what)));
-    SceneRegistry::assignIdentifier(screen, QLatin1String(scene));
     return screen;
 }
 
 }  // namespace
 
 void registerEditor(ImageScreenFactory factory) { store(&Registry::editor, std::move(factory)); }
-ViewController* editor(const QImage& received) { return make(&Registry::editor, "editor", "EditViewController", received); }
+ViewController* editor(const QImage& received) { return make(&Registry::editor, "editor", received); }
 
 void registerTextScreen(ImageScreenFactory factory) { store(&Registry::text, std::move(factory)); }
-ViewController* textScreen(const QImage& picked) { return make(&Registry::text, "text", "TextViewController", picked); }
+ViewController* textScreen(const QImage& picked) { return make(&Registry::text, "text", picked); }
 
 void registerShareScreen(ImageScreenFactory factory) { store(&Registry::share, std::move(factory)); }
-ViewController* shareScreen(const QImage& image) { return make(&Registry::share, "share", "RateShareController", image); }
+ViewController* shareScreen(const QImage& image) { return make(&Registry::share, "share", image); }
 
 void clearRegistrations() {
     QMutexLocker lock(&registry().mutex);

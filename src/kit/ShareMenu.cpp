@@ -5,6 +5,8 @@
 #include "kit/UrlOpener.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -47,7 +49,10 @@ QString ShareMenu::title(ShareAction action) {
 QAction* ShareMenu::action(ShareAction action) const { return actions_.value(int(action)); }
 
 void ShareMenu::finish(const ShareOutcome& outcome, const std::function<void(const ShareOutcome&)>& done) {
-    if (!outcome.message.isEmpty()) showToast(toastAnchor_, outcome.message);
+    if (!outcome.message.isEmpty()) {
+        if (outcome.ok) showToast(toastAnchor_, outcome.message);
+        else showFailureToast(toastAnchor_, outcome.message);
+    }
     if (done) done(outcome);
 }
 
@@ -113,7 +118,8 @@ void ShareMenu::perform(ShareAction action, std::function<void(const ShareOutcom
             }
             if (self) self->finish(outcome, done);
             else {
-                showToast(anchor.data(), outcome.message);
+                if (outcome.ok) showToast(anchor.data(), outcome.message);
+                else showFailureToast(anchor.data(), outcome.message);
                 if (done) done(outcome);
             }
         });
@@ -138,10 +144,26 @@ void ShareMenu::perform(ShareAction action, std::function<void(const ShareOutcom
     }
 }
 
+QPoint ShareMenu::placement(const QSize& size, const QRect& anchor, const QRect& window) {
+    constexpr int kGap = 8;     // between the menu and the anchor
+    constexpr int kMargin = 8;  // between the menu and the window's edges
+    const QRect room = window.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const int x = std::clamp(anchor.center().x() - size.width() / 2, room.left(),
+                             std::max(room.left(), room.right() + 1 - size.width()));
+    const int above = anchor.top() - kGap - size.height();
+    if (above >= room.top()) return {x, above};
+    const int below = anchor.bottom() + 1 + kGap;
+    if (below + size.height() <= room.bottom() + 1) return {x, below};
+    return {x, std::clamp(above, room.top(), std::max(room.top(), room.bottom() + 1 - size.height()))};
+}
+
 ShareMenu* ShareMenu::popUp(const ShareItem& item, QWidget* anchor) {
     auto* menu = new ShareMenu(item, anchor);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height() / 2)));
+    QWidget* window = anchor->window();
+    const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+    const QRect windowRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+    menu->popup(placement(menu->sizeHint(), anchorRect, windowRect));
     return menu;
 }
 

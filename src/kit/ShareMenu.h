@@ -33,8 +33,15 @@ public:
     // file picker answered; `done` runs once the outcome is known.
     void perform(ShareAction action, std::function<void(const ShareOutcome&)> done = {});
 
-    // Builds the menu and pops it up under `anchor`; it deletes itself when closed.
+    // Builds the menu and pops it up at `anchor` (see placement); it
+    // deletes itself when closed.
     static ShareMenu* popUp(const ShareItem& item, QWidget* anchor);
+
+    // Where a menu of `size` opens for an anchor, all in one coordinate
+    // system: above the anchor and centred on it, else below it, never past
+    // the window's edges. Only when neither side has room does it overlap
+    // the anchor.
+    static QPoint placement(const QSize& size, const QRect& anchor, const QRect& window);
 
 private:
     void finish(const ShareOutcome& outcome, const std::function<void(const ShareOutcome&)>& done);

@@ -16,9 +16,6 @@ public:
     explicit ViewController(QWidget* parent = nullptr);
     ~ViewController() override;
 
-    // The scene identifier this screen was created under (empty if built directly).
-    QString sceneIdentifier() const { return sceneIdentifier_; }
-
     // Presents another screen over this one (the navigator takes ownership).
     void present(ViewController* controller, bool animated = true,
                  std::function<void()> completion = {});
@@ -47,8 +44,6 @@ protected:
 
 private:
     friend class Navigator;
-    friend class SceneRegistry;
-    QString sceneIdentifier_;
     QPointer<ViewController> presenting_;
     QPointer<ViewController> presented_;
     Navigator* navigator_ = nullptr;

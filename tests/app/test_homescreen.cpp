@@ -4,12 +4,11 @@
 // handling and the more-apps button.
 #include "app/AppScenes.h"
 #include "app/CameraPickerController.h"
-#include "app/RateShareController.h"
-#include "app/ViewController.h"
+#include "app/ShareScreen.h"
+#include "app/HomeScreen.h"
 #include "kit/Alert.h"
+#include "kit/AppContext.h"
 #include "kit/FilePicker.h"
-#include "kit/SceneRegistry.h"
-#include "kit/Screens.h"
 #include "kit/UrlOpener.h"
 #include "media/CaptureSession.h"
 #include "app/support/AppTestSupport.h"
@@ -36,12 +35,12 @@ public:
 
 struct Home {
     kit::Navigator nav;
-    app::ViewController* home = new app::ViewController;
-    explicit Home(int height = 844) {
+    app::HomeScreen* home;
+    explicit Home(kit::AppContext& context, int height = 844) : home(new app::HomeScreen(context)) {
         nav.resize(390, height);
         nav.setRoot(home, true);
     }
-    QString topScene() const { return nav.top()->sceneIdentifier(); }
+    QString topScene() const { return nav.top()->objectName(); }
 };
 
 QString writeImage(const QString& dir, const QString& name, QSize size) {
@@ -55,6 +54,7 @@ class HomeScreenTest : public QObject {
     Q_OBJECT
     std::unique_ptr<test::IsolatedUserFolders> folders_;
     std::shared_ptr<kit::ScriptedFilePicker> picker_;
+    std::unique_ptr<kit::AppContext> context_;
     QTemporaryDir files_;
     QString photo_, corrupt_, video_;
 
@@ -87,8 +87,6 @@ class HomeScreenTest : public QObject {
 private slots:
     void initTestCase() {
         folders_ = std::make_unique<test::IsolatedUserFolders>();
-        app::registerScenes();
-        test::registerStandInScenes();
         photo_ = writeImage(files_.path(), "photo.png", {48, 36});
         corrupt_ = QDir(files_.path()).filePath("broken.png");
         QFile c(corrupt_);
@@ -105,29 +103,27 @@ private slots:
     void init() {
         picker_ = std::make_shared<kit::ScriptedFilePicker>();
         kit::FilePicker::setCurrent(picker_);
-        app::BaseViewController::setCameraAvailability({});
-        app::BaseViewController::setImageGeneratorFactory({});
+        context_ = std::make_unique<kit::AppContext>();
+        app::registerScreens(*context_);
+        test::provideStandInScreens(*context_);
     }
     void cleanup() {
         for (auto* a : kit::Alert::visibleAlerts()) a->close();
         kit::FilePicker::setCurrent(nullptr);
     }
 
-    void homeIsTheRegisteredRoot() {
-        std::unique_ptr<kit::ViewController> vc(kit::SceneRegistry::instantiate("ViewController"));
-        QVERIFY(qobject_cast<app::ViewController*>(vc.get()));
-        std::unique_ptr<kit::ViewController> share(kit::SceneRegistry::instantiate("RateShareController"));
-        QVERIFY(qobject_cast<app::RateShareController*>(share.get()));
+    void theContextMakesTheHomeAndShareScreens() {
+        std::unique_ptr<kit::ViewController> home(context_->makeHome());
+        QVERIFY(qobject_cast<app::HomeScreen*>(home.get()));
         const QImage picture(4, 3, QImage::Format_ARGB32_Premultiplied);
-        std::unique_ptr<kit::ViewController> typed(kit::screens::shareScreen(picture));
-        auto* typedShare = qobject_cast<app::RateShareController*>(typed.get());
+        std::unique_ptr<kit::ViewController> share(context_->makeShareScreen(picture));
+        auto* typedShare = qobject_cast<app::ShareScreen*>(share.get());
         QVERIFY(typedShare);
         QCOMPARE(typedShare->shareImage().size(), picture.size());
-        QCOMPARE(typed->sceneIdentifier(), QString("RateShareController"));
     }
 
     void sheetOffersTheFourSources() {
-        Home h;
+        Home h(*context_);
         QVERIFY(h.home->textOnPhotoSelected());
         h.home->entryButton(200)->click();
         QVERIFY(!h.home->textOnPhotoSelected());
@@ -148,10 +144,10 @@ private slots:
     }
 
     void otherTagsDoNothing() {
-        Home h;
-        h.home->libpickerAction(200);
+        Home h(*context_);
+        h.home->entryAction(200);
         h.home->photoSourceSheet()->trigger("Cancel");
-        h.home->libpickerAction(202);
+        h.home->entryAction(202);
         QVERIFY(!h.home->textOnPhotoSelected());
         QTRY_VERIFY(!h.home->photoSourceSheet());
     }
@@ -163,16 +159,16 @@ private slots:
         QTest::addColumn<QString>("screen");  // scene on top afterwards ("" = home)
         QTest::addColumn<QString>("property");
         QTest::addColumn<bool>("alert");
-        QTest::newRow("editor, gallery") << 200 << "Gallery" << "photo" << "EditViewController" << "receivedImage" << false;
-        QTest::newRow("text, gallery") << 201 << "Gallery" << "photo" << "TextViewController" << "userpickerImage" << false;
-        QTest::newRow("editor, files") << 200 << "Load From Files" << "photo" << "EditViewController" << "receivedImage" << false;
-        QTest::newRow("text, files") << 201 << "Load From Files" << "photo" << "TextViewController" << "userpickerImage" << false;
+        QTest::newRow("editor, gallery") << 200 << "Gallery" << "photo" << "editor" << "receivedImage" << false;
+        QTest::newRow("text, gallery") << 201 << "Gallery" << "photo" << "text screen" << "userpickerImage" << false;
+        QTest::newRow("editor, files") << 200 << "Load From Files" << "photo" << "editor" << "receivedImage" << false;
+        QTest::newRow("text, files") << 201 << "Load From Files" << "photo" << "text screen" << "userpickerImage" << false;
         QTest::newRow("editor, files: video only") << 200 << "Load From Files" << "video" << "" << "" << false;
         QTest::newRow("text, files: corrupt image") << 201 << "Load From Files" << "corrupt" << "" << "" << true;
         QTest::newRow("editor, gallery: corrupt image") << 200 << "Gallery" << "corrupt" << "" << "" << true;
         QTest::newRow("editor, gallery: cancelled") << 200 << "Gallery" << "cancel" << "" << "" << false;
         QTest::newRow("text, files: cancelled") << 201 << "Load From Files" << "cancel" << "" << "" << false;
-        QTest::newRow("editor, camera") << 200 << "Camera" << "none" << "CameraViewController" << "" << false;
+        QTest::newRow("editor, camera") << 200 << "Camera" << "none" << "camera" << "" << false;
         QTest::newRow("editor, playground") << 200 << "Image Playground" << "none" << "" << "" << false;
     }
     void routing() {
@@ -185,8 +181,8 @@ private slots:
         if (pick == "photo") picker_->answers << QStringList{photo_};
         else if (pick == "corrupt") picker_->answers << QStringList{corrupt_};
         else if (pick == "video") picker_->answers << QStringList{video_};
-        Home h;
-        h.home->libpickerAction(tag);
+        Home h(*context_);
+        h.home->entryAction(tag);
         QVERIFY(h.home->photoSourceSheet()->trigger(source));
         if (screen.isEmpty()) {
             QTest::qWait(200);
@@ -232,10 +228,10 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QString, alert);
         picker_->answers << QStringList{specialFile(file)};
-        Home h;
-        h.home->libpickerAction(200);
+        Home h(*context_);
+        h.home->entryAction(200);
         QVERIFY(h.home->photoSourceSheet()->trigger(source));
-        QTRY_COMPARE(h.topScene(), QString("EditViewController"));
+        QTRY_COMPARE(h.topScene(), QString("editor"));
         QCOMPARE(test::handedImage(h.nav.top()).size(), size);
         const auto alerts = kit::Alert::visibleAlerts();
         QCOMPARE(alerts.size(), alert.isEmpty() ? 0 : 1);
@@ -257,8 +253,8 @@ private slots:
         QFETCH(QString, source);
         QFETCH(QString, file);
         picker_->answers << QStringList{specialFile(file)};
-        Home h;
-        h.home->libpickerAction(201);
+        Home h(*context_);
+        h.home->entryAction(201);
         QVERIFY(h.home->photoSourceSheet()->trigger(source));
         QTRY_COMPARE(kit::Alert::visibleAlerts().size(), 1);
         QCOMPARE(kit::Alert::visibleAlerts()[0]->title(), QString("Could Not Open Photo"));
@@ -275,11 +271,11 @@ private slots:
     }
     void theSheetClosesOnEscapeOrAClickOutside() {
         QFETCH(bool, escape);
-        Home h;
+        Home h(*context_);
         h.nav.show();
         QVERIFY(QTest::qWaitForWindowExposed(&h.nav));
         h.nav.activateWindow();
-        h.home->libpickerAction(201);
+        h.home->entryAction(201);
         QVERIFY(h.home->textOnPhotoSelected());
         QPointer<QWidget> sheet = h.home->photoSourceSheet();
         QVERIFY(sheet && sheet->isVisible());
@@ -293,10 +289,10 @@ private slots:
     // Nothing of the home screen shows through the sheet's rows: beside
     // each button's title the card is its own colour.
     void theSheetHidesTheButtonsBelow() {
-        Home h;
+        Home h(*context_);
         h.nav.show();
         QVERIFY(QTest::qWaitForWindowExposed(&h.nav));
-        h.home->libpickerAction(200);
+        h.home->entryAction(200);
         QWidget* sheet = h.home->photoSourceSheet();
         QTest::qWait(50);
         const QImage shot = h.nav.grab().toImage();
@@ -319,8 +315,8 @@ private slots:
     void anEmptyPictureOpensNoScreen() {
         QFETCH(int, tag);
         QFETCH(QImage, image);
-        Home h;
-        h.home->libpickerAction(tag);
+        Home h(*context_);
+        h.home->entryAction(tag);
         for (auto* a : kit::Alert::visibleAlerts()) a->close();
         h.home->openImageScreen(image);
         QCOMPARE(h.nav.top(), h.home);
@@ -328,34 +324,34 @@ private slots:
     }
 
     void flowFlagOutlivesTheVisit() {
-        Home h;
+        Home h(*context_);
         picker_->answers << QStringList{photo_} << QStringList{photo_};
-        h.home->libpickerAction(200);
+        h.home->entryAction(200);
         h.home->photoSourceSheet()->trigger("Gallery");
-        QTRY_COMPARE(h.topScene(), QString("EditViewController"));
+        QTRY_COMPARE(h.topScene(), QString("editor"));
         h.nav.top()->dismiss(false);
         QCOMPARE(h.nav.top(), h.home);
         // A result arriving now routes by the last button tapped.
         h.home->openLibraryPicker();
-        QTRY_COMPARE(h.topScene(), QString("EditViewController"));
+        QTRY_COMPARE(h.topScene(), QString("editor"));
     }
 
     void cameraInTheTextFlowTakesAPhoto() {
-        Home h;
-        h.home->libpickerAction(201);
+        Home h(*context_);
+        h.home->entryAction(201);
         h.home->photoSourceSheet()->trigger("Camera");
         auto* picker = qobject_cast<app::CameraPickerController*>(h.nav.top());
         QVERIFY(picker);
         QTRY_VERIFY_WITH_TIMEOUT(picker->canTakePhoto(), 8000);
         picker->takePhoto();
-        QCOMPARE(h.topScene(), QString("TextViewController"));
+        QCOMPARE(h.topScene(), QString("text screen"));
         QCOMPARE(test::handedImage(h.nav.top()).size(), QSize(1280, 720));
         QCOMPARE(h.nav.depth(), 2);  // the capture screen is gone
     }
 
     void cancellingTheCameraReturnsHome() {
-        Home h;
-        h.home->libpickerAction(201);
+        Home h(*context_);
+        h.home->entryAction(201);
         h.home->photoSourceSheet()->trigger("Camera");
         auto* picker = qobject_cast<app::CameraPickerController*>(h.nav.top());
         QVERIFY(picker);
@@ -364,9 +360,9 @@ private slots:
     }
 
     void withoutACameraTheUserIsTold() {
-        app::BaseViewController::setCameraAvailability([] { return false; });
-        Home h;
-        h.home->libpickerAction(201);
+        context_->service<app::PhotoSourceServices>().cameraAvailable = ([] { return false; });
+        Home h(*context_);
+        h.home->entryAction(201);
         h.home->photoSourceSheet()->trigger("Camera");
         QCOMPARE(h.nav.top(), h.home);
         const auto alerts = kit::Alert::visibleAlerts();
@@ -405,7 +401,7 @@ private slots:
         QTest::addColumn<QString>("alertTitle");
         QTest::addColumn<QString>("alertMessage");
         QTest::newRow("image") << "photo" << "" << "";
-        QTest::newRow("not an image") << "text" << "Error" << "Failed to convert image data to UIImage.";
+        QTest::newRow("not an image") << "text" << "Error" << "The generated image could not be read.";
         QTest::newRow("unreadable") << "missing" << "Error!" << "Error loading image data from URL";
     }
     void generatorResult() {
@@ -413,14 +409,14 @@ private slots:
         QFETCH(QString, alertTitle);
         QFETCH(QString, alertMessage);
         QPointer<FakeGenerator> generator;
-        app::BaseViewController::setImageGeneratorFactory([&generator](app::ImageGenerationViewControllerDelegate* d) {
+        context_->service<app::PhotoSourceServices>().imageGenerator = ([&generator](app::ImageGenerationViewControllerDelegate* d) {
             auto* g = new FakeGenerator;
             g->delegate = d;
             generator = g;
             return g;
         });
-        Home h;
-        h.home->libpickerAction(201);
+        Home h(*context_);
+        h.home->entryAction(201);
         h.home->photoSourceSheet()->trigger("Image Playground");
         QVERIFY(generator);
         QCOMPARE(h.nav.top(), generator.data());
@@ -436,7 +432,7 @@ private slots:
         }
         generator->delegate->imageGeneratorDidCreateImageAt(generator, path);
         if (alertTitle.isEmpty()) {
-            QCOMPARE(h.topScene(), QString("TextViewController"));
+            QCOMPARE(h.topScene(), QString("text screen"));
             QTRY_VERIFY(generator.isNull());
         } else {
             QCOMPARE(h.nav.top(), generator.data());  // the generator stays open
@@ -451,14 +447,14 @@ private slots:
 
     void cancellingTheGeneratorClosesIt() {
         QPointer<FakeGenerator> generator;
-        app::BaseViewController::setImageGeneratorFactory([&generator](app::ImageGenerationViewControllerDelegate* d) {
+        context_->service<app::PhotoSourceServices>().imageGenerator = ([&generator](app::ImageGenerationViewControllerDelegate* d) {
             auto* g = new FakeGenerator;
             g->delegate = d;
             generator = g;
             return g;
         });
-        Home h;
-        h.home->libpickerAction(200);
+        Home h(*context_);
+        h.home->entryAction(200);
         h.home->photoSourceSheet()->trigger("Image Playground");
         generator->delegate->imageGeneratorDidCancel(generator);
         QCOMPARE(h.nav.top(), h.home);
@@ -475,9 +471,9 @@ private slots:
     void backgroundByHeight() {
         QFETCH(double, height);
         QFETCH(QString, asset);
-        QCOMPARE(app::ViewController::backgroundAssetName(height), asset);
+        QCOMPARE(app::HomeScreen::backgroundAssetName(height), asset);
         if (height == std::floor(height)) {
-            Home h{int(height)};
+            Home h(*context_, int(height));
             QCOMPARE(h.home->backgroundName(), asset);
         }
     }
@@ -485,7 +481,7 @@ private slots:
     void moreAppsOpensTheMakersPage() {
         auto opener = std::make_shared<kit::RecordingUrlOpener>();
         kit::UrlOpener::setCurrent(opener);
-        Home h;
+        Home h(*context_);
         h.home->moreAppsButton()->click();
         QCOMPARE(opener->opened, QList<QUrl>{QUrl(GLINT_MAKER_PAGE_URL)});
         kit::UrlOpener::setCurrent(nullptr);

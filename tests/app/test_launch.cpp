@@ -92,10 +92,8 @@ private slots:
         }
         QVERIFY(models[0].image != models[1].image);
 
-        // Launching again replaces the rows; becoming active changes nothing.
+        // Launching again replaces the rows.
         QVERIFY(app::finishLaunchSetup());
-        delegate.didBecomeActive();
-        delegate.didBecomeActive();
         QCOMPARE(imaging::filterCategories().size(), 8);
         QCOMPARE(imaging::filterModelCategories().size(), 8);
     }

@@ -2,7 +2,8 @@
 // orientation applied, undecodable and foreign files left out, videos
 // copied under names that never replace an earlier copy, and the delegate
 // calls of every source.
-#include "app/BaseViewController.h"
+#include "app/PhotoSources.h"
+#include "kit/AppContext.h"
 #include "app/MediaCollection.h"
 #include "app/support/AppTestSupport.h"
 #include "support/TestSupport.h"
@@ -36,11 +37,11 @@ public:
     void didCancelPicking() override { calls << "didCancelPicking"; }
 };
 
-QList<MediaItem> collect(const QStringList& paths, bool keepUndecodable = false) {
+QList<MediaItem> collect(const QStringList& paths, const QString& videoFolder, bool keepUndecodable = false) {
     QObject context;
     std::optional<QList<MediaItem>> result;
-    app::collectPickedDocuments(paths, &context, [&](const QList<MediaItem>& items) { result = items; },
-                                keepUndecodable);
+    app::collectPickedDocuments(paths, videoFolder, &context,
+                                [&](const QList<MediaItem>& items) { result = items; }, keepUndecodable);
     QElapsedTimer clock;
     clock.start();
     while (!result && clock.elapsed() < 5000) QTest::qWait(5);
@@ -52,6 +53,7 @@ class MediaPickerTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     QTemporaryDir copies_;
+    std::unique_ptr<kit::AppContext> context_;
     QString photo_, rotated_, corrupt_, text_, video_, missing_;
 
     QString path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
@@ -62,8 +64,11 @@ class MediaPickerTest : public QObject {
     }
 
 private slots:
+    void init() {
+        context_ = std::make_unique<kit::AppContext>();
+        context_->service<app::VideoCopyFolder>().path = copies_.path();
+    }
     void initTestCase() {
-        app::setVideoCopyFolder(copies_.path());
         photo_ = path("photo.png");
         QVERIFY(test::naturalImage(40, 30).save(photo_));
         // A JPEG stored sideways with an orientation tag.
@@ -109,7 +114,7 @@ private slots:
         QStringList paths;
         for (const QString& f : files) paths << path(f);
         QStringList got;
-        for (const MediaItem& item : collect(paths)) {
+        for (const MediaItem& item : collect(paths, copies_.path())) {
             if (item.type == MediaType::image) {
                 QVERIFY(!item.thumbnail.isNull());
                 got << "image:" + QFileInfo(item.url.toLocalFile()).fileName();
@@ -127,8 +132,8 @@ private slots:
         const QString squatter = QDir(copies_.path()).filePath("clip.mp4");
         QFile::remove(squatter);
         write(squatter, "earlier copy");
-        const QList<MediaItem> first = collect({video_});
-        const QList<MediaItem> second = collect({video_});
+        const QList<MediaItem> first = collect({video_}, copies_.path());
+        const QList<MediaItem> second = collect({video_}, copies_.path());
         QCOMPARE(first.size(), 1);
         QCOMPARE(second.size(), 1);
         const QString a = first[0].url.toLocalFile(), b = second[0].url.toLocalFile();
@@ -138,6 +143,18 @@ private slots:
         QVERIFY(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly) && old.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), original.readAll());
         QCOMPARE(old.readAll(), QByteArray("earlier copy"));
+    }
+
+    // The copies finish on worker threads; when the caller is gone by
+    // then, nothing is reported and nothing touches what went with it.
+    void aCallerGoneBeforeTheCopiesHearsNothing() {
+        bool reported = false;
+        auto* context = new QObject;
+        app::collectPickedDocuments({video_, video_, video_}, copies_.path(), context,
+                                    [&reported](const QList<MediaItem>&) { reported = true; });
+        delete context;
+        QTest::qWait(300);
+        QVERIFY(!reported);
     }
 
     void documentPickerReportsOnce_data() {
@@ -153,7 +170,7 @@ private slots:
         QFETCH(QStringList, files);
         QFETCH(QString, call);
         QFETCH(int, count);
-        app::BaseViewController base;
+        app::PhotoSources base(*context_);
         Recorder r;
         base.setFileMediaPickerDelegate(&r);
         QStringList paths;
@@ -167,7 +184,7 @@ private slots:
     }
 
     void photoPickerKeepsUndecodablePhotos() {
-        app::BaseViewController base;
+        app::PhotoSources base(*context_);
         Recorder r;
         base.setPhotoMediaPickerDelegate(&r);
         base.photoPickerDidFinish({});
@@ -180,7 +197,7 @@ private slots:
     }
 
     void imagePickerCalls() {
-        app::BaseViewController base;
+        app::PhotoSources base(*context_);
         Recorder r;
         base.setImageVideoPickerDelegate(&r);
         base.imagePickerDidFinish(test::naturalImage(10, 10));
@@ -190,7 +207,7 @@ private slots:
     }
 
     void aGoneDelegateDropsTheResult() {
-        app::BaseViewController base;
+        app::PhotoSources base(*context_);
         auto* r = new Recorder;
         base.setFileMediaPickerDelegate(r);
         delete r;

@@ -4,7 +4,7 @@
 // too long or cut short, and a share screen closed while its request is still
 // out.
 #include "app/AppInfo.h"
-#include "app/RateShareController.h"
+#include "app/ShareScreen.h"
 #include "app/RatingList.h"
 #include "kit/ImageView.h"
 #include "kit/PhotoLibrary.h"
@@ -47,11 +47,15 @@ RatingDecision fetchDecision(test::LocalHttpServer& server, bool hasRated, bool*
 class RatingListTest : public QObject {
     Q_OBJECT
     std::unique_ptr<test::IsolatedUserFolders> folders_;
+    std::unique_ptr<kit::AppContext> context_;
 
 private slots:
     void initTestCase() {
         folders_ = std::make_unique<test::IsolatedUserFolders>();
-        app::AppInfo::setCurrent(app::AppInfo{QString("Glint"), QString("1.2"), QString("7")});
+    }
+    void init() {
+        context_ = std::make_unique<kit::AppContext>();
+        context_->provide(std::make_shared<app::AppInfo>(app::AppInfo{QString("Glint"), QString("1.2"), QString("7")}));
     }
 
     void decisionFromTheServer_data() {
@@ -142,15 +146,15 @@ private slots:
         test::LocalHttpServer server;
         QVERIFY(server.start());
         server.respondWith(200, body);
-        app::setRatingServiceBaseAddress(server.baseAddress());
-        test::setNetworkReachable(true);
+        context_->service<app::RatingService>().baseAddress = server.baseAddress();
+        test::setNetworkReachable(*context_, true);
         kit::UserDefaults::setValue("isRate", rated);
 
         kit::Navigator nav;
         nav.resize(390, 844);
         auto* home = new kit::ViewController;
         nav.setRoot(home, true);
-        auto* share = new app::RateShareController;
+        auto* share = new app::ShareScreen(*context_);
         share->setShareImage(test::naturalImage(60, 80));
         home->present(share);
         QVERIFY(share->ratingClient());
@@ -160,7 +164,6 @@ private slots:
         QCOMPARE(share->rateBottomConstant(), bottom);
         QCOMPARE(server.requestCount(), 1);
         kit::UserDefaults::remove("isRate");
-        app::setRatingServiceBaseAddress(std::nullopt);
     }
 
     void noRequestOfflineOrWithoutAddress_data() {
@@ -175,14 +178,14 @@ private slots:
         test::LocalHttpServer server;
         QVERIFY(server.start());
         server.respondWith(200, list({entry("Glint", "QV", "1")}));
-        app::setRatingServiceBaseAddress(withAddress ? server.baseAddress() : QString());
-        test::setNetworkReachable(online);
+        context_->service<app::RatingService>().baseAddress = withAddress ? server.baseAddress() : QString();
+        test::setNetworkReachable(*context_, online);
 
         kit::Navigator nav;
         nav.resize(390, 844);
         auto* home = new kit::ViewController;
         nav.setRoot(home, true);
-        auto* share = new app::RateShareController;
+        auto* share = new app::ShareScreen(*context_);
         share->setShareImage(test::naturalImage(60, 80));
         home->present(share);
         QTest::qWait(300);
@@ -192,7 +195,6 @@ private slots:
         QVERIFY(share->saveSucceeded());
         QCOMPARE(share->toastText(), QString("Image saved successfully in Photos."));
         QCOMPARE(share->shareImageView()->image().size(), QSize(60, 80));
-        app::setRatingServiceBaseAddress(std::nullopt);
     }
 
     void aStalledTransferIsGivenUp() {
@@ -259,14 +261,14 @@ private slots:
         QVERIFY(server.start());
         server.respondWith(200, list({entry("Glint", "QV", "1")}));
         server.hold();
-        app::setRatingServiceBaseAddress(server.baseAddress());
-        test::setNetworkReachable(true);
+        context_->service<app::RatingService>().baseAddress = server.baseAddress();
+        test::setNetworkReachable(*context_, true);
 
         kit::Navigator nav;
         nav.resize(390, 844);
         auto* home = new kit::ViewController;
         nav.setRoot(home, true);
-        QPointer<app::RateShareController> share = new app::RateShareController;
+        QPointer<app::ShareScreen> share = new app::ShareScreen(*context_);
         share->setShareImage(test::naturalImage(60, 80));
         home->present(share);
         QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(), 1, 5000);
@@ -277,7 +279,6 @@ private slots:
         server.release();
         QTest::qWait(200);
         QCOMPARE(nav.top(), home);
-        app::setRatingServiceBaseAddress(std::nullopt);
     }
 };
 

@@ -2,14 +2,13 @@
 // truth, the share menu, the rating popup's answers and what its action
 // button does (review page or feedback mail), and "isRate".
 #include "app/AppInfo.h"
-#include "app/RateShareController.h"
+#include "app/ShareScreen.h"
 #include "app/RatingList.h"
 #include "kit/Alert.h"
 #include "kit/Contract.h"
 #include "kit/FilePicker.h"
 #include "kit/ImageView.h"
 #include "kit/PhotoLibrary.h"
-#include "kit/SceneRegistry.h"
 #include "kit/ShareMenu.h"
 #include "kit/UrlOpener.h"
 #include "kit/UserDefaults.h"
@@ -22,24 +21,65 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <QApplication>
+#include <QDirIterator>
+
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 using namespace glint;
 
 namespace {
+// While it lives, this thread's file calls run as an unprivileged user who
+// owns everything under `root`, so that folder permissions hold for a test
+// run as root as well. Nothing changes for anyone else.
+class UnprivilegedFiles {
+public:
+    explicit UnprivilegedFiles(const QString& root) {
+        if (::geteuid() != 0) return;
+        const uid_t nobody = 65534;
+        QStringList paths{root};
+        for (QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            paths << it.next();
+        for (const QString& path : paths)
+            if (::lchown(QFile::encodeName(path).constData(), nobody, nobody) != 0) return;
+        ::setfsgid(nobody);
+        ::setfsuid(nobody);
+        active_ = ::setfsuid(uid_t(-1)) == int(nobody);
+    }
+    ~UnprivilegedFiles() {
+        ::setfsuid(0);
+        ::setfsgid(0);
+    }
+    UnprivilegedFiles(const UnprivilegedFiles&) = delete;
+    UnprivilegedFiles& operator=(const UnprivilegedFiles&) = delete;
+    // True when the calls run as the unprivileged user (always for a user
+    // who is not root).
+    bool holds() const { return active_ || ::geteuid() != 0; }
+
+private:
+    bool active_ = false;
+};
+
+QRect inWindowOf(const QWidget& window) { return {window.mapToGlobal(QPoint(0, 0)), window.size()}; }
+
 struct Stage {
+    kit::AppContext& context;
     kit::Navigator nav;
     kit::ViewController* home = new kit::ViewController;
-    Stage() {
+    explicit Stage(kit::AppContext& context) : context(context) {
         nav.resize(390, 844);
         nav.setRoot(home, true);
     }
-    app::RateShareController* arrive(const QImage& image) {
-        auto* share = new app::RateShareController;
+    app::ShareScreen* arrive(const QImage& image) {
+        auto* share = new app::ShareScreen(context);
         share->setShareImage(image);
         home->present(share);
         return share;
@@ -51,15 +91,17 @@ class ShareScreenTest : public QObject {
     Q_OBJECT
     std::unique_ptr<test::IsolatedUserFolders> folders_;
     std::shared_ptr<kit::RecordingUrlOpener> opener_;
+    std::unique_ptr<kit::AppContext> context_;
 
 private slots:
     void initTestCase() {
         folders_ = std::make_unique<test::IsolatedUserFolders>();
-        test::setNetworkReachable(false);
-        app::setRatingServiceBaseAddress(QString());
-        app::AppInfo::setCurrent(app::AppInfo{QString("Glint"), QString("2.0"), QString("41")});
     }
     void init() {
+        context_ = std::make_unique<kit::AppContext>();
+        test::setNetworkReachable(*context_, false);
+        context_->service<app::RatingService>().baseAddress.clear();
+        context_->provide(std::make_shared<app::AppInfo>(app::AppInfo{QString("Glint"), QString("2.0"), QString("41")}));
         opener_ = std::make_shared<kit::RecordingUrlOpener>(true);
         kit::UrlOpener::setCurrent(opener_);
         kit::UserDefaults::remove("isRate");
@@ -71,7 +113,7 @@ private slots:
     }
 
     void everyArrivalSavesANewFile() {
-        Stage stage;
+        Stage stage(*context_);
         const QImage image = test::naturalImage(90, 120);
         auto* first = stage.arrive(image);
         QVERIFY(first->saveSucceeded());
@@ -102,14 +144,20 @@ private slots:
             QVERIFY(blocker.open(QIODevice::WriteOnly));
             album = QDir(dir.path()).filePath("Pictures/Glint");
         } else {
-            if (::geteuid() == 0) QSKIP("root writes into read-only folders");
             QDir().mkpath(QDir(dir.path()).filePath("Pictures"));
             QFile::setPermissions(QDir(dir.path()).filePath("Pictures"), QFile::ReadOwner | QFile::ExeOwner);
             album = QDir(dir.path()).filePath("Pictures/Glint");
         }
         kit::PhotoLibrary::setAlbumDir(album);
-        Stage stage;
-        auto* share = stage.arrive(test::naturalImage(40, 40));
+        Stage stage(*context_);
+        app::ShareScreen* share = nullptr;
+        {
+            // Root may write into a read-only folder; the save runs as a user
+            // who may not.
+            UnprivilegedFiles asUser(dir.path());
+            QVERIFY(asUser.holds());
+            share = stage.arrive(test::naturalImage(40, 40));
+        }
         QVERIFY(!share->saveSucceeded());
         QVERIFY(!share->toastText().contains("successfully"));
         QVERIFY(share->toastText().startsWith("The image could not be saved"));
@@ -122,9 +170,72 @@ private slots:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
+    // A failed save's message stays up after a success's would have faded,
+    // until the user clicks it or presses a key.
+    void aFailedSaveStaysUntilDismissed() {
+        QTemporaryDir dir;
+        QFile blocker(QDir(dir.path()).filePath("Pictures"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        kit::PhotoLibrary::setAlbumDir(QDir(dir.path()).filePath("Pictures/Glint"));
+        Stage stage(*context_);
+        stage.nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.nav));
+        stage.nav.activateWindow();
+
+        auto* share = stage.arrive(test::naturalImage(40, 40));
+        QVERIFY(!share->saveSucceeded());
+        auto* toast = share->findChild<QLabel*>("toastLbl");
+        QVERIFY(toast);
+        QTest::qWait(5500);  // a success's message is gone by now
+        QCOMPARE(share->toastOpacity(), 1.0);
+        QVERIFY(toast->isVisible());
+        QTest::keyClick(stage.nav.windowHandle(), Qt::Key_Space);
+        QTRY_VERIFY(!toast->isVisible());
+        QCOMPARE(stage.nav.top(), share);  // the key only took the message away
+        share->dismiss(false);
+
+        share = stage.arrive(test::naturalImage(40, 40));
+        toast = share->findChild<QLabel*>("toastLbl");
+        QTRY_VERIFY(toast->isVisible());
+        QCOMPARE(toast, toast->window()->childAt(toast->mapTo(toast->window(), toast->rect().center())));
+        QTest::mouseClick(toast, Qt::LeftButton, {}, toast->rect().center());
+        QTRY_VERIFY(!toast->isVisible());
+        QCOMPARE(stage.nav.top(), share);
+    }
+
+    // The share menu opens inside the window, clear of the Share button.
+    void theShareMenuStaysInsideTheWindow_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("390x844") << QSize(390, 844);
+        QTest::newRow("1280x1000") << QSize(1280, 1000);
+    }
+    void theShareMenuStaysInsideTheWindow() {
+        QFETCH(QSize, window);
+        Stage stage(*context_);
+        stage.nav.resize(window);
+        stage.nav.move(0, 0);
+        stage.nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.nav));
+        auto* share = stage.arrive(test::naturalImage(40, 40));
+        QPushButton* button = share->shareButton();
+        QTRY_VERIFY(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QVERIFY(menu->screen()->geometry().contains(inWindowOf(stage.nav)));
+        const QRect inWindow = inWindowOf(stage.nav);
+        const QRect shareRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        QVERIFY2(inWindow.contains(menu->geometry()),
+                 qPrintable(QString("menu %1,%2 %3x%4 outside the window")
+                                .arg(menu->x()).arg(menu->y()).arg(menu->width()).arg(menu->height())));
+        QVERIFY2(!menu->geometry().intersects(shareRect),
+                 qPrintable(QString("menu bottom %1, Share button top %2").arg(menu->geometry().bottom()).arg(shareRect.top())));
+        menu->close();
+    }
+
     void missingImageIsAContractBreach() {
         kit::ScopedThrowingContract guard;
-        app::RateShareController share;
+        app::ShareScreen share(*context_);
         QVERIFY_THROWS_EXCEPTION(kit::ContractBreach, share.loadViewIfNeeded());
     }
 
@@ -132,7 +243,7 @@ private slots:
         // The toast stays fully visible for 1.5 s, then fades out. Timers
         // never fire early, so the fade may not begin before 1.5 s, however
         // slow the machine; under load it may begin later.
-        Stage stage;
+        Stage stage(*context_);
         QElapsedTimer clock;
         clock.start();
         auto* share = stage.arrive(test::naturalImage(20, 20));
@@ -142,7 +253,7 @@ private slots:
     }
 
     void shareMenuActions() {
-        Stage stage;
+        Stage stage(*context_);
         const QImage image = test::naturalImage(32, 24);
         auto* share = stage.arrive(image);
         kit::ShareMenu menu({image, share->savedPath()}, share);
@@ -173,6 +284,35 @@ private slots:
         kit::FilePicker::setCurrent(nullptr);
     }
 
+    // A "Save As..." that fails says so until the user takes the message
+    // away, as the screen's own failed save does; a success passes.
+    void aFailedSaveAsStaysUntilDismissed() {
+        Stage stage(*context_);
+        stage.nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.nav));
+        stage.nav.activateWindow();
+        auto* share = stage.arrive(test::naturalImage(32, 24));
+        kit::ShareMenu menu({test::naturalImage(32, 24), share->savedPath()}, share);
+        auto picker = std::make_shared<kit::ScriptedFilePicker>();
+        QTemporaryDir dir;
+        picker->answers << QStringList{QDir(dir.path()).filePath("no such folder/copy.png")};
+        kit::FilePicker::setCurrent(picker);
+        std::optional<bool> ok;
+        menu.perform(kit::ShareAction::SaveAs, [&](const kit::ShareOutcome& o) { ok = o.ok; });
+        kit::FilePicker::setCurrent(nullptr);
+        QTRY_VERIFY(ok.has_value());
+        QVERIFY(!*ok);
+        QPointer<QLabel> toast;
+        for (auto* label : share->window()->findChildren<QLabel*>("Toast"))
+            if (label->isVisible()) toast = label;
+        QVERIFY(toast);
+        QTest::qWait(3000);  // a passing message is gone by now
+        QVERIFY(toast && toast->isVisible());
+        QTest::keyClick(stage.nav.windowHandle(), Qt::Key_Space);
+        QTRY_VERIFY(!toast || !toast->isVisible());
+        QCOMPARE(stage.nav.top(), share);
+    }
+
     void withoutASavedFileThereIsNoFolderToShow() {
         kit::ShareMenu menu({test::naturalImage(8, 8), QString()}, nullptr);
         QVERIFY(!menu.action(kit::ShareAction::ShowInFolder)->isEnabled());
@@ -196,14 +336,14 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::newRow("600") << 600 << "Need Help" << "Don't worry, we are here to help you." << "ASK FOR HELP";
         QTest::newRow("601") << 601 << "Give Suggestion" << "Or maybe, ask for new feature" << "SEND";
-        QTest::newRow("602") << 602 << "Thank You" << "Please write a review on the App Store" << "Rate Now";
+        QTest::newRow("602") << 602 << "Thank You" << "Please tell others about Glint in a review" << "Rate Now";
     }
     void answersChangeThePopup() {
         QFETCH(int, tag);
         QFETCH(QString, title);
         QFETCH(QString, line);
         QFETCH(QString, button);
-        Stage stage;
+        Stage stage(*context_);
         auto* share = stage.arrive(test::naturalImage(20, 20));
         share->showRatingPopup();
         share->rateToolAction(share->answerButton(600));
@@ -225,7 +365,7 @@ private slots:
     // The card is drawn above everything while it fades in and after the
     // window changes size, and a click on the cross's centre closes it.
     void thePopupIsOnTopAndItsCrossCloses() {
-        Stage stage;
+        Stage stage(*context_);
         stage.nav.show();
         auto* share = stage.arrive(test::naturalImage(20, 20));
         QWidget* card = share->rateView();
@@ -257,7 +397,7 @@ private slots:
     // Escape, sent to the window as a key press would be: first it closes
     // the rating card, then it leaves the screen.
     void escapeClosesTheCardThenTheScreen() {
-        Stage stage;
+        Stage stage(*context_);
         stage.nav.show();
         QVERIFY(QTest::qWaitForWindowExposed(&stage.nav));
         stage.nav.activateWindow();
@@ -271,7 +411,7 @@ private slots:
     }
 
     void cancellingMovesThePopupAway() {
-        Stage stage;
+        Stage stage(*context_);
         auto* share = stage.arrive(test::naturalImage(20, 20));
         share->showRatingPopup();
         QCOMPARE(share->rateBottomConstant(), 0.0);
@@ -299,7 +439,7 @@ private slots:
         QFETCH(QString, opens);
         QFETCH(bool, rated);
         opener_->result = mailClient;
-        Stage stage;
+        Stage stage(*context_);
         auto* share = stage.arrive(test::naturalImage(20, 20));
         share->showRatingPopup();
         for (int tag : answers) share->rateToolAction(share->answerButton(tag));
@@ -324,7 +464,7 @@ private slots:
     }
 
     void moreButtonOpensTheMakersPage() {
-        Stage stage;
+        Stage stage(*context_);
         auto* share = stage.arrive(test::naturalImage(20, 20));
         share->moreButton()->click();
         QVERIFY(share->moreButton()->isChecked());
@@ -332,12 +472,32 @@ private slots:
     }
 
     void backReturnsToThePresenter() {
-        Stage stage;
+        Stage stage(*context_);
         auto* share = stage.arrive(test::naturalImage(20, 20));
         share->backClick();
         QCOMPARE(stage.nav.top(), stage.home);
     }
 };
 
-QTEST_MAIN(ShareScreenTest)
+// Headless runs get a desktop-sized screen, larger than any window opened
+// here, so that pop-up menus are placed as on a desktop rather than pushed
+// onto the toolkit's small default screen.
+int main(int argc, char** argv) {
+    QTemporaryDir configDir;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && configDir.isValid()) {
+        const QString path = configDir.filePath("screens.json");
+        QFile config(path);
+        if (config.open(QIODevice::WriteOnly)) {
+            config.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 2560, "height": 1600,)"
+                         R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            config.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+        }
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    ShareScreenTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_sharescreen.moc"

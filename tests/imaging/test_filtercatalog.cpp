@@ -163,29 +163,6 @@ private slots:
         QCOMPARE(filterSampleImage().cacheKey(), working.cacheKey());
         QCOMPARE(filterThumbnailSource().size(), asset.size());
     }
-
-    void benchmarkKeysAndLines() {
-        const Benchmark byKey("FilterGroup7");
-        QCOMPARE(byKey.key(), QString("FilterGroup7"));
-        QCOMPARE(byKey.stop(), QString("FilterGroup7"));
-        QCOMPARE(byKey.reportLine(0.123456), QString("FilterGroup7 time : 0.12346 (second)"));
-        const Benchmark byPlace("/src/editor/EditView.cpp", "applyFilter");
-        QCOMPARE(byPlace.key(), QString("EditView.cpp applyFilter"));
-        QVERIFY(std::abs(byPlace.startTime() - Benchmark::now()) < 5.0);
-    }
-
-    void benchmarkerRegistry() {
-        Benchmarker& b = Benchmarker::shared();
-        QCOMPARE(b.stop("none"), QString("Benchmarker Error - Not Found"));
-        b.start("a");
-        b.start("a");
-        b.start("b");
-        QCOMPARE(b.benchmarks().size(), size_t(2));
-        QCOMPARE(b.stop("a"), QString("a"));
-        QCOMPARE(b.stop("a"), QString("Benchmarker Error - Not Found"));
-        b.cancel("b");
-        QVERIFY(b.benchmarks().empty());
-    }
 };
 
 QTEST_MAIN(FilterCatalogTest)

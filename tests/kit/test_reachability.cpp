@@ -34,9 +34,8 @@ private slots:
         QFETCH(bool, reachable);
         QFETCH(bool, connectionRequired);
         QFETCH(bool, connected);
-        setNetworkProbe(std::make_shared<FakeProbe>(reachable, connectionRequired));
-        QCOMPARE(isConnectedToNetwork(), connected);
-        setNetworkProbe(nullptr);
+        FakeProbe probe(reachable, connectionRequired);
+        QCOMPARE(isConnectedToNetwork(probe), connected);
     }
 
     void defaultRoute_data() {

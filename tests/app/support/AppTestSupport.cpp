@@ -1,6 +1,4 @@
 #include "app/support/AppTestSupport.h"
-#include "kit/SceneRegistry.h"
-#include "kit/Screens.h"
 
 #include <QDir>
 
@@ -16,8 +14,8 @@ IsolatedUserFolders::IsolatedUserFolders() {
 QString IsolatedUserFolders::picturesDir() const { return QDir(root_.path()).filePath("Pictures"); }
 QString IsolatedUserFolders::albumDir() const { return QDir(picturesDir()).filePath("Glint"); }
 
-void setNetworkReachable(bool reachable) {
-    kit::setNetworkProbe(std::make_shared<FixedNetworkProbe>(reachable));
+void setNetworkReachable(kit::AppContext& context, bool reachable) {
+    context.provide<kit::NetworkProbe>(std::make_shared<FixedNetworkProbe>(reachable));
 }
 
 QImage handedImage(const kit::ViewController* screen) {
@@ -26,20 +24,19 @@ QImage handedImage(const kit::ViewController* screen) {
     return {};
 }
 
-void registerStandInScenes() {
-    kit::SceneRegistry::registerScene("EditViewController", [] { return new FakeEditor; });
-    kit::SceneRegistry::registerScene("TextViewController", [] { return new FakeTextScreen; });
-    kit::screens::registerEditor([](const QImage& image) {
+void provideStandInScreens(kit::AppContext& context) {
+    kit::ScreenFactories& screens = context.screens();
+    screens.editor = [](const QImage& image) {
         auto* editor = new FakeEditor;
         editor->receivedImage = image;
         return editor;
-    });
-    kit::screens::registerTextScreen([](const QImage& image) {
+    };
+    screens.textScreen = [](const QImage& image) {
         auto* text = new FakeTextScreen;
         text->userpickerImage = image;
         return text;
-    });
-    kit::SceneRegistry::registerScene("CameraViewController", [] { return new FakeCamera; });
+    };
+    screens.camera = [] { return new FakeCamera; };
 }
 
 }  // namespace glint::test

@@ -2,6 +2,7 @@
 // Shared set-up of the app-shell tests: settings and pictures in temporary
 // folders, stand-in screens for the editor, the text screen and the camera,
 // a network probe with a fixed answer.
+#include "kit/AppContext.h"
 #include "kit/Reachability.h"
 #include "kit/ViewController.h"
 
@@ -30,24 +31,30 @@ public:
 private:
     bool reachable_;
 };
-void setNetworkReachable(bool reachable);
+// The context's network probe answers `reachable`.
+void setNetworkReachable(kit::AppContext& context, bool reachable);
 
+// Stand-ins named "editor", "text screen" and "camera".
 class FakeEditor : public kit::ViewController {
     Q_OBJECT
 public:
+    FakeEditor() { setObjectName("editor"); }
     QImage receivedImage;
 };
 class FakeTextScreen : public kit::ViewController {
     Q_OBJECT
 public:
+    FakeTextScreen() { setObjectName("text screen"); }
     QImage userpickerImage;
 };
 class FakeCamera : public kit::ViewController {
     Q_OBJECT
+public:
+    FakeCamera() { setObjectName("camera"); }
 };
 // The picture a stand-in editor or text screen was opened with.
 QImage handedImage(const kit::ViewController* screen);
-// Registers the three stand-ins under the real screens' identifiers.
-void registerStandInScenes();
+// Makes the context open the three stand-ins for the real screens.
+void provideStandInScreens(kit::AppContext& context);
 
 }  // namespace glint::test

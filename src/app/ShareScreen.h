@@ -17,31 +17,29 @@ class QLabel;
 class QPushButton;
 class QPropertyAnimation;
 
-namespace glint::kit { class ImageView; }
+namespace glint::kit {
+class AppContext;
+class ImageView;
+}
 
 namespace glint::app {
 
 class FadingLabel;
 
-// A copy of the user default "isRate", refreshed by each share screen at load.
-bool hasRatedApp();
-void setHasRatedApp(bool value);
-
 // Where the review page lies (a build setting); stops the program when the
 // setting is not a valid web address.
 QUrl reviewPageUrl();
 
-class RateShareController : public kit::ViewController {
+class ShareScreen : public kit::ViewController {
     Q_OBJECT
 public:
-    explicit RateShareController(QWidget* parent = nullptr);
-    ~RateShareController() override;
+    // Reads the rating service, the app's own details and the network probe
+    // from the context.
+    explicit ShareScreen(kit::AppContext& context, QWidget* parent = nullptr);
+    ~ShareScreen() override;
 
     QImage shareImage() const { return shareImage_; }
     void setShareImage(const QImage& image) { shareImage_ = image; }
-
-    // Tests: how long the rating request may take (15 s by default).
-    static void setRatingTransferTimeout(std::optional<int> milliseconds);
 
     // What the screen shows and did.
     QString toastText() const;
@@ -54,8 +52,8 @@ public:
     // The rating popup.
     QWidget* rateView() const { return rateView_; }
     bool isRateViewHidden() const;
-    double rateBottomConstant() const { return ratebottomConstraints_; }
-    std::optional<int> currentSelectedIndex() const { return currentseletedIndex_; }
+    double rateBottomConstant() const { return rateBottomConstant_; }
+    std::optional<int> currentSelectedIndex() const { return currentSelectedIndex_; }
     QAbstractButton* answerButton(int tag) const;
     QPushButton* suggestionButton() const { return suggestionBtn_; }
     QLabel* instructionLabel() const { return instructionLbl_; }
@@ -76,7 +74,7 @@ public:
 public slots:
     void backClick();
     void shareClick();
-    void moreclick(QAbstractButton* sender);
+    void moreClick(QAbstractButton* sender);
     void cancelRatingPopup();
     void rateToolAction(QAbstractButton* sender);
     void suggestionClick();
@@ -97,13 +95,17 @@ private:
     void prepareRatingPopup();
     void fetchRatingList();
     void fadeToast();
+    // Takes the message away at once (a failure's stays up until then).
+    void dismissToast();
     void layoutViews();
     void layoutRatePopup();
     void animateRateView(double seconds, double bottomConstant);
     void requestReview();
     void sendFeedbackMail();
 
+    kit::AppContext& context_;
     QImage shareImage_;
+    bool hasRatedApp_ = false;  // the user default "isRate", read at load
     QString savedPath_;
 
     // Outlets
@@ -125,10 +127,10 @@ private:
     QList<QLabel*> answerCaptions_;
     QPushButton* suggestionBtn_ = nullptr;
 
-    double ratebottomConstraints_ = -550;
+    double rateBottomConstant_ = -550;
     double moreBtnHorizontalConstraint_ = 0;
     PopupLayout layout_;
-    std::optional<int> currentseletedIndex_;
+    std::optional<int> currentSelectedIndex_;
     RatingListClient* ratingClient_ = nullptr;
 };
 

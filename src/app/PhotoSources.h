@@ -14,7 +14,23 @@
 #include <QPointer>
 #include <functional>
 
+namespace glint::kit { class AppContext; }
+
 namespace glint::app {
+
+// The system's image generator, when this platform has one: a factory for
+// its screen, reporting to the given delegate.
+using ImageGeneratorFactory =
+    std::function<kit::ViewController*(ImageGenerationViewControllerDelegate* delegate)>;
+
+// What the photo sources ask the context: whether a camera can be opened
+// (empty: the capture source the environment names is a test pattern, or the
+// device list is not empty) and the image generator (empty: none, as on this
+// desktop). Tests provide their own answers.
+struct PhotoSourceServices {
+    std::function<bool()> cameraAvailable;
+    ImageGeneratorFactory imageGenerator;
+};
 
 template <class Interface>
 class WeakDelegate {
@@ -29,11 +45,11 @@ private:
     QPointer<QObject> owner_;
 };
 
-class BaseViewController : public kit::ViewController,
+class PhotoSources : public kit::ViewController,
                            public ImageGenerationViewControllerDelegate {
     Q_OBJECT
 public:
-    explicit BaseViewController(QWidget* parent = nullptr);
+    explicit PhotoSources(kit::AppContext& context, QWidget* parent = nullptr);
 
     // Delegates are held weakly: each must be a QObject.
     void setPhotoMediaPickerDelegate(PhotosMediaPickerDelegate* d) { photoMediaPickerDelegate_.set(d); }
@@ -66,25 +82,18 @@ public:
     void imageGeneratorDidCreateImageAt(QWidget* generator, const QString& path) override;
     void imageGeneratorDidCancel(QWidget* generator) override;
 
-    // Whether a camera can be opened (default: the capture source the
-    // environment names is a test pattern, or the device list is not empty).
-    static void setCameraAvailability(std::function<bool()> check);
-    static bool isCameraAvailable();
-
-    // The system's image generator, when this platform has one: a factory
-    // for its screen, reporting to the given delegate. None by default.
-    using ImageGeneratorFactory =
-        std::function<kit::ViewController*(ImageGenerationViewControllerDelegate* delegate)>;
-    static void setImageGeneratorFactory(ImageGeneratorFactory factory);
-    static bool hasImageGenerator();
+    bool isCameraAvailable() const;
 
 protected:
+    kit::AppContext& context() const { return context_; }
+
     // A file dialog for images; results go to the document-picker path.
     void presentDocumentPicker(bool multiple);
     // The generator's screen, presented; false when there is no generator.
     bool presentImageGenerator();
 
 private:
+    kit::AppContext& context_;
     WeakDelegate<PhotosMediaPickerDelegate> photoMediaPickerDelegate_;
     WeakDelegate<FileMediaPickerDelegate> fileMediaPickerDelegate_;
     WeakDelegate<ImagePlayGroundPostProcessingDelegate> playgroundProcessDelegate_;

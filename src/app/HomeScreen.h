@@ -2,13 +2,12 @@
 // The home screen: two entry buttons, one for the photo editor (tag 200)
 // and one for text on a photo (tag 201). Either opens the photo-source
 // sheet ("Image Playground", "Load From Files", "Gallery", "Camera"); the
-// photo a source returns opens the screen of the chosen flow through its
-// typed entry point (kit::screens::editor or kit::screens::textScreen, which
-// hand the screen the picture). "Camera" opens the camera screen in the
+// photo a source returns opens the screen of the chosen flow, made by the
+// app context with the picture. "Camera" opens the camera screen in the
 // editor flow and the capture screen in the text flow. The more-apps button opens the maker's
 // page in the browser.
 #include "app/ActionSheet.h"
-#include "app/BaseViewController.h"
+#include "app/PhotoSources.h"
 
 #include <QPointer>
 
@@ -20,13 +19,13 @@ namespace glint::kit { class ImageView; }
 
 namespace glint::app {
 
-class ViewController : public BaseViewController,
+class HomeScreen : public PhotoSources,
                        public ImageVideoMediaPickerDelegate,
                        public ImagePlayGroundPostProcessingDelegate,
                        public FileMediaPickerDelegate {
     Q_OBJECT
 public:
-    explicit ViewController(QWidget* parent = nullptr);
+    explicit HomeScreen(kit::AppContext& context, QWidget* parent = nullptr);
 
     // The background asset for a view of that height in points.
     static QString backgroundAssetName(double viewHeight);
@@ -36,14 +35,13 @@ public:
     QString backgroundName() const { return backgroundName_; }
     QAbstractButton* entryButton(int tag) const;
     QPushButton* moreAppsButton() const { return moreAppsBtn_; }
-    kit::ImageView* backgroundView() const { return firstBg_; }
     // The photo-source sheet while it is shown.
     ActionSheet* photoSourceSheet() const { return sheet_; }
 
     // Both entry buttons' action, told apart by the sender's tag.
-    void libpickerAction(QAbstractButton* sender);
-    void libpickerAction(int tag);
-    void moreAppsBtnAction();
+    void entryAction(QAbstractButton* sender);
+    void entryAction(int tag);
+    void moreAppsAction();
 
     void showPhotoSourceSheet();
     void openImagePlayground();

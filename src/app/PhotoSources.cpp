@@ -1,9 +1,10 @@
-#include "app/BaseViewController.h"
+#include "app/PhotoSources.h"
 #include "app/CameraPickerController.h"
 #include "app/MediaCollection.h"
 #include "imaging/PhotoFile.h"
 #include "imaging/PhotoOpener.h"
 #include "kit/Alert.h"
+#include "kit/AppContext.h"
 #include "kit/FilePicker.h"
 #include "kit/PhotoLibrary.h"
 #include "media/CaptureDevices.h"
@@ -13,48 +14,29 @@
 #include <QFileInfo>
 
 namespace glint::app {
-namespace {
-std::function<bool()>& cameraCheck() {
-    static std::function<bool()> check;
-    return check;
-}
-BaseViewController::ImageGeneratorFactory& generatorFactory() {
-    static BaseViewController::ImageGeneratorFactory factory;
-    return factory;
-}
-}  // namespace
+const QString PhotoSources::kUnreadablePhotoTitle = QStringLiteral("Could Not Open Photo");
+const QString PhotoSources::kDamagedPhotoTitle = QStringLiteral("Damaged Photo");
 
-const QString BaseViewController::kUnreadablePhotoTitle = QStringLiteral("Could Not Open Photo");
-const QString BaseViewController::kDamagedPhotoTitle = QStringLiteral("Damaged Photo");
+PhotoSources::PhotoSources(kit::AppContext& context, QWidget* parent)
+    : kit::ViewController(parent), context_(context) {}
 
-BaseViewController::BaseViewController(QWidget* parent) : kit::ViewController(parent) {}
-
-void BaseViewController::setCameraAvailability(std::function<bool()> check) {
-    cameraCheck() = std::move(check);
-}
-
-bool BaseViewController::isCameraAvailable() {
-    if (cameraCheck()) return cameraCheck()();
+bool PhotoSources::isCameraAvailable() const {
+    const auto& check = context_.service<PhotoSourceServices>().cameraAvailable;
+    if (check) return check();
     const media::CaptureSource source = media::CaptureSource::fromEnvironment();
     if (source.kind == media::CaptureSource::Kind::TestPattern) return true;
     if (!source.devicePath.isEmpty()) return QFile::exists(source.devicePath);
     return !media::listCaptureDevices().isEmpty();
 }
 
-void BaseViewController::setImageGeneratorFactory(ImageGeneratorFactory factory) {
-    generatorFactory() = std::move(factory);
-}
-
-bool BaseViewController::hasImageGenerator() { return bool(generatorFactory()); }
-
-void BaseViewController::openCameraPicker() {
+void PhotoSources::openCameraPicker() {
     if (!isCameraAvailable()) {
         kit::showAlert(this, QStringLiteral("No Camera"),
                        media::captureStateMessage(media::CaptureState::NoDevice));
         return;
     }
     auto* picker = new CameraPickerController;
-    QPointer<BaseViewController> self(this);
+    QPointer<PhotoSources> self(this);
     connect(picker, &CameraPickerController::didTakePhoto, this,
             [self](const QImage& image) { if (self) self->imagePickerDidFinish(image); });
     connect(picker, &CameraPickerController::didCancel, this,
@@ -62,12 +44,12 @@ void BaseViewController::openCameraPicker() {
     present(picker, true);
 }
 
-void BaseViewController::openLibraryPicker() {
+void PhotoSources::openLibraryPicker() {
     kit::FilePickerOptions options;
     options.title = QStringLiteral("Gallery");
     options.directory = kit::PhotoLibrary::picturesDir();
     options.nameFilters = {kit::imageNameFilter()};
-    QPointer<BaseViewController> self(this);
+    QPointer<PhotoSources> self(this);
     kit::FilePicker::current().pickFilesToOpen(this, options, [self](const QStringList& paths) {
         if (!self) return;
         if (paths.isEmpty()) {
@@ -87,7 +69,7 @@ void BaseViewController::openLibraryPicker() {
     });
 }
 
-void BaseViewController::imagePickerDidFinish(const QImage& image, const QUrl& mediaUrl) {
+void PhotoSources::imagePickerDidFinish(const QImage& image, const QUrl& mediaUrl) {
     // The capture screen, when it is the one on top, goes first.
     if (auto* picker = qobject_cast<CameraPickerController*>(presentedViewController()))
         picker->dismiss(true);
@@ -97,17 +79,17 @@ void BaseViewController::imagePickerDidFinish(const QImage& image, const QUrl& m
     if (!image.isNull()) d->didPickImage(image);
 }
 
-void BaseViewController::imagePickerDidCancel() {
+void PhotoSources::imagePickerDidCancel() {
     if (auto* d = imageVideoPickerDelegate()) d->didCancelPicking();
 }
 
-void BaseViewController::presentDocumentPicker(bool multiple) {
+void PhotoSources::presentDocumentPicker(bool multiple) {
     kit::FilePickerOptions options;
     options.title = QStringLiteral("Load From Files");
     options.directory = kit::PhotoLibrary::picturesDir();
     options.nameFilters = {kit::imageNameFilter()};
     options.multiple = multiple;
-    QPointer<BaseViewController> self(this);
+    QPointer<PhotoSources> self(this);
     kit::FilePicker::current().pickFilesToOpen(this, options, [self](const QStringList& paths) {
         if (!self) return;
         if (paths.isEmpty()) self->documentPickerWasCancelled();
@@ -115,9 +97,10 @@ void BaseViewController::presentDocumentPicker(bool multiple) {
     });
 }
 
-void BaseViewController::documentPickerDidPickDocuments(const QStringList& paths) {
-    QPointer<BaseViewController> self(this);
-    collectPickedDocuments(paths, this, [self](const QList<MediaItem>& picked) {
+void PhotoSources::documentPickerDidPickDocuments(const QStringList& paths) {
+    QPointer<PhotoSources> self(this);
+    const QString videoFolder = context_.service<VideoCopyFolder>().resolved();
+    collectPickedDocuments(paths, videoFolder, this, [self](const QList<MediaItem>& picked) {
         if (!self) return;
         // An image that cannot be decoded is left out, and the user hears
         // why, as from the gallery.
@@ -141,23 +124,24 @@ void BaseViewController::documentPickerDidPickDocuments(const QStringList& paths
     }, /*keepUndecodableImages=*/true);
 }
 
-void BaseViewController::documentPickerWasCancelled() {
+void PhotoSources::documentPickerWasCancelled() {
     if (auto* d = fileMediaPickerDelegate()) d->didCancelFilePicking();
 }
 
-void BaseViewController::photoPickerDidFinish(const QStringList& paths) {
+void PhotoSources::photoPickerDidFinish(const QStringList& paths) {
     if (paths.isEmpty()) {
         if (auto* d = photoMediaPickerDelegate()) d->didPickNoPhotos();
         return;
     }
-    QPointer<BaseViewController> self(this);
-    collectPickedDocuments(paths, this, [self](const QList<MediaItem>& items) {
+    QPointer<PhotoSources> self(this);
+    const QString videoFolder = context_.service<VideoCopyFolder>().resolved();
+    collectPickedDocuments(paths, videoFolder, this, [self](const QList<MediaItem>& items) {
         if (!self) return;
         if (auto* d = self->photoMediaPickerDelegate()) d->didPickPhotos(items);
     }, /*keepUndecodableImages=*/true);
 }
 
-void BaseViewController::imageGeneratorDidCreateImageAt(QWidget* generator, const QString& path) {
+void PhotoSources::imageGeneratorDidCreateImageAt(QWidget* generator, const QString& path) {
     QWidget* over = generator ? generator : this;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -167,23 +151,24 @@ void BaseViewController::imageGeneratorDidCreateImageAt(QWidget* generator, cons
     }
     const imaging::DecodedPhoto photo = imaging::decodePhoto(&file, QFileInfo(path).fileName());
     if (photo.image.isNull()) {
-        kit::showAlert(over, QStringLiteral("Error"), QStringLiteral("Failed to convert image data to UIImage."),
+        kit::showAlert(over, QStringLiteral("Error"), QStringLiteral("The generated image could not be read."),
                        {{QStringLiteral("OK"), kit::AlertAction::Style::Default, {}}});
         return;
     }
-    QPointer<BaseViewController> self(this);
+    QPointer<PhotoSources> self(this);
     if (auto* d = playgroundProcessDelegate()) d->didReceivePlaygroundImage(photo.image);
     if (self && photo.incomplete)
         kit::showAlert(self, kDamagedPhotoTitle, imaging::incompletePhotoMessage(QFileInfo(path).fileName()));
 }
 
-void BaseViewController::imageGeneratorDidCancel(QWidget*) {
+void PhotoSources::imageGeneratorDidCancel(QWidget*) {
     if (auto* d = playgroundProcessDelegate()) d->didCancelPlayground();
 }
 
-bool BaseViewController::presentImageGenerator() {
-    if (!generatorFactory()) return false;
-    kit::ViewController* generator = generatorFactory()(this);
+bool PhotoSources::presentImageGenerator() {
+    const ImageGeneratorFactory& factory = context_.service<PhotoSourceServices>().imageGenerator;
+    if (!factory) return false;
+    kit::ViewController* generator = factory(this);
     if (!generator) return false;
     present(generator, true);
     return true;

@@ -1,17 +1,11 @@
 #pragma once
-// Small view helpers of the app shell: a cross-dissolve over part of a
-// screen, and a label that fades as a whole (background and text).
+// A label that fades as a whole (background and text).
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
 
 namespace glint::app {
-
-// Makes `change` (which may move, show or hide views inside `host`) and
-// dissolves from the look of `area` before the change to the look after
-// it, over `milliseconds`. Snapshots taken meanwhile show the end state.
-void crossDissolve(QWidget* host, const QRect& area, int milliseconds, const std::function<void()>& change);
 
 // A rounded, filled label whose whole drawing fades with `opacity`.
 class FadingLabel : public QLabel {
@@ -23,8 +17,12 @@ public:
     void setOpacity(double value);
     void setColours(const QColor& fill, const QColor& border, const QColor& text);
 
+signals:
+    void clicked();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     double opacity_ = 1.0;

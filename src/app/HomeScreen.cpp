@@ -1,11 +1,10 @@
-#include "app/ViewController.h"
+#include "app/HomeScreen.h"
 #include "kit/Alert.h"
 #include "app/MoreAppsIcon.h"
 #include "kit/AssetCatalog.h"
 #include "kit/Contract.h"
 #include "kit/ImageView.h"
-#include "kit/SceneRegistry.h"
-#include "kit/Screens.h"
+#include "kit/AppContext.h"
 #include "kit/Screen.h"
 #include "kit/UrlOpener.h"
 #include "BuildConfig.h"
@@ -67,15 +66,15 @@ QUrl makerPageUrl() {
     return url;
 }
 
-ViewController::ViewController(QWidget* parent) : BaseViewController(parent) {
+HomeScreen::HomeScreen(kit::AppContext& context, QWidget* parent) : PhotoSources(context, parent) {
     setObjectName("HomeScreen");
 }
 
-QString ViewController::backgroundAssetName(double viewHeight) {
+QString HomeScreen::backgroundAssetName(double viewHeight) {
     return viewHeight >= 812.0 ? QStringLiteral("firstpageX") : QStringLiteral("firstpagebg");
 }
 
-QPushButton* ViewController::makeEntryButton(int tag, const QString& title, const QString& subtitle,
+QPushButton* HomeScreen::makeEntryButton(int tag, const QString& title, const QString& subtitle,
                                               bool primary) {
     auto* b = new QPushButton(entries_);
     b->setObjectName(primary ? "EntryPrimary" : "EntrySecondary");
@@ -100,11 +99,11 @@ QPushButton* ViewController::makeEntryButton(int tag, const QString& title, cons
     row->addWidget(glyph);
     row->addLayout(texts, 1);
     for (QLabel* l : {glyph, titleLabel, subtitleLabel}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(b, &QPushButton::clicked, this, [this, b] { libpickerAction(b); });
+    connect(b, &QPushButton::clicked, this, [this, b] { entryAction(b); });
     return b;
 }
 
-void ViewController::viewDidLoad() {
+void HomeScreen::viewDidLoad() {
     // The sources report here; the multi-photo picker has no delegate.
     setFileMediaPickerDelegate(this);
     setImageVideoPickerDelegate(this);
@@ -151,7 +150,7 @@ void ViewController::viewDidLoad() {
     moreAppsBtn_->setAccessibleName(QStringLiteral("More Apps"));
     moreAppsBtn_->setCursor(Qt::PointingHandCursor);
     moreAppsBtn_->setFixedSize(44, 44);
-    connect(moreAppsBtn_, &QPushButton::clicked, this, &ViewController::moreAppsBtnAction);
+    connect(moreAppsBtn_, &QPushButton::clicked, this, &HomeScreen::moreAppsAction);
 
     setStyleSheet(QStringLiteral(
         "#HomeScreen { background: qlineargradient(x1:0, y1:0, x2:0.6, y2:1, stop:0 #16323a, stop:1 #0b0f13); }"
@@ -175,19 +174,19 @@ void ViewController::viewDidLoad() {
     layoutViews();
 }
 
-void ViewController::viewWillAppear() {
+void HomeScreen::viewWillAppear() {
     // There is no navigation bar to hide on this desktop; the stack shows
     // screens full-window.
     moreAppsBtn_->setIcon(moreAppsIcon());
     moreAppsBtn_->setIconSize(QSize(24, 24));
 }
 
-void ViewController::resizeEvent(QResizeEvent* event) {
-    BaseViewController::resizeEvent(event);
+void HomeScreen::resizeEvent(QResizeEvent* event) {
+    PhotoSources::resizeEvent(event);
     layoutViews();
 }
 
-void ViewController::layoutViews() {
+void HomeScreen::layoutViews() {
     if (!firstBg_) return;
     firstBg_->setGeometry(rect());
     const int margin = 24;
@@ -200,51 +199,51 @@ void ViewController::layoutViews() {
     if (sheet_) sheet_->setGeometry(rect());
 }
 
-QAbstractButton* ViewController::entryButton(int tag) const {
+QAbstractButton* HomeScreen::entryButton(int tag) const {
     if (tag == 200) return editorBtn_;
     if (tag == 201) return textBtn_;
     return nullptr;
 }
 
-void ViewController::libpickerAction(QAbstractButton* sender) {
-    libpickerAction(sender ? sender->property("tag").toInt() : 0);
+void HomeScreen::entryAction(QAbstractButton* sender) {
+    entryAction(sender ? sender->property("tag").toInt() : 0);
 }
 
-void ViewController::libpickerAction(int tag) {
+void HomeScreen::entryAction(int tag) {
     if (tag == 200) textOnPhotoSelected_ = false;
     else if (tag == 201) textOnPhotoSelected_ = true;
     else return;
     showPhotoSourceSheet();
 }
 
-void ViewController::showPhotoSourceSheet() {
+void HomeScreen::showPhotoSourceSheet() {
     if (sheet_) sheet_->close();
     using Style = kit::AlertAction::Style;
-    QPointer<ViewController> self(this);
-    auto run = [self](void (ViewController::*method)()) {
+    QPointer<HomeScreen> self(this);
+    auto run = [self](void (HomeScreen::*method)()) {
         return [self, method] { if (self) (self.data()->*method)(); };
     };
     sheet_ = new ActionSheet(this, QStringLiteral("Requires Photo"), QStringLiteral("What would you like to do?"),
-                             {{QStringLiteral("Image Playground"), Style::Default, run(&ViewController::openImagePlayground)},
-                              {QStringLiteral("Load From Files"), Style::Default, run(&ViewController::openFilesPicker)},
-                              {QStringLiteral("Gallery"), Style::Default, run(&ViewController::openLibraryPicker)},
-                              {QStringLiteral("Camera"), Style::Default, run(&ViewController::openCamera)},
+                             {{QStringLiteral("Image Playground"), Style::Default, run(&HomeScreen::openImagePlayground)},
+                              {QStringLiteral("Load From Files"), Style::Default, run(&HomeScreen::openFilesPicker)},
+                              {QStringLiteral("Gallery"), Style::Default, run(&HomeScreen::openLibraryPicker)},
+                              {QStringLiteral("Camera"), Style::Default, run(&HomeScreen::openCamera)},
                               {QStringLiteral("Cancel"), Style::Destructive, [] { qInfo("Delete button tapped"); }}});
     sheet_->setTintColor(kAccent.darker(135));
     sheet_->present();
 }
 
-void ViewController::openImagePlayground() {
+void HomeScreen::openImagePlayground() {
     // Only where the platform offers an image generator; otherwise the
     // entry closes the sheet and does nothing.
     presentImageGenerator();
 }
 
-void ViewController::openFilesPicker() { presentDocumentPicker(/*multiple=*/false); }
+void HomeScreen::openFilesPicker() { presentDocumentPicker(/*multiple=*/false); }
 
-void ViewController::openCamera() {
+void HomeScreen::openCamera() {
     if (!textOnPhotoSelected_) {
-        kit::ViewController* camera = kit::SceneRegistry::instantiate(QStringLiteral("CameraViewController"));
+        kit::ViewController* camera = context().makeCamera();
         if (isInNavigationStack()) pushViewController(camera, true);
         else present(camera, true);
         return;
@@ -252,41 +251,35 @@ void ViewController::openCamera() {
     openCameraPicker();
 }
 
-void ViewController::openImageScreen(const QImage& image) {
+void HomeScreen::openImageScreen(const QImage& image) {
     // A picture with no pixels never reaches the editor or the text screen.
     if (image.isNull() || image.width() < 1 || image.height() < 1) {
         kit::showAlert(this, QStringLiteral("Could Not Open Photo"),
                        QStringLiteral("The picture is empty."));
         return;
     }
-    kit::ViewController* next = nullptr;
-    if (textOnPhotoSelected_) {
-        next = kit::screens::textScreen(image);
-    } else {
-        next = kit::screens::editor(image);
-    }
-    present(next, true);
+    present(textOnPhotoSelected_ ? context().makeTextScreen(image) : context().makeEditor(image), true);
 }
 
-void ViewController::didPickImage(const QImage& image) { openImageScreen(image); }
+void HomeScreen::didPickImage(const QImage& image) { openImageScreen(image); }
 
-void ViewController::didPickVideo(const QUrl&) {}
+void HomeScreen::didPickVideo(const QUrl&) {}
 
-void ViewController::didCancelPicking() {
+void HomeScreen::didCancelPicking() {
     // Takes down the capture screen when it is the one presented.
     if (presentedViewController()) dismiss(true);
 }
 
-void ViewController::didReceivePlaygroundImage(const QImage& image) {
+void HomeScreen::didReceivePlaygroundImage(const QImage& image) {
     if (presentedViewController()) dismiss(true);
     openImageScreen(image);
 }
 
-void ViewController::didCancelPlayground() {
+void HomeScreen::didCancelPlayground() {
     if (presentedViewController()) dismiss(true);
 }
 
-void ViewController::didPickFiles(const QList<MediaItem>& items) {
+void HomeScreen::didPickFiles(const QList<MediaItem>& items) {
     for (const MediaItem& item : items) {
         if (item.type != MediaType::image) continue;
         if (!item.thumbnail.isNull()) openImageScreen(item.thumbnail);
@@ -294,8 +287,8 @@ void ViewController::didPickFiles(const QList<MediaItem>& items) {
     }
 }
 
-void ViewController::didCancelFilePicking() {}
+void HomeScreen::didCancelFilePicking() {}
 
-void ViewController::moreAppsBtnAction() { kit::UrlOpener::current().openUrl(makerPageUrl()); }
+void HomeScreen::moreAppsAction() { kit::UrlOpener::current().openUrl(makerPageUrl()); }
 
 }  // namespace glint::app

@@ -1,10 +1,11 @@
-#include "app/RateShareController.h"
+#include "app/ShareScreen.h"
 #include "app/AppInfo.h"
-#include "app/Dissolve.h"
+#include "app/FadingLabel.h"
 #include "app/FeedbackMail.h"
-#include "app/ViewController.h"
+#include "app/HomeScreen.h"
 #include "kit/Reachability.h"
 #include "kit/Alert.h"
+#include "kit/AppContext.h"
 #include "app/MoreAppsIcon.h"
 #include "kit/AssetCatalog.h"
 #include "kit/Contract.h"
@@ -27,25 +28,12 @@
 #include <QStyle>
 #include <QTimer>
 
-#include <atomic>
-
 namespace glint::app {
 
 namespace {
 const QColor kAccent(0x43, 0xd5, 0xb8);
 const QColor kDarkGray(0x55, 0x55, 0x55);
 const char* const kIsRate = "isRate";
-
-std::atomic<bool>& ratedFlag() {
-    // Filled once from the user default on first use.
-    static std::atomic<bool> flag(kit::UserDefaults::boolean(QString::fromLatin1(kIsRate)));
-    return flag;
-}
-
-std::optional<int>& timeoutOverride() {
-    static std::optional<int> t;
-    return t;
-}
 
 // The three answers' faces: 0 frowning, 1 level, 2 smiling.
 QIcon answerFace(int mood, bool filled) {
@@ -109,30 +97,24 @@ QUrl checkedSettingUrl(const char* value, const char* what) {
 }
 }  // namespace
 
-bool hasRatedApp() { return ratedFlag().load(); }
-void setHasRatedApp(bool value) { ratedFlag().store(value); }
-
 QUrl reviewPageUrl() { return checkedSettingUrl(GLINT_REVIEW_PAGE_URL, "review page"); }
 
-void RateShareController::setRatingTransferTimeout(std::optional<int> milliseconds) {
-    timeoutOverride() = milliseconds;
-}
-
-RateShareController::RateShareController(QWidget* parent) : kit::ViewController(parent) {
+ShareScreen::ShareScreen(kit::AppContext& context, QWidget* parent)
+    : kit::ViewController(parent), context_(context) {
     setObjectName("ShareScreen");
 }
 
-RateShareController::~RateShareController() = default;
+ShareScreen::~ShareScreen() = default;
 
-void RateShareController::viewDidLoad() {
+void ShareScreen::viewDidLoad() {
     if (shareImage_.isNull())
         kit::contractBreach(QStringLiteral("The share screen was shown without an image (shareImage)"));
     buildViews();
 
-    setHasRatedApp(kit::UserDefaults::boolean(QString::fromLatin1(kIsRate)));
+    hasRatedApp_ = kit::UserDefaults::boolean(QString::fromLatin1(kIsRate));
     rateView_->hide();
 
-    if (kit::isConnectedToNetwork()) {
+    if (kit::isConnectedToNetwork(context_.service<kit::NetworkProbe>())) {
         prepareRatingPopup();
         fetchRatingList();
     }
@@ -147,31 +129,35 @@ void RateShareController::viewDidLoad() {
         const QString lead = QStringLiteral("The image could not be saved");
         toastLbl_->setText(saved.error.startsWith(lead) ? saved.error : lead + QStringLiteral(". ") + saved.error);
         toastLbl_->setColours(QColor(40, 24, 26, 240), QColor(0xe5, 0x48, 0x4d), QColor(0xff, 0xe3, 0xe3));
+        toastLbl_->setCursor(Qt::PointingHandCursor);
+        toastLbl_->setToolTip(QStringLiteral("Click or press a key to close"));
     }
     shareImageView_->setImage(shareImage_);
-    QTimer::singleShot(500, this, &RateShareController::fadeToast);
+    // A failure stays up until the user takes it away: looking off the
+    // screen for a moment must not hide that nothing was saved.
+    if (saved.ok) QTimer::singleShot(500, this, &ShareScreen::fadeToast);
     layoutViews();
 }
 
-void RateShareController::viewWillAppear() {
+void ShareScreen::viewWillAppear() {
     moreBtnHorizontalConstraint_ = 0;
     layoutViews();
     setFocusPolicy(Qt::StrongFocus);
     setFocus(Qt::OtherFocusReason);  // Escape comes here
 }
 
-void RateShareController::viewWillDisappear() {
+void ShareScreen::viewWillDisappear() {
     // Nothing plays on this screen, so there is nothing to pause.
 }
 
-void RateShareController::buildViews() {
+void ShareScreen::buildViews() {
     topBar_ = new QWidget(this);
     topBar_->setObjectName("ShareTopBar");
     backBtn_ = new QPushButton(chevronLeft(Qt::white), QStringLiteral("Back"), topBar_);
     backBtn_->setObjectName("BackButton");
     backBtn_->setIconSize(QSize(18, 18));
     backBtn_->setCursor(Qt::PointingHandCursor);
-    connect(backBtn_, &QPushButton::clicked, this, &RateShareController::backClick);
+    connect(backBtn_, &QPushButton::clicked, this, &ShareScreen::backClick);
     titleLbl_ = new QLabel(QStringLiteral("Your Photo"), topBar_);
     titleLbl_->setObjectName("ShareTitle");
     titleLbl_->setAlignment(Qt::AlignCenter);
@@ -185,7 +171,7 @@ void RateShareController::buildViews() {
     moreBtn_->setCursor(Qt::PointingHandCursor);
     moreBtn_->setIcon(moreAppsIcon());
     moreBtn_->setIconSize(QSize(22, 22));
-    connect(moreBtn_, &QPushButton::clicked, this, [this] { moreclick(moreBtn_); });
+    connect(moreBtn_, &QPushButton::clicked, this, [this] { moreClick(moreBtn_); });
 
     shareImageView_ = new kit::ImageView(this);
     shareImageView_->setObjectName("shareImageView");
@@ -195,13 +181,14 @@ void RateShareController::buildViews() {
     shareBtn_->setObjectName("ShareButton");
     shareBtn_->setIconSize(QSize(20, 20));
     shareBtn_->setCursor(Qt::PointingHandCursor);
-    connect(shareBtn_, &QPushButton::clicked, this, &RateShareController::shareClick);
+    connect(shareBtn_, &QPushButton::clicked, this, &ShareScreen::shareClick);
 
     toastLbl_ = new FadingLabel(this);
     toastLbl_->setObjectName("toastLbl");
     QFont toastFont = toastLbl_->font();
     toastFont.setPointSizeF(11);
     toastLbl_->setFont(toastFont);
+    connect(toastLbl_, &FadingLabel::clicked, this, &ShareScreen::dismissToast);
 
     buildRatePopup();
 
@@ -228,7 +215,7 @@ void RateShareController::buildViews() {
         "QPushButton#suggestionBtn[answered=\"true\"] { background: #555555; color: white; }"));
 }
 
-void RateShareController::buildRatePopup() {
+void ShareScreen::buildRatePopup() {
     rateView_ = new QWidget(this);
     rateView_->setObjectName("rateView");
     rateView_->setAttribute(Qt::WA_StyledBackground, true);
@@ -238,7 +225,7 @@ void RateShareController::buildRatePopup() {
     closeRateBtn_->setAccessibleName(QStringLiteral("Close"));
     closeRateBtn_->setCursor(Qt::PointingHandCursor);
     closeRateBtn_->setFixedSize(36, 36);
-    connect(closeRateBtn_, &QPushButton::clicked, this, &RateShareController::cancelRatingPopup);
+    connect(closeRateBtn_, &QPushButton::clicked, this, &ShareScreen::cancelRatingPopup);
 
     instructionLbl_ = new QLabel(QStringLiteral("Enjoying Glint?"), rateView_);
     instructionLbl_->setObjectName("instructionLbl");
@@ -275,24 +262,24 @@ void RateShareController::buildRatePopup() {
     suggestionBtn_ = new QPushButton(QStringLiteral("Rate Now"), rateView_);
     suggestionBtn_->setObjectName("suggestionBtn");
     suggestionBtn_->setCursor(Qt::PointingHandCursor);
-    connect(suggestionBtn_, &QPushButton::clicked, this, &RateShareController::suggestionClick);
+    connect(suggestionBtn_, &QPushButton::clicked, this, &ShareScreen::suggestionClick);
     // The title spans the card's width: the close button lies above it, or
     // the title would take the clicks meant for the cross.
     closeRateBtn_->raise();
 }
 
-QAbstractButton* RateShareController::answerButton(int tag) const {
+QAbstractButton* ShareScreen::answerButton(int tag) const {
     for (QPushButton* b : answerBtns_)
         if (b->property("tag").toInt() == tag) return b;
     return nullptr;
 }
 
-bool RateShareController::isRateViewHidden() const { return !rateView_ || rateView_->isHidden(); }
+bool ShareScreen::isRateViewHidden() const { return !rateView_ || rateView_->isHidden(); }
 
-QString RateShareController::toastText() const { return toastLbl_ ? toastLbl_->text() : QString(); }
-double RateShareController::toastOpacity() const { return toastLbl_ ? toastLbl_->opacity() : 0; }
+QString ShareScreen::toastText() const { return toastLbl_ ? toastLbl_->text() : QString(); }
+double ShareScreen::toastOpacity() const { return toastLbl_ ? toastLbl_->opacity() : 0; }
 
-void RateShareController::fadeToast() {
+void ShareScreen::fadeToast() {
     toastLbl_->setOpacity(1.0);
     if (toastFade_) toastFade_->stop();
     auto* fade = new QPropertyAnimation(toastLbl_, "opacity", toastLbl_);
@@ -301,38 +288,47 @@ void RateShareController::fadeToast() {
     fade->setDuration(3000);
     fade->setEasingCurve(QEasingCurve::OutCubic);
     toastFade_ = fade;
+    // Faded out, it takes no clicks meant for the picture below.
+    connect(fade, &QPropertyAnimation::finished, toastLbl_, &QWidget::hide);
     QPointer<QPropertyAnimation> guard(fade);
     QTimer::singleShot(1000, toastLbl_, [guard] {
         if (guard) guard->start(QAbstractAnimation::DeleteWhenStopped);
     });
 }
 
-void RateShareController::prepareRatingPopup() {
+void ShareScreen::dismissToast() {
+    if (toastFade_) toastFade_->stop();
+    toastLbl_->setOpacity(0.0);
+    toastLbl_->hide();
+}
+
+void ShareScreen::prepareRatingPopup() {
     mainInstruction_->setText(
         QStringLiteral("We tried to make this app helpful and easy to use.Please select how you feel."));
     // The card's rounded corners (10) and its thin dark edge come from the style sheet.
     layoutRatePopup();
 }
 
-void RateShareController::fetchRatingList() {
+void ShareScreen::fetchRatingList() {
     ratingClient_ = new RatingListClient(this);
-    ratingClient_->setTransferTimeout(timeoutOverride().value_or(RatingListClient::kDefaultTimeoutMs));
+    const RatingService& service = context_.service<RatingService>();
+    ratingClient_->setTransferTimeout(service.transferTimeoutMs);
     connect(ratingClient_, &RatingListClient::decided, this, [this](RatingDecision decision) {
         if (decision == RatingDecision::Show) showRatingPopup();
         else if (decision == RatingDecision::Hide) hideRatingPopup();
     });
-    ratingClient_->fetch(ratingServiceBaseAddress(), AppInfo::current().displayNameOrUnknown(), hasRatedApp());
+    ratingClient_->fetch(service.baseAddress, context_.service<AppInfo>().displayNameOrUnknown(), hasRatedApp_);
 }
 
-void RateShareController::animateRateView(double seconds, double bottomConstant) {
+void ShareScreen::animateRateView(double seconds, double bottomConstant) {
     // The card fades by itself, above the rest of the screen: coming in, it
     // takes its place and fades in; going out, it fades and then moves away.
     if (rateFade_) rateFade_->stop();
     auto* effect = new QGraphicsOpacityEffect(rateView_);
     rateView_->setGraphicsEffect(effect);
-    const bool coming = bottomConstant >= ratebottomConstraints_;
+    const bool coming = bottomConstant >= rateBottomConstant_;
     if (coming) {
-        ratebottomConstraints_ = bottomConstant;
+        rateBottomConstant_ = bottomConstant;
         layoutRatePopup();
     }
     auto* fade = new QPropertyAnimation(effect, "opacity", effect);
@@ -342,7 +338,7 @@ void RateShareController::animateRateView(double seconds, double bottomConstant)
     rateFade_ = fade;
     connect(fade, &QPropertyAnimation::finished, this, [this, coming, bottomConstant] {
         if (!coming) {
-            ratebottomConstraints_ = bottomConstant;
+            rateBottomConstant_ = bottomConstant;
             layoutRatePopup();
         }
         rateView_->setGraphicsEffect(nullptr);  // drawn directly again
@@ -350,31 +346,31 @@ void RateShareController::animateRateView(double seconds, double bottomConstant)
     fade->start();
 }
 
-void RateShareController::showRatingPopup() {
+void ShareScreen::showRatingPopup() {
     rateView_->show();
     rateView_->raise();
     animateRateView(1.0, 0);
 }
 
-void RateShareController::hideRatingPopup() {
+void ShareScreen::hideRatingPopup() {
     rateView_->hide();
-    ratebottomConstraints_ = -550;
+    rateBottomConstant_ = -550;
     layoutRatePopup();
 }
 
-void RateShareController::cancelRatingPopup() {
-    QPointer<RateShareController> self(this);
+void ShareScreen::cancelRatingPopup() {
+    QPointer<ShareScreen> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self) self->animateRateView(0.5, -550);
     });
 }
 
-void RateShareController::rateToolAction(QAbstractButton* sender) {
+void ShareScreen::rateToolAction(QAbstractButton* sender) {
     if (!sender) return;
     for (QPushButton* b : answerBtns_) b->setChecked(false);
     sender->setChecked(true);
     const int tag = sender->property("tag").toInt();
-    currentseletedIndex_ = tag;
+    currentSelectedIndex_ = tag;
 
     layout_.goodBtnVertical = -35;
     layout_.mainInstrucVertical = 5;
@@ -389,7 +385,7 @@ void RateShareController::rateToolAction(QAbstractButton* sender) {
     std::optional<Texts> texts;
     if (tag == 600) texts = Texts{"Need Help", "Don't worry, we are here to help you.", "ASK FOR HELP"};
     else if (tag == 601) texts = Texts{"Give Suggestion", "Or maybe, ask for new feature", "SEND"};
-    else if (tag == 602) texts = Texts{"Thank You", "Please write a review on the App Store", "Rate Now"};
+    else if (tag == 602) texts = Texts{"Thank You", "Please tell others about Glint in a review", "Rate Now"};
     if (texts) {
         layout_.mainInstrucHeight = 0;
         mainInstruction_->setText(QString());
@@ -400,22 +396,22 @@ void RateShareController::rateToolAction(QAbstractButton* sender) {
     layoutRatePopup();
 }
 
-void RateShareController::suggestionClick() {
-    if (!currentseletedIndex_ || (*currentseletedIndex_ != 600 && *currentseletedIndex_ != 601)) {
+void ShareScreen::suggestionClick() {
+    if (!currentSelectedIndex_ || (*currentSelectedIndex_ != 600 && *currentSelectedIndex_ != 601)) {
         requestReview();
         return;
     }
     sendFeedbackMail();
 }
 
-void RateShareController::requestReview() {
+void ShareScreen::requestReview() {
     if (!kit::UrlOpener::current().openUrl(reviewPageUrl()))
         kit::showToast(this, QStringLiteral("The review page could not be opened."));
     kit::UserDefaults::setValue(QString::fromLatin1(kIsRate), true);
 }
 
-void RateShareController::sendFeedbackMail() {
-    const AppInfo app = AppInfo::current();
+void ShareScreen::sendFeedbackMail() {
+    const AppInfo& app = context_.service<AppInfo>();
     const QString subject = feedbackMailSubject(app);
     const QString body = feedbackMailBody(app, DeviceInfo::current());
     const QUrl url = feedbackMailUrl(feedbackAddress(), subject, body);
@@ -428,34 +424,39 @@ void RateShareController::sendFeedbackMail() {
                    {{QStringLiteral("Cancel"), kit::AlertAction::Style::Cancel, {}}});
 }
 
-void RateShareController::backClick() { dismiss(true); }
+void ShareScreen::backClick() { dismiss(true); }
 
-void RateShareController::keyPressEvent(QKeyEvent* event) {
+void ShareScreen::keyPressEvent(QKeyEvent* event) {
+    // A failure's message that is still up goes first, with any key.
+    if (!saveSucceeded() && toastLbl_ && toastLbl_->isVisible()) {
+        dismissToast();
+        return;
+    }
     // Escape closes the rating card when it is up, else leaves the screen.
     if (event->key() == Qt::Key_Escape) {
-        if (rateView_ && rateView_->isVisible() && ratebottomConstraints_ == 0) cancelRatingPopup();
+        if (rateView_ && rateView_->isVisible() && rateBottomConstant_ == 0) cancelRatingPopup();
         else backClick();
         return;
     }
     kit::ViewController::keyPressEvent(event);
 }
 
-void RateShareController::shareClick() {
+void ShareScreen::shareClick() {
     kit::ShareMenu::popUp({shareImage_, savedPath_}, shareBtn_);
 }
 
-void RateShareController::moreclick(QAbstractButton* sender) {
+void ShareScreen::moreClick(QAbstractButton* sender) {
     if (!sender) return;
     sender->setChecked(true);
     if (sender->property("tag").toInt() == 800) kit::UrlOpener::current().openUrl(makerPageUrl());
 }
 
-void RateShareController::resizeEvent(QResizeEvent* event) {
+void ShareScreen::resizeEvent(QResizeEvent* event) {
     kit::ViewController::resizeEvent(event);
     layoutViews();
 }
 
-void RateShareController::layoutViews() {
+void ShareScreen::layoutViews() {
     if (!topBar_) return;
     const int w = width(), h = height();
     topBar_->setGeometry(0, 0, w, 64);
@@ -475,7 +476,7 @@ void RateShareController::layoutViews() {
     layoutRatePopup();
 }
 
-void RateShareController::layoutRatePopup() {
+void ShareScreen::layoutRatePopup() {
     if (!rateView_) return;
     const int w = std::min(width() - 24, 380);
     const int pad = 20;
@@ -503,7 +504,7 @@ void RateShareController::layoutRatePopup() {
     const int buttonY = faceY + fh + 4 + 18 + 18;
     suggestionBtn_->setGeometry(pad, buttonY, w - 2 * pad, 46);
     const int cardH = buttonY + 46 + pad;
-    rateView_->setGeometry((width() - w) / 2, height() - 16 - cardH - int(ratebottomConstraints_), w, cardH);
+    rateView_->setGeometry((width() - w) / 2, height() - 16 - cardH - int(rateBottomConstant_), w, cardH);
 }
 
 }  // namespace glint::app
