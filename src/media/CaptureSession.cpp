@@ -340,9 +340,12 @@ void CaptureSession::setSource(const CaptureSource& source) {
 bool CaptureSession::start() {
     std::lock_guard g(d->control);
     d->cancelStart = false;
-    d->mailbox.reopen();
-    if (d->pipeline && state() == CaptureState::Running) return true;
+    if (d->pipeline && state() == CaptureState::Running) {
+        d->mailbox.reopen();
+        return true;
+    }
     d->teardownLocked();  // a session that failed while running
+    d->mailbox.reopen();  // after the old pipeline's last frame
     return d->startLocked();
 }
 
@@ -368,8 +371,10 @@ void CaptureSession::stop() {
 bool CaptureSession::restart() {
     std::lock_guard g(d->control);
     d->cancelStart = false;
-    d->mailbox.reopen();
     d->teardownLocked();
+    // Opened only now, and emptied: a frame the old pipeline posted while
+    // it was torn down must not pass for one of the new source's.
+    d->mailbox.reopen();
     return d->startLocked();
 }
 

@@ -54,9 +54,11 @@ public:
         }
         ready_.notify_all();
     }
+    // Opens the mailbox again, empty.
     void reopen() {
         std::lock_guard lock(mutex_);
         closed_ = false;
+        slot_.reset();
     }
 
     bool isClosed() const {

@@ -106,12 +106,17 @@ private slots:
         QVERIFY(waitForFrames(session, 3));
         QVERIFY(session.restart());
         QVERIFY(waitForFrames(session, 2));
-        QCOMPARE(session.takeFrame()->image.size(), QSize(320, 240));
+        const auto first = session.frames().waitAndTake(std::chrono::seconds(5));
+        QVERIFY(first);
+        QCOMPARE(first->image.size(), QSize(320, 240));
         // A source change takes effect at the next restart.
         session.setSource(CaptureSource::testPattern(64, 48, 60, Qt::blue));
         QVERIFY(session.restart());
-        QVERIFY(waitForFrames(session, 1));
-        QCOMPARE(session.takeFrame()->image.size(), QSize(64, 48));
+        // The first frame taken after the restart is the new source's, never
+        // one the old pipeline left behind while it was torn down.
+        const auto changed = session.frames().waitAndTake(std::chrono::seconds(5));
+        QVERIFY(changed);
+        QCOMPARE(changed->image.size(), QSize(64, 48));
         QVERIFY(states.count() >= 6);
     }
 
