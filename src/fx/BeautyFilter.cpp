@@ -99,6 +99,53 @@ __attribute__((target("avx2"))) void bilateralRowAvx2(const Planes& p, ptrdiff_t
     }
 }
 
+// Sixteen pixels a step; a last run of eight goes through the AVX2 loop.
+// Multiplies and adds stay apart (no fused multiply-add), as in the other
+// loops, so all three round alike.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // the lane extracts in GCC's own header
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) void bilateralRowAvx512(const Planes& p, ptrdiff_t at, int count,
+                                                           const Taps& taps, float factor, float* out) {
+    const __m512 one = _mm512_set1_ps(1.f), zero = _mm512_setzero_ps(), f = _mm512_set1_ps(factor);
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const ptrdiff_t c = at + x;
+        const __m512 cb = _mm512_loadu_ps(p.c[0] + c), cg = _mm512_loadu_ps(p.c[1] + c),
+                     cr = _mm512_loadu_ps(p.c[2] + c);
+        __m512 sb = zero, sg = zero, sr = zero, total = zero;
+        for (int t = 0; t < kTapCount; ++t) {
+            const ptrdiff_t o = c + taps.offset[size_t(t)];
+            const __m512 b = _mm512_loadu_ps(p.c[0] + o), g = _mm512_loadu_ps(p.c[1] + o),
+                         r = _mm512_loadu_ps(p.c[2] + o);
+            const __m512 db = _mm512_sub_ps(b, cb), dg = _mm512_sub_ps(g, cg), dr = _mm512_sub_ps(r, cr);
+            const __m512 d2 =
+                _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(db, db), _mm512_mul_ps(dg, dg)), _mm512_mul_ps(dr, dr));
+            const __m512 close = _mm512_max_ps(zero, _mm512_sub_ps(one, _mm512_mul_ps(_mm512_sqrt_ps(d2), f)));
+            const __m512 w = _mm512_mul_ps(_mm512_mul_ps(_mm512_set1_ps(taps.spatial[size_t(t)]), close), close);
+            sb = _mm512_add_ps(sb, _mm512_mul_ps(w, b));
+            sg = _mm512_add_ps(sg, _mm512_mul_ps(w, g));
+            sr = _mm512_add_ps(sr, _mm512_mul_ps(w, r));
+            total = _mm512_add_ps(total, w);
+        }
+        const __m512 qb = _mm512_div_ps(sb, total), qg = _mm512_div_ps(sg, total), qr = _mm512_div_ps(sr, total);
+        float* o = out + 3 * x;
+        _mm_storeu_ps(o, _mm512_extractf32x4_ps(qb, 0));
+        _mm_storeu_ps(o + 4, _mm512_extractf32x4_ps(qg, 0));
+        _mm_storeu_ps(o + 8, _mm512_extractf32x4_ps(qr, 0));
+        _mm_storeu_ps(o + 12, _mm512_extractf32x4_ps(qb, 1));
+        _mm_storeu_ps(o + 16, _mm512_extractf32x4_ps(qg, 1));
+        _mm_storeu_ps(o + 20, _mm512_extractf32x4_ps(qr, 1));
+        _mm_storeu_ps(o + 24, _mm512_extractf32x4_ps(qb, 2));
+        _mm_storeu_ps(o + 28, _mm512_extractf32x4_ps(qg, 2));
+        _mm_storeu_ps(o + 32, _mm512_extractf32x4_ps(qr, 2));
+        _mm_storeu_ps(o + 36, _mm512_extractf32x4_ps(qb, 3));
+        _mm_storeu_ps(o + 40, _mm512_extractf32x4_ps(qg, 3));
+        _mm_storeu_ps(o + 44, _mm512_extractf32x4_ps(qr, 3));
+    }
+    if (x < count) bilateralRowAvx2(p, at + x, count - x, taps, factor, out + 3 * x);
+}
+#pragma GCC diagnostic pop
+
 #else
 void bilateralRowPortable(const Planes& p, ptrdiff_t at, int count, const Taps& taps, float factor, float* out) {
     for (int x = 0; x < count; ++x) {
@@ -122,6 +169,7 @@ using BilateralRow = void (*)(const Planes&, ptrdiff_t, int, const Taps&, float,
 
 BilateralRow bilateralRowFor(VectorLoop loop) {
 #if defined(__x86_64__)
+    if (useAvx2Loop(loop) && cpuHasAvx512() && forcedLoop() != "avx2") return bilateralRowAvx512;
     if (useAvx2Loop(loop)) return bilateralRowAvx2;
 #else
     (void)loop;
