@@ -16,6 +16,14 @@
 //                               48 MP photo as it opens, 4096 x 3072) at
 //                               scale 2; "p95_ms", "max_ms", "first_ms" and
 //                               "faults/tap" (pages touched afresh)
+//   BM_EditorTileRun/w/s        every tile of a fresh catalogue tapped once
+//                               in turn, as a user runs along the strip, in
+//                               a window w points wide at scale s, with the
+//                               12 MP photo; taps the first ones included
+//                               (run it alone for pool threads that have
+//                               never worked): "p95_ms", "max_ms",
+//                               "over50" (taps over 50 ms), "first_ms" and
+//                               "faults/tap"
 // Counters: ms per tap and Mpx/s of the picture processed.
 #include "editor/EditorGeometry.h"
 #include "fx/filters/FilterKinds.h"
@@ -181,5 +189,42 @@ BENCHMARK(BM_EditorTapAtWindow)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_EditorTileRun(benchmark::State& state) {
+    const QImage sample = editor::makeWorkingImage(photo12mp(), double(state.range(0)), double(state.range(1)));
+    std::vector<double> taps;
+    long faults = 0;
+    for (auto _ : state) {
+        const imaging::FilterList filters = imaging::makeFilterList();
+        kit::RenderQueue queue;
+        QImage shown;
+        const long faults0 = bench::minorPageFaults();
+        for (const auto& entry : filters) {
+            QElapsedTimer tap;
+            tap.start();
+            queue.submit<QImage>(
+                [entry, sample] {
+                    entry->resetSliders();
+                    return entry->process(sample);
+                },
+                [&shown](QImage out) { shown = std::move(out); });
+            queue.waitUntilIdle();
+            taps.push_back(tap.nsecsElapsed() / 1e6);
+        }
+        faults += bench::minorPageFaults() - faults0;
+    }
+    const double n = double(taps.size());
+    state.counters["faults/tap"] = double(faults) / n;
+    state.counters["first_ms"] = taps.front();
+    state.counters["over50"] = double(std::count_if(taps.begin(), taps.end(), [](double ms) { return ms > 50; }));
+    std::vector<double> sorted = taps;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["p95_ms"] = sorted[std::min(sorted.size() - 1, size_t(std::ceil(0.95 * n)) - 1)];
+    state.counters["med_ms"] = sorted[sorted.size() / 2];
+    state.counters["max_ms"] = sorted.back();
+    state.SetLabel(std::to_string(taps.size()) + " taps, " + std::to_string(sample.width()) + "x" +
+                   std::to_string(sample.height()) + ", load " + bench::loadAverage());
+}
+BENCHMARK(BM_EditorTileRun)->Args({390, 3})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
