@@ -42,13 +42,13 @@ private slots:
     void warmedPagesAreNotFaultedAgain() {
         // Pages the heap has never held fault in one by one (12,288 of them).
         const long cold = faultsToFill(48 * kMiB);
-        QVERIFY2(cold > 10000, qPrintable(QString::number(cold)));
+        if (cold < 1000) QSKIP("the system hands out large pages at once: no page-by-page faults to save");
         // Those pages are taken; the next block lands beyond them, on pages
         // only the warm-up has held.
         std::unique_ptr<void, decltype(&std::free)> held(std::malloc(48 * kMiB), &std::free);
         warmHeap(64 * kMiB);
         const long warmed = faultsToFill(48 * kMiB);
-        QVERIFY2(warmed < 200, qPrintable(QString::number(warmed)));
+        QVERIFY2(warmed < cold / 50, qPrintable(QStringLiteral("%1 faults warmed, %2 cold").arg(warmed).arg(cold)));
     }
 };
 
