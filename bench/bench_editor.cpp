@@ -14,8 +14,15 @@
 //                               points wide (390: 390 x 844, 1280: 1280 x
 //                               1000) on photo p (12: 4032 x 3024; 48: a
 //                               48 MP photo as it opens, 4096 x 3072) at
-//                               scale 2; "p95_ms", "max_ms", "first_ms" and
+//                               scale 2; "first_ms", "med_ms", "p95_ms",
+//                               "max_ms", "over50" (taps over 50 ms) and
 //                               "faults/tap" (pages touched afresh)
+//   BM_EditorTileRun/w/s        every tile of a fresh catalogue tapped once
+//                               in turn, as a user runs along the strip, in
+//                               a window w points wide at scale s, with the
+//                               12 MP photo; taps the first ones included
+//                               (run it alone for pool threads that have
+//                               never worked); the same counters
 // Counters: ms per tap and Mpx/s of the picture processed.
 #include "editor/EditorGeometry.h"
 #include "fx/filters/FilterKinds.h"
@@ -146,6 +153,38 @@ QImage photo48mpOpened() {
     return img;
 }
 
+// One tile tap as the editor makes it: the render sent through the queue
+// and waited for. Milliseconds from the tap to the shown result.
+double queuedTap(kit::RenderQueue& queue, const std::shared_ptr<imaging::PhotoProcessable>& entry,
+                 const QImage& sample, QImage& shown) {
+    QElapsedTimer tap;
+    tap.start();
+    queue.submit<QImage>(
+        [entry, sample] {
+            entry->resetSliders();
+            return entry->process(sample);
+        },
+        [&shown](QImage out) { shown = std::move(out); });
+    bool idle = false;
+    queue.whenIdle([&idle] { idle = true; });
+    while (!idle) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return tap.nsecsElapsed() / 1e6;
+}
+
+// The taps' spread: first, median, 95th percentile, slowest, how many took
+// over 50 ms, and the pages faulted in per tap.
+void reportTaps(benchmark::State& state, const std::vector<double>& taps, long faults) {
+    const double n = double(taps.size());
+    state.counters["faults/tap"] = double(faults) / n;
+    state.counters["first_ms"] = taps.front();
+    state.counters["over50"] = double(std::count_if(taps.begin(), taps.end(), [](double ms) { return ms > 50; }));
+    std::vector<double> sorted = taps;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["p95_ms"] = sorted[std::min(sorted.size() - 1, size_t(std::ceil(0.95 * n)) - 1)];
+    state.counters["med_ms"] = sorted[sorted.size() / 2];
+    state.counters["max_ms"] = sorted.back();
+}
+
 void BM_EditorTapAtWindow(benchmark::State& state) {
     const double windowWidth = double(state.range(0));
     const QImage& photo = state.range(1) == 48 ? photo48mpOpened() : photo12mp();
@@ -156,27 +195,8 @@ void BM_EditorTapAtWindow(benchmark::State& state) {
     QImage shown;
     std::vector<double> taps;
     const long faults0 = bench::minorPageFaults();
-    for (auto _ : state) {
-        QElapsedTimer tap;
-        tap.start();
-        queue.submit<QImage>(
-            [entry, sample] {
-                entry->resetSliders();
-                return entry->process(sample);
-            },
-            [&shown](QImage out) { shown = std::move(out); });
-        bool idle = false;
-        queue.whenIdle([&idle] { idle = true; });
-        while (!idle) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        taps.push_back(tap.nsecsElapsed() / 1e6);
-    }
-    const double n = double(taps.size());
-    state.counters["faults/tap"] = double(bench::minorPageFaults() - faults0) / n;
-    state.counters["first_ms"] = taps.front();
-    std::vector<double> sorted = taps;
-    std::sort(sorted.begin(), sorted.end());
-    state.counters["p95_ms"] = sorted[std::min(sorted.size() - 1, size_t(std::ceil(0.95 * n)) - 1)];
-    state.counters["max_ms"] = sorted.back();
+    for (auto _ : state) taps.push_back(queuedTap(queue, entry, sample, shown));
+    reportTaps(state, taps, bench::minorPageFaults() - faults0);
     report(state, sample);
     state.SetLabel(entry->name().toStdString() + " " + std::to_string(sample.width()) + "x" +
                    std::to_string(sample.height()) + ", load " + bench::loadAverage());
@@ -186,5 +206,23 @@ BENCHMARK(BM_EditorTapAtWindow)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_EditorTileRun(benchmark::State& state) {
+    const QImage sample = editor::makeWorkingImage(photo12mp(), double(state.range(0)), double(state.range(1)));
+    std::vector<double> taps;
+    long faults = 0;
+    for (auto _ : state) {
+        const imaging::FilterList filters = imaging::makeFilterList();
+        kit::RenderQueue queue;
+        QImage shown;
+        const long faults0 = bench::minorPageFaults();
+        for (const auto& entry : filters) taps.push_back(queuedTap(queue, entry, sample, shown));
+        faults += bench::minorPageFaults() - faults0;
+    }
+    reportTaps(state, taps, faults);
+    state.SetLabel(std::to_string(taps.size()) + " taps, " + std::to_string(sample.width()) + "x" +
+                   std::to_string(sample.height()) + ", load " + bench::loadAverage());
+}
+BENCHMARK(BM_EditorTileRun)->Args({390, 3})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -18,10 +18,17 @@ QImage cutStill(const ProcessedFrame& frame, QSizeF previewBounds, const QRectF&
     // The processed image holds only the visible part of the frame.
     const QRect inImage = inFrame.translated(-frame.region.topLeft()).intersected(frame.image.rect());
     if (inImage.isEmpty()) return {};
-    QImage out = frame.image.copy(inImage);
-    if (frame.orientation.mirrored) out = out.mirrored(true, false);
-    if (frame.orientation.rotation != Rotation::R0)
-        out = out.transformed(QTransform().rotate(90.0 * int(frame.orientation.rotation)));
+    // The part is read in place: mirroring or turning it writes the still
+    // in one pass, with no copy of the part first.
+    const QImage& image = frame.image;
+    const bool mirrored = frame.orientation.mirrored, turned = frame.orientation.rotation != Rotation::R0;
+    const bool inPlace = image.depth() % 8 == 0 && image.colorCount() == 0;
+    QImage out = inPlace ? QImage(image.constScanLine(inImage.top()) + ptrdiff_t(inImage.left()) * (image.depth() / 8),
+                                  inImage.width(), inImage.height(), image.bytesPerLine(), image.format())
+                         : image.copy(inImage);
+    if (mirrored) out = out.mirrored(true, false);
+    if (turned) out = out.transformed(QTransform().rotate(90.0 * int(frame.orientation.rotation)));
+    if (inPlace && !mirrored && !turned) out = out.copy();  // the still owns its pixels
     out.setDevicePixelRatio(1);
     return out;
 }

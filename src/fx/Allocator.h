@@ -13,12 +13,31 @@
 // and faulted in afresh every time, and took twice as long as on the UI
 // thread (1.2 s against 0.6 s at load 24). Every thread shares the one heap;
 // small blocks still come from each thread's own cache.
+//
+// Pages the heap has never held still cost a fault each the first time a
+// buffer lands on them: the first run along the editor's filter tiles at
+// scale 3 in a 390-point window faulted in about 29,000 pages (115 MiB), and
+// 10 of its 91 taps took over 50 ms against none once the heap held them.
+// The program therefore fills the heap's first pages while it starts.
+#include <cstddef>
+
 namespace glint::fx {
+
+// What the start-up warm-up fills: more than the filter tiles' first run
+// needs on top of the photo and its working image.
+inline constexpr std::size_t kStartupHeapWarmBytes = std::size_t(192) << 20;
 
 // Blocks up to 256 MiB come from the one heap and stay there when freed;
 // the heap gives memory back to the system only when more than 512 MiB lie
-// free at its top. Called first thing by the program and by its
-// benchmarks, before any other thread starts.
-void configureAllocator();
+// free at its top. Then warmHeap(warmBytes) runs on the worker pool.
+// Called first thing by the program and by its benchmarks, before any other
+// thread starts.
+void configureAllocator(std::size_t warmBytes = kStartupHeapWarmBytes);
+
+// Takes `bytes` from the heap, has every page of it in memory, and gives it
+// back: later buffers of up to that size land on pages already held. Runs
+// on the calling thread; with configureAllocator's settings the pages stay
+// in the heap.
+void warmHeap(std::size_t bytes);
 
 }  // namespace glint::fx

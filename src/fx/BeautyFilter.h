@@ -25,8 +25,9 @@ struct BeautyParams {
 // A null image is returned as is.
 QImage beautyFilter(const QImage& image, const BeautyParams& params = {}, int threads = 0);
 
-// The same through a chosen loop (fx/Cpu.h): the AVX2 loop sums eight
-// pixels a step, the portable one four; both give the same output.
+// The same through a chosen loop (fx/Cpu.h): the AVX-512 loop sums sixteen
+// pixels a step, the AVX2 loop eight, the portable one four; all give the
+// same output.
 QImage beautyFilter(const QImage& image, const BeautyParams& params, int threads, VectorLoop loop);
 
 }  // namespace glint::fx

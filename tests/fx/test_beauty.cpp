@@ -73,6 +73,30 @@ private slots:
         QVERIFY(beautyFilter(QImage()).isNull());
     }
 
+    // Premultiplied and opaque pictures are read in place, band by band;
+    // each must give what its straight ARGB32 copy gives.
+    void everyInputFormatReadsAsStraightColour_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("translucent");
+        QTest::newRow("premultiplied, translucent") << int(QImage::Format_ARGB32_Premultiplied) << true;
+        QTest::newRow("premultiplied, opaque") << int(QImage::Format_ARGB32_Premultiplied) << false;
+        QTest::newRow("RGB32") << int(QImage::Format_RGB32) << false;
+        QTest::newRow("RGB888") << int(QImage::Format_RGB888) << false;
+    }
+    void everyInputFormatReadsAsStraightColour() {
+        QFETCH(int, format);
+        QFETCH(bool, translucent);
+        QImage straight = glint::test::naturalImage(75, 64, 5).convertToFormat(QImage::Format_ARGB32);
+        if (translucent)
+            for (int y = 0; y < straight.height(); ++y)
+                for (int x = 0; x < straight.width(); ++x) {
+                    const QRgb c = straight.pixel(x, y);
+                    straight.setPixel(x, y, qRgba(qRed(c), qGreen(c), qBlue(c), (x * 7 + y * 3) % 256));
+                }
+        const QImage input = straight.convertToFormat(QImage::Format(format));
+        QCOMPARE(beautyFilter(input, {}, 0), beautyFilter(input.convertToFormat(QImage::Format_ARGB32), {}, 1));
+    }
+
     // The vector loop reads eight pixels a step past the row's end and
     // regroups its means; the portable loop must give the same bytes.
     void vectorLoopMatchesPortable_data() {
