@@ -1,6 +1,7 @@
 // The Adjust tool (its panel, strip, slider, previews and commit), the
 // adjustments' filter chains and the slider values kept between visits.
 #include "editor/AdjustTool.h"
+#include "editor/DisplayProxy.h"
 #include "editor/EditViewController.h"
 #include "editor/EditorTheme.h"
 #include "editor/FloatSlider.h"
@@ -91,7 +92,7 @@ double keptBlurRadius() { return kept().blurRadius; }
 void setKeptBlurRadius(double radius) { kept().blurRadius = radius; }
 void resetKeptAdjustValues() { kept().reset(); }
 
-fx::FilterGroup makeAdjustmentFilter(int index, double v) {
+fx::FilterGroup makeAdjustmentFilter(int index, double v, double pixelFactor) {
     checkIndex(index, "makeAdjustmentFilter");
     using Id = fx::FilterKindId;
     std::shared_ptr<fx::FilterKind> k;
@@ -115,7 +116,7 @@ fx::FilterGroup makeAdjustmentFilter(int index, double v) {
         break;
     case AdjustSharpen:
         k = kind(Id::UnsharpMask);
-        k->setScalar("radius", kSharpenRadius);
+        k->setScalar("radius", kSharpenRadius * pixelFactor);
         k->setScalar("intensity", v);
         break;
     case AdjustHighlights:
@@ -246,7 +247,9 @@ void AdjustTool::selectItem(kit::Strip*, kit::StripIndex index) {
 }
 
 void AdjustTool::render(int index, double value) {
-    preview_->render(makeAdjustmentFilter(index, value), editor_->backUpImage());
+    const DisplayProxy proxy = editor_->previewProxy();
+    rendered_ = Rendered{index, value, proxy.isReduced()};
+    preview_->render(makeAdjustmentFilter(index, value, proxy.factor), proxy.image);
 }
 
 void AdjustTool::selectAdjustment(int index) {
@@ -278,16 +281,26 @@ void AdjustTool::sliderMoved(double value) {
 void AdjustTool::done() {
     // Keep what the slider last asked for, not a render still on its way.
     preview_->finishPending();
+    if (rendered_ && rendered_->reduced) {
+        // The preview ran on the reduced picture: the kept edit is rendered on
+        // the committed picture itself.
+        editor_->showBusyIndicator();
+        preview_->render(makeAdjustmentFilter(rendered_->index, rendered_->value), editor_->backUpImage());
+        preview_->finishPending();
+        editor_->updateBusyIndicator();
+    }
     const qint64 before = editor_->backUpImage().cacheKey();
     editor_->commitContainerView(editor_->ContainerView(), [](EditViewController* vc) { vc->hideToolPanels(); });
     if (editor_->backUpImage().cacheKey() == before) return;  // nothing rendered: the tool stays open
     preview_->dropPending();
     current_.reset();
+    rendered_.reset();
 }
 
 void AdjustTool::cancel() {
     preview_->dropPending();
     current_.reset();
+    rendered_.reset();
     editor_->frontImageView()->setImage(editor_->backUpImage());
     editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
 }

@@ -1,6 +1,7 @@
 // The Blur tool: its floating slider and its preview.
 #include "editor/BlurTool.h"
 #include "editor/AdjustTool.h"
+#include "editor/DisplayProxy.h"
 #include "editor/EditViewController.h"
 #include "editor/EditorTheme.h"
 #include "editor/FloatSlider.h"
@@ -83,9 +84,13 @@ void BlurTool::setRadius(double value) {
 }
 
 void BlurTool::render(double radius) {
-    const QImage source = editor_->backUpImage();
+    // On the picture as shown, with the radius in the committed picture's
+    // pixels taken into the shown picture's pixels: it looks as the
+    // full-size blur does on screen.
+    const DisplayProxy proxy = editor_->previewProxy();
+    const QImage& source = proxy.image;
     if (source.isNull()) return;
-    preview_->render(makeBlurFilter(radius, QRectF(source.rect())), source);
+    preview_->render(makeBlurFilter(radius * proxy.factor, QRectF(source.rect())), source);
 }
 
 void BlurTool::close() {

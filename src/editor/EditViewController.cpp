@@ -188,6 +188,14 @@ void EditViewController::restartPreviews() {
     for (EditorTool* t : tools_) t->restartPreviews();
 }
 
+DisplayProxy EditViewController::previewProxy() {
+    return previewProxy_.proxyOf(backUpImage(), QSizeF(containerView_->size()), displayScale(containerView_));
+}
+
+DisplayProxy EditViewController::displayProxyOf(const QImage& image) const {
+    return makeDisplayProxy(image, QSizeF(containerView_->size()), displayScale(containerView_));
+}
+
 QImage EditViewController::aspectFitImage(const QImage& image, QSizeF size) const {
     return editor::aspectFitImage(image, size, kit::screenMetrics().scale);
 }

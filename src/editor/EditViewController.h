@@ -5,6 +5,7 @@
 // the bottom. Every commit goes into a history of whole images with undo and
 // redo; Save hands a snapshot of the picture to the share screen.
 #include "editor/BusyIndicator.h"
+#include "editor/DisplayProxy.h"
 #include "editor/EditorTool.h"
 #include "editor/PhotoDocument.h"
 #include "kit/Panel.h"
@@ -126,6 +127,11 @@ public:
     void showWorkingImage();
     // Every tool's previews start again from the committed picture.
     void restartPreviews();
+    // The committed picture at the size the picture area shows it, in device
+    // pixels: previews and live tool renders work on it.
+    DisplayProxy previewProxy();
+    // Any picture at the picture area's size on screen.
+    DisplayProxy displayProxyOf(const QImage& image) const;
     // The image drawn centred and aspect-fitted into `size` points.
     QImage aspectFitImage(const QImage& image, QSizeF size) const;
     // The picture area rendered at the screen's scale (null when it cannot be).
@@ -240,6 +246,7 @@ private:
 
     double animationSeconds_ = 0;
     bool fitScheduled_ = false;
+    DisplayProxyCache previewProxy_;
 };
 
 }  // namespace glint::editor

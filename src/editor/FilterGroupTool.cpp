@@ -1,6 +1,7 @@
 // The filter-group tool: its panel, its tile and category strips, the
 // previews of catalogue entries and their commit.
 #include "editor/FilterGroupTool.h"
+#include "editor/DisplayProxy.h"
 #include "editor/EditViewController.h"
 #include "editor/EditorTheme.h"
 #include "editor/PanelParts.h"
@@ -169,9 +170,13 @@ void FilterGroupTool::applyFilterTile(int section, int item) {
     selectedFilter_ = filter;
     tileStrip_->viewport()->update();
     // Every tap starts from the sample (the committed picture), so filters
-    // never stack on one another. The entry is only processed by this
-    // queue's jobs, one at a time.
-    const QImage sample = imaging::filterSampleImage();
+    // never stack on one another; the preview renders it at the size it is
+    // shown. The entry is only processed by this queue's jobs, one at a time.
+    const QImage full = imaging::filterSampleImage();
+    const DisplayProxy proxy = full.cacheKey() == editor_->backUpImage().cacheKey() ? editor_->previewProxy()
+                                                                                   : editor_->displayProxyOf(full);
+    previewReduced_ = proxy.isReduced();
+    const QImage sample = proxy.image;
     EditViewController* e = editor_;
     queue->submit<QImage>(
         [filter, sample] {
@@ -203,6 +208,25 @@ void FilterGroupTool::syncFilterCategoryBar() {
 
 void FilterGroupTool::done() {
     editor_->renderQueue()->waitUntilIdle();  // the newest tap is what is kept
+    // A preview made on the reduced picture: the kept edit is the entry on
+    // the committed picture itself, drawn into the picture area as before.
+    const std::shared_ptr<imaging::PhotoProcessable> filter = selectedFilter_.lock();
+    if (filter && previewReduced_) {
+        editor_->showBusyIndicator();
+        const QImage full = imaging::filterSampleImage();
+        EditViewController* e = editor_;
+        editor_->renderQueue()->submit<QImage>(
+            [filter, full] {
+                filter->resetSliders();
+                return filter->process(full);
+            },
+            [e](QImage kept) {
+                e->backUpimageView()->setImage(kept);
+                e->frontImageView()->setImage(kept);
+            });
+        editor_->renderQueue()->waitUntilIdle();
+        previewReduced_ = false;
+    }
     editor_->commitContainerView(editor_->ContainerView(), [](EditViewController* vc) { vc->hideToolPanels(); });
 }
 

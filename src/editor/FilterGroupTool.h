@@ -76,6 +76,8 @@ private:
     quint64 catalogueGeneration_ = 0;
     std::weak_ptr<imaging::PhotoProcessable> selectedFilter_;
     QImage updateImage_;
+    // The preview on screen was rendered on the reduced picture.
+    bool previewReduced_ = false;
     int sectionIndex_ = 0;
     int categorySelection_ = 0;
 };

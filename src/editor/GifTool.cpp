@@ -117,7 +117,8 @@ bool GifTool::open() {
     photoView_->setGeometry(bounds);
     overlayView_->setGeometry(bounds);
     photoView_->setContentMode(kit::ContentMode::ScaleAspectFit);
-    photoView_->setImage(editor_->frontImageView()->image());
+    // The photo under the GIF at its size on screen: every GIF frame repaints it.
+    photoView_->setImage(editor_->displayProxyOf(editor_->frontImageView()->image()).image);
     editor_->animateForHalfSecond([this](EditViewController* vc) { vc->showToolPanel(panel_, {}); });
     containerView_->lower();
     return true;
