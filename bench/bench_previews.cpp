@@ -48,6 +48,7 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,14 +57,17 @@ using namespace glint;
 
 // The photo as the picker hands it to the editor: a camera-sized frame
 // bounded to the picker's longest side.
+QImage makePickedPhoto(int megapixels) {
+    const QSize size = megapixels >= 48 ? QSize(8064, 6048) : QSize(4032, 3024);
+    return editor::boundedImage(bench::syntheticFrame(size.width(), size.height()), app::kPickedPhotoMaxSide);
+}
+
+// The same, made once per size.
 QImage pickedPhoto(int megapixels) {
     static std::map<int, QImage> made;
     auto it = made.find(megapixels);
-    if (it != made.end()) return it->second;
-    const QSize size = megapixels >= 48 ? QSize(8064, 6048) : QSize(4032, 3024);
-    const QImage photo = editor::boundedImage(bench::syntheticFrame(size.width(), size.height()),
-                                              app::kPickedPhotoMaxSide);
-    return made.emplace(megapixels, photo).first->second;
+    if (it == made.end()) it = made.emplace(megapixels, makePickedPhoto(megapixels)).first;
+    return it->second;
 }
 
 QString loadAverage() {
@@ -292,13 +296,14 @@ BENCHMARK(BM_EditorPreview)
     ->Unit(benchmark::kMillisecond);
 
 void BM_EditorPeakMemory(benchmark::State& state) {
-    const QImage photo = pickedPhoto(int(state.range(0)));
     double peak = 0;
     for (auto _ : state) {
+        // Handed over as the picker does: the editor holds the only copy.
+        QImage photo = makePickedPhoto(int(state.range(0)));
         malloc_trim(0);  // the photo's full-size original is gone
         resetPeakResident();
         {
-            Editor ed(photo, QSize(1280, 1000));
+            Editor ed(std::exchange(photo, QImage()), QSize(1280, 1000));
             auto* e = ed.e;
             for (Tool tool : {FilterTile, LookupCell, EffectOverlay, GifOverlay, AdjustSlider, BlurSlider,
                               BrushStroke, FaceSlider}) {
@@ -306,7 +311,10 @@ void BM_EditorPeakMemory(benchmark::State& state) {
                 steps.prepare();
                 steps.step(1);
                 if (editor::EditorTool* open = e->toolAt(e->openTool())) open->done();
-                settle();
+                // The panel slides away as the user watches.
+                QElapsedTimer away;
+                away.start();
+                while (away.elapsed() < 700) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             }
             // Save: the picture as shared, encoded.
             QBuffer out;
