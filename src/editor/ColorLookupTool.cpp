@@ -134,6 +134,7 @@ void ColorLookupTool::done() {
         editor_->restartPreviews();
     }
     panel_->setBottomConstant(-900);
+    snapshot_ = QImage();  // the picture opened on is in the history or gone
 }
 
 void ColorLookupTool::cancel() {

@@ -136,6 +136,9 @@ void EditViewController::setupEditor() {
 
     frontImageView_->setImage(working);
     backUpimageView_->setImage(working);
+    // Everything works from the working image now: the photo as handed over
+    // need not stay in memory beside it.
+    receivedImage_ = QImage();
 
     containerView_->lower();
     fitContainer();
@@ -183,8 +186,10 @@ void EditViewController::showWorkingImage() {
 }
 
 void EditViewController::restartPreviews() {
-    // Previews of the picture that was committed before are stale.
+    // Previews of the picture that was committed before are stale, and so
+    // is its reduced copy.
     renderQueue_->cancel();
+    previewProxy_.clear();
     for (EditorTool* t : tools_) t->restartPreviews();
 }
 

@@ -208,6 +208,13 @@ void FaceTool::cancel() {
     editor_->frontImageView()->setImage(snapshot_);
 }
 
+void FaceTool::releasePictures() {
+    // The pictures opened on are on screen or in the history now.
+    snapshot_ = QImage();
+    distortionBase_ = QImage();
+    openingImage_ = QImage();
+}
+
 void FaceTool::done() {
     close();
     kit::ImageView* preview = editor_->frontImageView();
@@ -217,6 +224,7 @@ void FaceTool::done() {
         editor_->showWorkingImage();
         editor_->restartPreviews();
     }
+    releasePictures();
 }
 
 void FaceTool::closeForHistoryStep() {

@@ -220,14 +220,15 @@ void FilterGroupTool::done() {
                 filter->resetSliders();
                 return filter->process(full);
             },
-            [e](QImage kept) {
-                e->backUpimageView()->setImage(kept);
-                e->frontImageView()->setImage(kept);
-            });
+            [e](QImage kept) { e->frontImageView()->setImage(kept); });
         editor_->renderQueue()->waitUntilIdle();
         previewReduced_ = false;
     }
     editor_->commitContainerView(editor_->ContainerView(), [](EditViewController* vc) { vc->hideToolPanels(); });
+    // The preview behind the picture is the kept picture now (and no longer
+    // holds a render of its own).
+    editor_->backUpimageView()->setImage(editor_->backUpImage());
+    updateImage_ = QImage();
 }
 
 void FilterGroupTool::cancel() {

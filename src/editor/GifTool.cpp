@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -125,11 +126,24 @@ bool GifTool::open() {
 }
 
 void GifTool::done() {
+    const qint64 before = editor_->backUpImage().cacheKey();
     editor_->commitContainerView(containerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
+    // Kept in the picture now: the frames and the photo under them go.
+    if (editor_->backUpImage().cacheKey() != before) releasePlayer();
 }
 
 void GifTool::cancel() {
     editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+    releasePlayer();
+}
+
+void GifTool::releasePlayer() {
+    // Once the panel has slid out of sight (a reopened tool keeps its own).
+    QTimer::singleShot(600, this, [this] {
+        if (isOpen()) return;
+        if (kit::AnimatedImageView* gifPlayer = player()) gifPlayer->clear();
+        photoView_->setImage(QImage());
+    });
 }
 
 bool GifTool::isOpen() const { return panel_->bottomConstant() == 0; }
