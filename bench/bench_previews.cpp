@@ -29,6 +29,7 @@
 #include "editor/GifTool.h"
 #include "editor/SliderPreview.h"
 #include "imaging/Categories.h"
+#include "kit/AppContext.h"
 #include "kit/ImageView.h"
 #include "kit/MainWindow.h"
 #include "kit/RenderQueue.h"
@@ -126,11 +127,11 @@ struct Editor {
             tables = true;
             imaging::setFilterCategories(imaging::makeFilterCategories());
             imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
-            editor::setFaceDetectorFactory([] { return std::make_unique<BenchFace>(); });
         }
+        context.service<editor::FaceDetection>().factory = [] { return std::make_unique<BenchFace>(); };
         host = std::make_unique<kit::MainWindow>();
         host->resize(window);
-        e = new editor::EditViewController;
+        e = new editor::EditViewController(context);
         // The editor takes the window's width as the app's screen gives it.
         e->resize(window);
         e->setReceivedImage(photo);
@@ -144,6 +145,7 @@ struct Editor {
         settle();
         return e->tool<T>();
     }
+    kit::AppContext context;
     std::unique_ptr<kit::MainWindow> host;
     editor::EditViewController* e = nullptr;
 };
@@ -319,7 +321,7 @@ void BM_EditorPeakMemory(benchmark::State& state) {
             // Save: the picture as shared, encoded.
             QBuffer out;
             out.open(QIODevice::WriteOnly);
-            e->containerSnapshot().save(&out, "JPEG", 92);
+            e->pictureSnapshot().save(&out, "JPEG", 92);
             peak = residentMb("VmHWM:");
         }
         settle();

@@ -9,6 +9,7 @@
 #include "editor/EditorScenes.h"
 #include "editor/EditorTool.h"
 #include "imaging/Categories.h"
+#include "kit/AppContext.h"
 #include "kit/AssetCatalog.h"
 #include "kit/FontRegistry.h"
 #include "kit/MainWindow.h"
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
     if (out.isEmpty()) return 2;
     kit::FontRegistry::loadBundleFonts();
     app::registerScenes();
-    editor::registerScenes();
+    kit::AppContext context;
+    context.screens().shareScreen = [](const QImage& image) { return kit::screens::shareScreen(image); };
+    editor::registerScreens(context);
     imaging::setFilterCategories(imaging::makeFilterCategories());
     imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
     const QImage photo = argc > 3 ? QImage(QString::fromLocal8Bit(argv[3]))
@@ -46,7 +49,7 @@ int main(int argc, char** argv) {
     auto* home = new kit::ViewController;
     window.navigator()->setRoot(home, false);
     window.show();
-    auto* editor = qobject_cast<editor::EditViewController*>(kit::screens::editor(photo));
+    auto* editor = qobject_cast<editor::EditViewController*>(context.makeEditor(photo));
     home->present(editor, false);
     shoot(&window, out + "/editor-0-open.png");
     for (int i = 0; i < int(editor->tools().size()); ++i) {

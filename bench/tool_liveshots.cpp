@@ -8,6 +8,7 @@
 #include "camera/CameraViewController.h"
 #include "editor/EditorScenes.h"
 #include "imaging/ModuleState.h"
+#include "kit/AppContext.h"
 #include "kit/FontRegistry.h"
 #include "kit/MainWindow.h"
 #include "kit/ViewController.h"
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
     if (out.isEmpty()) return 2;
     kit::FontRegistry::loadBundleFonts();
     app::registerScenes();
-    editor::registerScenes();
+    kit::AppContext context;
+    editor::registerScreens(context);
     camera::registerScenes();
 
     kit::MainWindow window;

@@ -5,8 +5,10 @@
 #include "editor/EditorScenes.h"
 #include "editor/FaceLandmarksDetector.h"
 #include "text/TextScenes.h"
+#include "kit/AppContext.h"
 #include "kit/MainWindow.h"
 #include "kit/SceneRegistry.h"
+#include "kit/Screens.h"
 #include "kit/ViewController.h"
 #include "BuildConfig.h"
 
@@ -32,8 +34,10 @@ int main(int argc, char** argv) {
 
     glint::app::AppDelegate delegate;
     glint::app::registerScenes();
-    glint::editor::registerScenes();
-    glint::editor::installFaceLandmarksDetector();
+    glint::kit::AppContext context;
+    context.screens().shareScreen = [](const QImage& image) { return glint::kit::screens::shareScreen(image); };
+    glint::editor::registerScreens(context);
+    glint::editor::installFaceLandmarksDetector(context);
     glint::camera::registerScenes();
     glint::text::registerScenes();
 

@@ -1,11 +1,11 @@
 // The Adjust tool (its panel, strip, slider, previews and commit), the
 // adjustments' filter chains and the slider values kept between visits.
 #include "editor/AdjustTool.h"
-#include "editor/DisplayProxy.h"
-#include "editor/EditViewController.h"
+#include "editor/ToolHost.h"
+#include "kit/AppContext.h"
 #include "editor/EditorTheme.h"
 #include "editor/FloatSlider.h"
-#include "editor/PanelParts.h"
+#include "editor/ToolPanelParts.h"
 #include "editor/SliderPreview.h"
 #include "fx/filters/FilterKinds.h"
 #include "imaging/ColorHex.h"
@@ -47,22 +47,6 @@ constexpr double kVignetteIntensity = 5.0;
 constexpr double kNeutralKelvin = 6500.0;
 const char* const kTintColor = "43d5b8";
 
-struct KeptValues {
-    std::array<double, AdjustmentCount> values{};
-    double blurRadius = kInitialBlurRadius;
-    KeptValues() { reset(); }
-    void reset() {
-        for (int i = 0; i < AdjustmentCount; ++i) values[i] = kSliders[i].initial;
-        blurRadius = kInitialBlurRadius;
-    }
-};
-
-// Main thread only, like every view it feeds.
-KeptValues& kept() {
-    static KeptValues k;
-    return k;
-}
-
 void checkIndex(int index, const char* what) {
     if (index < 0 || index >= AdjustmentCount)
         kit::contractBreach(QStringLiteral("%1: no adjustment %2").arg(QLatin1String(what)).arg(index));
@@ -77,20 +61,20 @@ const AdjustmentSlider& adjustmentSlider(int index) {
     return kSliders[size_t(index)];
 }
 
-double keptAdjustValue(int index) {
-    checkIndex(index, "keptAdjustValue");
-    return kept().values[size_t(index)];
+KeptSliderValues::KeptSliderValues() : blurRadius_(kInitialBlurRadius) {
+    for (int i = 0; i < AdjustmentCount; ++i) values_[size_t(i)] = kSliders[size_t(i)].initial;
 }
 
-void setKeptAdjustValue(int index, double value) {
-    checkIndex(index, "setKeptAdjustValue");
+double KeptSliderValues::adjustValue(int index) const {
+    checkIndex(index, "KeptSliderValues::adjustValue");
+    return values_[size_t(index)];
+}
+
+void KeptSliderValues::setAdjustValue(int index, double value) {
+    checkIndex(index, "KeptSliderValues::setAdjustValue");
     if (index == AdjustFade) return;  // Fade keeps nothing
-    kept().values[size_t(index)] = value;
+    values_[size_t(index)] = value;
 }
-
-double keptBlurRadius() { return kept().blurRadius; }
-void setKeptBlurRadius(double radius) { kept().blurRadius = radius; }
-void resetKeptAdjustValues() { kept().reset(); }
 
 fx::FilterGroup makeAdjustmentFilter(int index, double v, double pixelFactor) {
     checkIndex(index, "makeAdjustmentFilter");
@@ -197,14 +181,16 @@ private:
 
 }  // namespace
 
-AdjustTool::AdjustTool(EditViewController* editor) : EditorTool(editor) {}
+AdjustTool::AdjustTool(ToolHost* host) : EditorTool(host) {}
+
+KeptSliderValues& AdjustTool::kept() const { return host_->context().service<KeptSliderValues>(); }
 
 AdjustTool::~AdjustTool() {
     if (strip_) strip_->setSource(nullptr);
 }
 
 void AdjustTool::build() {
-    const FullPanel p = makeSlidingPanel(editor_, "adjustView", tr("Adjust"), "adjust", 208, -300);
+    const FullPanel p = makeSlidingPanel(host_->screen(), "adjustView", tr("Adjust"), "adjust", 208, -300);
     panel_ = p.panel;
     connect(p.cancel, &QToolButton::clicked, this, [this] { cancel(); });
     connect(p.done, &QToolButton::clicked, this, [this] { done(); });
@@ -223,16 +209,16 @@ void AdjustTool::build() {
     p.column->addStretch(1);
     source_ = std::make_unique<AdjustmentStripSource>(this);
     strip_->setSource(source_.get());
-    preview_ = new SliderPreview(editor_, this);
-    editor_->registerPanel(panel_, -300);
+    preview_ = new SliderPreview(host_, this);
+    host_->registerPanel(panel_, -300);
 }
 
 bool AdjustTool::open() {
     // Until an adjustment is picked the slider drives nothing: keep it out of sight.
     if (!current_) slider_->hide();
-    editor_->putAwayFloatingControls();
+    host_->putAwayFloatingControls();
     // The panel covers the tool strip.
-    editor_->animateForHalfSecond([this](EditViewController* vc) { vc->showToolPanel(panel_, {.toolStrip = -300}); });
+    host_->animateForHalfSecond([this] { host_->showToolPanel(panel_, {.toolStrip = -300}); });
     return true;
 }
 
@@ -247,7 +233,7 @@ void AdjustTool::selectItem(kit::Strip*, kit::StripIndex index) {
 }
 
 void AdjustTool::render(int index, double value) {
-    const DisplayProxy proxy = editor_->previewProxy();
+    const DisplayProxy proxy = host_->previewProxy();
     rendered_ = Rendered{index, value, proxy.isReduced()};
     preview_->render(makeAdjustmentFilter(index, value, proxy.factor), proxy.image);
 }
@@ -265,7 +251,7 @@ void AdjustTool::selectAdjustment(int index) {
         render(index, s.initial);
         return;
     }
-    const double value = keptAdjustValue(index);
+    const double value = kept().adjustValue(index);
     slider_->setFloatValue(value);
     slider_->show();
     render(index, value);
@@ -274,8 +260,8 @@ void AdjustTool::selectAdjustment(int index) {
 void AdjustTool::sliderMoved(double value) {
     if (!current_) return;  // no adjustment picked: the slider does nothing
     const int index = *current_;
-    if (index != AdjustFade) setKeptAdjustValue(index, float(value));
-    render(index, index == AdjustFade ? adjustmentSlider(AdjustFade).initial : keptAdjustValue(index));
+    if (index != AdjustFade) kept().setAdjustValue(index, float(value));
+    render(index, index == AdjustFade ? adjustmentSlider(AdjustFade).initial : kept().adjustValue(index));
 }
 
 void AdjustTool::done() {
@@ -284,14 +270,14 @@ void AdjustTool::done() {
     if (rendered_ && rendered_->reduced) {
         // The preview ran on the reduced picture: the kept edit is rendered on
         // the committed picture itself.
-        editor_->showBusyIndicator();
-        preview_->render(makeAdjustmentFilter(rendered_->index, rendered_->value), editor_->backUpImage());
+        host_->showBusyIndicator();
+        preview_->render(makeAdjustmentFilter(rendered_->index, rendered_->value), host_->committedImage());
         preview_->finishPending();
-        editor_->updateBusyIndicator();
+        host_->updateBusyIndicator();
     }
-    const qint64 before = editor_->backUpImage().cacheKey();
-    editor_->commitContainerView(editor_->ContainerView(), [](EditViewController* vc) { vc->hideToolPanels(); });
-    if (editor_->backUpImage().cacheKey() == before) return;  // nothing rendered: the tool stays open
+    const qint64 before = host_->committedImage().cacheKey();
+    host_->commitView(host_->pictureArea(), [this] { host_->hideToolPanels(); });
+    if (host_->committedImage().cacheKey() == before) return;  // nothing rendered: the tool stays open
     preview_->dropPending();
     current_.reset();
     rendered_.reset();
@@ -301,8 +287,8 @@ void AdjustTool::cancel() {
     preview_->dropPending();
     current_.reset();
     rendered_.reset();
-    editor_->frontImageView()->setImage(editor_->backUpImage());
-    editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+    host_->frontImageView()->setImage(host_->committedImage());
+    host_->animateForHalfSecond([this] { host_->hideToolPanels(); });
 }
 
 }  // namespace glint::editor

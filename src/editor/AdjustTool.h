@@ -6,6 +6,7 @@
 #include "editor/EditorTool.h"
 #include "fx/filters/FilterGroup.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -46,15 +47,24 @@ struct AdjustmentSlider {
 // Contract stop for an index outside 0..11.
 const AdjustmentSlider& adjustmentSlider(int index);
 
-// The last slider value used for each adjustment and the last blur radius.
-// They live for the whole run of the program, so every visit of the tools,
-// in this editor or the next one, starts where the last one left off.
-double keptAdjustValue(int index);
-void setKeptAdjustValue(int index, double value);
-double keptBlurRadius();
-void setKeptBlurRadius(double radius);
-// Back to the first-run values (for tests).
-void resetKeptAdjustValues();
+// The last slider value used for each adjustment and the last blur radius,
+// kept in the app's context (an editor service): every visit of the tools,
+// in this editor or the next one, starts where the last one left off. Main
+// thread only, like the sliders it feeds.
+class KeptSliderValues {
+public:
+    KeptSliderValues();
+    // Contract stop for an index outside 0..11.
+    double adjustValue(int index) const;
+    // Fade keeps nothing.
+    void setAdjustValue(int index, double value);
+    double blurRadius() const { return blurRadius_; }
+    void setBlurRadius(double radius) { blurRadius_ = radius; }
+
+private:
+    std::array<double, AdjustmentCount> values_{};
+    double blurRadius_;
+};
 
 // The chain of filter kinds that renders adjustment `index` at slider value
 // `value` (Fade ignores the value). Contract stop for an index outside 0..11.
@@ -71,7 +81,8 @@ fx::FilterGroup makeBlurFilter(double radius, QRectF sourceExtent);
 class AdjustTool : public EditorTool {
     Q_OBJECT
 public:
-    explicit AdjustTool(EditViewController* editor);
+    explicit AdjustTool(ToolHost* host);
+    ToolStripItem stripItem() const override { return {tr("Adjust"), QStringLiteral("adjust")}; }
     ~AdjustTool() override;
 
     void build() override;
@@ -103,6 +114,7 @@ public:
 
 private:
     void render(int index, double value);
+    KeptSliderValues& kept() const;
 
     kit::Panel* panel_ = nullptr;
     kit::Strip* strip_ = nullptr;

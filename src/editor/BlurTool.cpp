@@ -1,11 +1,11 @@
 // The Blur tool: its floating slider and its preview.
 #include "editor/BlurTool.h"
 #include "editor/AdjustTool.h"
-#include "editor/DisplayProxy.h"
-#include "editor/EditViewController.h"
+#include "editor/ToolHost.h"
+#include "kit/AppContext.h"
 #include "editor/EditorTheme.h"
 #include "editor/FloatSlider.h"
-#include "editor/PanelParts.h"
+#include "editor/ToolPanelParts.h"
 #include "editor/SliderPreview.h"
 #include "kit/ImageView.h"
 
@@ -34,10 +34,12 @@ protected:
 
 }  // namespace
 
-BlurTool::BlurTool(EditViewController* editor) : EditorTool(editor) {}
+BlurTool::BlurTool(ToolHost* host) : EditorTool(host) {}
+
+KeptSliderValues& BlurTool::kept() const { return host_->context().service<KeptSliderValues>(); }
 
 void BlurTool::build() {
-    sliderView_ = new Pill(editor_);
+    sliderView_ = new Pill(host_->screen());
     sliderView_->setObjectName("blurSliderView");
     auto* row = new QHBoxLayout(sliderView_);
     row->setContentsMargins(18, 0, 18, 0);
@@ -47,19 +49,19 @@ void BlurTool::build() {
     slider_ = makeSlider(sliderView_, "blurSlider");
     slider_->setMinimumValue(0);
     slider_->setMaximumValue(20);
-    slider_->setFloatValue(keptBlurRadius());
+    slider_->setFloatValue(kept().blurRadius());
     connect(slider_, &FloatSlider::floatValueChanged, this, [this](double v) { setRadius(v); });
     row->addWidget(caption);
     row->addWidget(slider_, 1);
     sliderView_->hide();
     // Tools whose panels take the screen put the slider away as they open.
-    connect(editor_, &EditViewController::floatingControlsPutAway, sliderView_, &QWidget::hide);
-    preview_ = new SliderPreview(editor_, this);
+    connect(&host_->events(), &EditorSignals::floatingControlsPutAway, sliderView_, &QWidget::hide);
+    preview_ = new SliderPreview(host_, this);
     relayout();
 }
 
 void BlurTool::relayout() {
-    const int w = editor_->width(), h = editor_->height();
+    const int w = host_->screen()->width(), h = host_->screen()->height();
     sliderView_->setGeometry(20, h - int(theme::kToolStripPanelHeight) - 64, w - 40, 48);
 }
 
@@ -68,26 +70,26 @@ bool BlurTool::open() {
     sliderView_->raise();
     // The slider shows the radius the preview is rendered with (the kept
     // radius outlives this editor; a new editor's slider would not know it).
-    slider_->setFloatValue(keptBlurRadius());
-    render(keptBlurRadius());
-    editor_->animateForHalfSecond([](EditViewController* vc) { vc->showToolStripOnly(); });
+    slider_->setFloatValue(kept().blurRadius());
+    render(kept().blurRadius());
+    host_->animateForHalfSecond([this] { host_->showToolStripOnly(); });
     return true;
 }
 
 void BlurTool::dropPendingWork() { preview_->dropPending(); }
 
-bool BlurTool::isOpen() const { return sliderView_->isVisibleTo(editor_); }
+bool BlurTool::isOpen() const { return sliderView_->isVisibleTo(host_->screen()); }
 
 void BlurTool::setRadius(double value) {
-    setKeptBlurRadius(float(value));
-    render(keptBlurRadius());
+    kept().setBlurRadius(float(value));
+    render(kept().blurRadius());
 }
 
 void BlurTool::render(double radius) {
     // On the picture as shown, with the radius in the committed picture's
     // pixels taken into the shown picture's pixels: it looks as the
     // full-size blur does on screen.
-    const DisplayProxy proxy = editor_->previewProxy();
+    const DisplayProxy proxy = host_->previewProxy();
     const QImage& source = proxy.image;
     if (source.isNull()) return;
     preview_->render(makeBlurFilter(radius * proxy.factor, QRectF(source.rect())), source);
@@ -96,7 +98,7 @@ void BlurTool::render(double radius) {
 void BlurTool::close() {
     preview_->dropPending();
     sliderView_->hide();
-    editor_->frontImageView()->setImage(editor_->backUpImage());
+    host_->frontImageView()->setImage(host_->committedImage());
 }
 
 }  // namespace glint::editor

@@ -8,12 +8,14 @@
 namespace glint::editor {
 
 class FloatSlider;
+class KeptSliderValues;
 class SliderPreview;
 
 class BlurTool : public EditorTool {
     Q_OBJECT
 public:
-    explicit BlurTool(EditViewController* editor);
+    explicit BlurTool(ToolHost* host);
+    ToolStripItem stripItem() const override { return {tr("Blur"), QStringLiteral("dslr")}; }
 
     void build() override;
     bool open() override;
@@ -32,6 +34,7 @@ public:
 
 private:
     void render(double radius);
+    KeptSliderValues& kept() const;
     void close();
 
     QWidget* sliderView_ = nullptr;

@@ -1,10 +1,10 @@
 // The Border tool: the photo on a square coloured background, moved, scaled
 // and turned by the user; done renders the square into the committed picture.
 #include "editor/BorderTool.h"
-#include "editor/EditViewController.h"
+#include "editor/ToolHost.h"
 #include "editor/EditorTheme.h"
 #include "editor/FloatSlider.h"
-#include "editor/PanelParts.h"
+#include "editor/ToolPanelParts.h"
 #include "imaging/ColorHex.h"
 #include "imaging/EditorTables.h"
 #include "imaging/TextTables.h"
@@ -185,14 +185,14 @@ private:
 
 }  // namespace
 
-BorderTool::BorderTool(EditViewController* editor) : EditorTool(editor) {}
+BorderTool::BorderTool(ToolHost* host) : EditorTool(host) {}
 
 BorderTool::~BorderTool() {
     if (colorStrip_) colorStrip_->setSource(nullptr);
 }
 
 void BorderTool::build() {
-    const FullPanel f = makeFullPanel(editor_, "colorView", tr("Border"));
+    const FullPanel f = makeFullPanel(host_->screen(), "colorView", tr("Border"));
     panel_ = f.panel;
     connect(f.cancel, &QToolButton::clicked, this, [this] { cancel(); });
     connect(f.done, &QToolButton::clicked, this, [this] { done(); });
@@ -222,17 +222,17 @@ void BorderTool::build() {
             [this] { scaleSlider_->setFloatValue(photoView_->scale()); });
     source_ = std::make_unique<BorderColorSource>(this);
     colorStrip_->setSource(source_.get());
-    editor_->registerPanel(panel_, -1000);
+    host_->registerPanel(panel_, -1000);
 }
 
 bool BorderTool::open() {
-    editor_->putAwayFloatingControls();
+    host_->putAwayFloatingControls();
     // The square is as wide as the screen, 150 points down, unless that
     // would run into the size slider and colours below it (a wide or short
     // window): then it is the largest square that fits above them, centred.
     constexpr int kTop = 150;
-    const int width = editor_->width();
-    int bottom = editor_->height();
+    const int width = host_->screen()->width();
+    int bottom = host_->screen()->height();
     if (QLayout* column = panel_->layout()) {
         column->activate();
         for (int i = 1; i < column->count(); ++i) {
@@ -249,21 +249,21 @@ bool BorderTool::open() {
     }
     photoView_->setGeometry(QRect(QPoint(0, 0), containerView_->size()));
     photoView_->setContentMode(kit::ContentMode::ScaleAspectFit);
-    photoView_->setImage(editor_->frontImageView()->image());
+    photoView_->setImage(host_->frontImageView()->image());
     // The photo comes back to the middle of the square with the size and
     // turn it was given last time (it starts at 0.8 of the square).
     photoView_->recentre();
     scaleSlider_->setFloatValue(photoView_->scale());
-    editor_->animateForHalfSecond([this](EditViewController* vc) { vc->showToolPanel(panel_, {}); });
+    host_->animateForHalfSecond([this] { host_->showToolPanel(panel_, {}); });
     return true;
 }
 
 void BorderTool::done() {
-    editor_->commitContainerView(containerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
+    host_->commitView(containerView_, [this] { host_->hideToolPanels(); });
 }
 
 void BorderTool::cancel() {
-    editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+    host_->animateForHalfSecond([this] { host_->hideToolPanels(); });
 }
 
 bool BorderTool::isOpen() const { return panel_->bottomConstant() == 0; }

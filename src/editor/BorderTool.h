@@ -73,7 +73,8 @@ private:
 class BorderTool : public EditorTool {
     Q_OBJECT
 public:
-    explicit BorderTool(EditViewController* editor);
+    explicit BorderTool(ToolHost* host);
+    ToolStripItem stripItem() const override { return {tr("Border"), QStringLiteral("border")}; }
     ~BorderTool() override;
 
     void build() override;

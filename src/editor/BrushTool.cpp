@@ -2,11 +2,11 @@
 // the canvas where the mouse stamps the chosen pattern along its path or
 // wipes paint away, the stroke history, and its commit.
 #include "editor/BrushTool.h"
-#include "editor/EditViewController.h"
+#include "editor/ToolHost.h"
 #include "editor/EditorIcons.h"
 #include "editor/EditorTheme.h"
 #include "editor/FloatSlider.h"
-#include "editor/PanelParts.h"
+#include "editor/ToolPanelParts.h"
 #include "editor/TouchIndicator.h"
 #include "imaging/EditorTables.h"
 #include "kit/AssetCatalog.h"
@@ -184,7 +184,7 @@ bool BrushInput::eventFilter(QObject*, QEvent* event) {
 // ---------------------------------------------------------------------------
 // The tool
 
-BrushTool::BrushTool(EditViewController* editor) : EditorTool(editor) {}
+BrushTool::BrushTool(ToolHost* host) : EditorTool(host) {}
 
 BrushTool::~BrushTool() {
     // The canvas's watchers call back into this tool: they go before the
@@ -195,7 +195,7 @@ BrushTool::~BrushTool() {
 }
 
 void BrushTool::build() {
-    const FullPanel f = makeFullPanel(editor_, "brushView", tr("Brush"));
+    const FullPanel f = makeFullPanel(host_->screen(), "brushView", tr("Brush"));
     panel_ = f.panel;
     connect(f.cancel, &QToolButton::clicked, this, [this] { cancel(); });
     connect(f.done, &QToolButton::clicked, this, [this] { done(); });
@@ -258,7 +258,7 @@ void BrushTool::build() {
     paintView_->installEventFilter(input_);
     touchIndicator_ = new TouchIndicatorGestureRecognizer(paintView_, [this] { return active_; }, this);
 
-    editor_->registerPanel(panel_, -1000);
+    host_->registerPanel(panel_, -1000);
 }
 
 bool BrushTool::isOpen() const { return panel_->bottomConstant() == 0; }
@@ -273,15 +273,15 @@ void BrushTool::updateCursor() {
 }
 
 bool BrushTool::open() {
-    editor_->putAwayFloatingControls();
-    const QImage snapshot = editor_->containerSnapshot();
+    host_->putAwayFloatingControls();
+    const QImage snapshot = host_->pictureSnapshot();
     if (snapshot.isNull()) return false;  // nothing to paint on: the tool does not open
     photo_ = snapshot;
     setupCanvas();
     strokes_.reset(paintView_->image());
     active_ = true;
     pattern_ = patternImage(patternIndex_);
-    editor_->animateForHalfSecond([this](EditViewController* vc) { vc->showToolPanel(panel_, {}); });
+    host_->animateForHalfSecond([this] { host_->showToolPanel(panel_, {}); });
     canvasView_->lower();
     return true;
 }
@@ -447,8 +447,8 @@ QImage BrushTool::canvasImage() const {
 void BrushTool::cancel() {
     active_ = false;
     strokes_.clear();
-    editor_->frontImageView()->setImage(editor_->backUpImage());
-    editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+    host_->frontImageView()->setImage(host_->committedImage());
+    host_->animateForHalfSecond([this] { host_->hideToolPanels(); });
 }
 
 void BrushTool::done() {
@@ -456,10 +456,10 @@ void BrushTool::done() {
     if (painted.isNull()) return;  // nothing to commit: the tool stays as it is
     strokes_.clear();
     active_ = false;
-    editor_->commitImage(painted);
-    editor_->showWorkingImage();
-    editor_->restartPreviews();
-    editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+    host_->commitImage(painted);
+    host_->showWorkingImage();
+    host_->restartPreviews();
+    host_->animateForHalfSecond([this] { host_->hideToolPanels(); });
 }
 
 }  // namespace glint::editor

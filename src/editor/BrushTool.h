@@ -55,7 +55,8 @@ QImage blankBrushLayer(const QImage& base);
 class BrushTool : public EditorTool {
     Q_OBJECT
 public:
-    explicit BrushTool(EditViewController* editor);
+    explicit BrushTool(ToolHost* host);
+    ToolStripItem stripItem() const override { return {tr("Brush"), QStringLiteral("brush")}; }
     ~BrushTool() override;
 
     void build() override;

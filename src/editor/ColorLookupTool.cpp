@@ -1,15 +1,15 @@
 // The colour-lookup tool: its panel, its strip of lookups by category, the
 // graded preview and its commit.
 #include "editor/ColorLookupTool.h"
-#include "editor/EditViewController.h"
+#include "editor/ToolHost.h"
+#include "kit/AppContext.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
-#include "editor/PanelParts.h"
+#include "editor/ToolPanelParts.h"
 #include "imaging/Categories.h"
 #include "imaging/EditorTables.h"
 #include "imaging/LookupFilter.h"
-#include "imaging/ModuleState.h"
 #include "kit/AssetCatalog.h"
 #include "kit/ImageView.h"
 #include "kit/Panel.h"
@@ -67,14 +67,14 @@ public:
 
 }  // namespace
 
-ColorLookupTool::ColorLookupTool(EditViewController* editor) : EditorTool(editor) {}
+ColorLookupTool::ColorLookupTool(ToolHost* host) : EditorTool(host) {}
 
 ColorLookupTool::~ColorLookupTool() {
     if (strip_) strip_->setSource(nullptr);
 }
 
 void ColorLookupTool::build() {
-    const FullPanel p = makeSlidingPanel(editor_, "colorFilterView", tr("Color"), "colorFilter", 168, -900);
+    const FullPanel p = makeSlidingPanel(host_->screen(), "colorFilterView", tr("Color"), "colorFilter", 168, -900);
     panel_ = p.panel;
     connect(p.cancel, &QToolButton::clicked, this, [this] { cancel(); });
     connect(p.done, &QToolButton::clicked, this, [this] { done(); });
@@ -86,13 +86,13 @@ void ColorLookupTool::build() {
 }
 
 bool ColorLookupTool::open() {
-    const QImage snapshot = editor_->containerSnapshot();
+    const QImage snapshot = host_->pictureSnapshot();
     if (snapshot.isNull()) return false;  // no picture to grade: the tool stays closed
     panel_->raise();
     panel_->setBottomConstant(0);
     snapshot_ = snapshot;
-    kit::ImageView* front = editor_->frontImageView();
-    front->setImage(editor_->aspectFitImage(snapshot_, QSizeF(front->size())));
+    kit::ImageView* front = host_->frontImageView();
+    front->setImage(host_->aspectFitImage(snapshot_, QSizeF(front->size())));
     return true;
 }
 
@@ -101,47 +101,44 @@ void ColorLookupTool::selectItem(kit::Strip*, kit::StripIndex index) { applyLook
 void ColorLookupTool::applyLookup(int section, int item) {
     if (section == 0 && item == 0) {
         // "none": the snapshot again, at once.
-        editor_->renderQueue()->cancel();
-        editor_->frontImageView()->setImage(snapshot_);
-        editor_->backUpimageView()->setImage(snapshot_);
+        host_->renderQueue()->cancel();
+        host_->frontImageView()->setImage(snapshot_);
         return;
     }
     const auto categories = imaging::filterCategories();
     if (section < 0 || section >= categories.size() || item < 0 || item >= categories[section].items.size())
         return;
     const QString name = categories[section].items[item];
-    imaging::setCurrentFilterName(name);
+    host_->context().lookup().setName(name);
     if (snapshot_.isNull()) return;
     if (!imaging::lookupCubeNamed(name))
         qWarning().noquote() << "Lookup image" << name << "is missing or not a lookup image";
     const QImage snapshot = snapshot_;
-    EditViewController* e = editor_;
-    editor_->renderQueue()->submit<QImage>(
+    ToolHost* e = host_;
+    host_->renderQueue()->submit<QImage>(
         [snapshot, name] { return imaging::applyLookupFilter(snapshot, name, 1.0f); },
         [e](QImage graded) {
             e->frontImageView()->transitionToImage(graded, 0.5);
-            e->backUpimageView()->transitionToImage(graded, 0.5);
         });
 }
 
 void ColorLookupTool::done() {
-    editor_->renderQueue()->waitUntilIdle();  // the newest grade is what is kept
+    host_->renderQueue()->waitUntilIdle();  // the newest grade is what is kept
     // The kept grade is a commit like any other: it gets its own history
     // entry, so a later undo or redo cannot lose it.
-    if (editor_->frontImageView()->hasImage()) {
-        editor_->commitImage(editor_->frontImageView()->image());
-        editor_->showWorkingImage();
-        editor_->restartPreviews();
+    if (host_->frontImageView()->hasImage()) {
+        host_->commitImage(host_->frontImageView()->image());
+        host_->showWorkingImage();
+        host_->restartPreviews();
     }
     panel_->setBottomConstant(-900);
     snapshot_ = QImage();  // the picture opened on is in the history or gone
 }
 
 void ColorLookupTool::cancel() {
-    editor_->renderQueue()->cancel();
+    host_->renderQueue()->cancel();
     if (!snapshot_.isNull()) {
-        editor_->frontImageView()->setImage(snapshot_);
-        editor_->backUpimageView()->setImage(snapshot_);
+        host_->frontImageView()->setImage(snapshot_);
     }
     panel_->setBottomConstant(-900);
 }

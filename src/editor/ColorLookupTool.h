@@ -16,7 +16,8 @@ namespace glint::editor {
 class ColorLookupTool : public EditorTool {
     Q_OBJECT
 public:
-    explicit ColorLookupTool(EditViewController* editor);
+    explicit ColorLookupTool(ToolHost* host);
+    ToolStripItem stripItem() const override { return {tr("Color"), QStringLiteral("ic_filternew")}; }
     ~ColorLookupTool() override;
 
     void build() override;

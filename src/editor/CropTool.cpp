@@ -1,6 +1,6 @@
 // The Crop tool: the cropper over the editor and the crop's commit.
 #include "editor/CropTool.h"
-#include "editor/EditViewController.h"
+#include "editor/ToolHost.h"
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
 #include "kit/Screen.h"
@@ -11,7 +11,7 @@
 namespace glint::editor {
 
 
-CropTool::CropTool(EditViewController* editor) : EditorTool(editor) { setObjectName("cropTool"); }
+CropTool::CropTool(ToolHost* host) : EditorTool(host) { setObjectName("cropTool"); }
 
 CropTool::~CropTool() {
     if (cropper_) cropper_->setDelegate(nullptr);
@@ -35,16 +35,16 @@ QImage CropTool::cropperSourceImage(const QImage& snapshot, QSizeF viewSize, dou
 }
 
 bool CropTool::open() {
-    editor_->putAwayFloatingControls();
-    const QImage snapshot = editor_->containerSnapshot();
+    host_->putAwayFloatingControls();
+    const QImage snapshot = host_->pictureSnapshot();
     if (snapshot.isNull()) return false;  // nothing to crop: the tool does not open
-    const QImage source = cropperSourceImage(snapshot, QSizeF(editor_->size()), kit::screenMetrics().scale);
+    const QImage source = cropperSourceImage(snapshot, QSizeF(host_->screen()->size()), kit::screenMetrics().scale);
     if (source.isNull()) return false;
     auto* cropper = new Cropper(source, std::nullopt, false);
     cropper->setDelegate(this);
     cropper_ = cropper;
-    editor_->present(cropper, true, {});
-    editor_->animateForHalfSecond([](EditViewController* vc) { vc->showToolStripOnly(); });
+    host_->presentOver(cropper);
+    host_->animateForHalfSecond([this] { host_->showToolStripOnly(); });
     return true;
 }
 
@@ -63,17 +63,16 @@ void CropTool::applyCropResult(Cropper* cropper, std::optional<CropState> state)
     cropper_ = nullptr;
     // Every ending closes the same way, at once, with the tool strip alone,
     // whether a crop was kept or not.
-    const auto closeLayout = [this] { editor_->animate(0, [](EditViewController* vc) { vc->showToolStripOnly(); }); };
+    const auto closeLayout = [this] { host_->animate(0, [this] { host_->showToolStripOnly(); }); };
     const QImage cropped = state ? cropImage(source, *state) : QImage();
     if (cropped.isNull()) {
         closeLayout();
         return;
     }
     cropperState_ = state;
-    editor_->frontImageView()->setImage(cropped);
-    editor_->backUpimageView()->setImage(cropped);
-    editor_->commitImage(cropped);
-    editor_->restartPreviews();
+    host_->frontImageView()->setImage(cropped);
+    host_->commitImage(cropped);
+    host_->restartPreviews();
     closeLayout();
 }
 

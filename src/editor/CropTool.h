@@ -15,7 +15,8 @@ namespace glint::editor {
 class CropTool : public EditorTool, public CropperDelegate {
     Q_OBJECT
 public:
-    explicit CropTool(EditViewController* editor);
+    explicit CropTool(ToolHost* host);
+    ToolStripItem stripItem() const override { return {tr("Crop"), QStringLiteral("crop")}; }
     ~CropTool() override;
 
     // The snapshot redrawn for the cropper: a landscape picture to the view's

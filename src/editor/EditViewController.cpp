@@ -7,7 +7,8 @@
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
 #include "kit/RenderQueue.h"
-#include "kit/Screens.h"
+#include "kit/AppContext.h"
+#include "kit/Panel.h"
 #include "kit/Screen.h"
 #include "kit/Snapshot.h"
 
@@ -20,7 +21,8 @@
 
 namespace glint::editor {
 
-EditViewController::EditViewController(QWidget* parent) : kit::ViewController(parent) {
+EditViewController::EditViewController(kit::AppContext& context, QWidget* parent)
+    : kit::ViewController(parent), context_(context) {
     setObjectName("EditViewController");
     renderQueue_ = new kit::RenderQueue(this);
     buildViews();
@@ -43,7 +45,7 @@ EditViewController::~EditViewController() {
 }
 
 QList<kit::Strip*> EditViewController::allStrips() const {
-    QList<kit::Strip*> out{btnCollection_};
+    QList<kit::Strip*> out{toolStrip_};
     for (EditorTool* t : tools_)
         for (kit::Strip* s : t->strips())
             if (!out.contains(s)) out.append(s);
@@ -131,21 +133,20 @@ void EditViewController::setupEditor() {
     document_.open(working);
     connect(&document_, &ImageHistory::currentChanged, this, [this] {
         scheduleContainerFit();
-        emit workingImageChanged();
+        emit events_.workingImageChanged();
     });
 
     frontImageView_->setImage(working);
-    backUpimageView_->setImage(working);
     // Everything works from the working image now: the photo as handed over
     // need not stay in memory beside it.
     receivedImage_ = QImage();
 
-    containerView_->lower();
+    pictureArea_->lower();
     fitContainer();
 }
 
 void EditViewController::viewWillAppear() {
-    btnCollection_->reloadData();
+    toolStrip_->reloadData();
     if (!refused_) restartPreviews();
 }
 
@@ -165,7 +166,7 @@ void EditViewController::scheduleContainerFit() {
 }
 
 void EditViewController::fitContainer() {
-    const QSizeF picture = kit::pointSize(backUpImage());
+    const QSizeF picture = kit::pointSize(committedImage());
     QRectF r = containerFitRect(picture, QSizeF(size()));
     if (r.isEmpty()) return;
     // The picture never goes under the top bar or the tool strip: when the
@@ -175,14 +176,14 @@ void EditViewController::fitContainer() {
                       std::max(1.0, height() - theme::kTopBarHeight - theme::kToolStripPanelHeight));
     if (!band.contains(r)) r = containerFitRect(picture, band.size()).translated(band.topLeft());
     if (r.isEmpty()) return;
-    containerView_->setGeometry(QRect(int(std::lround(r.x())), int(std::lround(r.y())),
+    pictureArea_->setGeometry(QRect(int(std::lround(r.x())), int(std::lround(r.y())),
                                       int(std::lround(r.width())), int(std::lround(r.height()))));
 }
 
 void EditViewController::showWorkingImage() {
     frontImageView_->setEnabled(true);
     frontImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
-    frontImageView_->setImage(backUpImage());
+    frontImageView_->setImage(committedImage());
 }
 
 void EditViewController::restartPreviews() {
@@ -194,18 +195,14 @@ void EditViewController::restartPreviews() {
 }
 
 DisplayProxy EditViewController::previewProxy() {
-    return previewProxy_.proxyOf(backUpImage(), QSizeF(containerView_->size()), displayScale(containerView_));
+    return previewProxy_.proxyOf(committedImage(), QSizeF(pictureArea_->size()), displayScale(pictureArea_));
 }
 
 DisplayProxy EditViewController::displayProxyOf(const QImage& image) const {
-    return makeDisplayProxy(image, QSizeF(containerView_->size()), displayScale(containerView_));
+    return makeDisplayProxy(image, QSizeF(pictureArea_->size()), displayScale(pictureArea_));
 }
 
-QImage EditViewController::aspectFitImage(const QImage& image, QSizeF size) const {
-    return editor::aspectFitImage(image, size, kit::screenMetrics().scale);
-}
-
-QImage EditViewController::containerSnapshot() const { return kit::snapshotImage(containerView_); }
+QImage EditViewController::pictureSnapshot() const { return kit::snapshotImage(pictureArea_); }
 
 // ---------------------------------------------------------------------------
 // History
@@ -214,8 +211,7 @@ void EditViewController::commitImage(const QImage& image) {
     document_.commit(image);
 }
 
-void EditViewController::commitContainerView(QWidget* view,
-                                             const std::function<void(EditViewController*)>& panels) {
+void EditViewController::commitView(QWidget* view, const std::function<void()>& panels) {
     const QImage rendered = kit::snapshotImage(view);
     if (rendered.isNull()) return;  // nothing rendered: the history and panels stay as they are
     commitImage(rendered);
@@ -224,24 +220,19 @@ void EditViewController::commitContainerView(QWidget* view,
     animateForHalfSecond(panels);
 }
 
-void EditViewController::closeNonAnimatedPanelBeforeHistoryStep() {
-    // A tool that previews over the picture is cancelled first, so the
-    // history step never mixes with (or is undone by) an uncommitted preview.
-    for (EditorTool* t : tools_) t->closeForHistoryStep();
-}
-
 void EditViewController::runHistoryStep(bool undo) {
     if (refused_) return;
     renderQueue_->cancel();
-    closeNonAnimatedPanelBeforeHistoryStep();
+    // A tool that previews over the picture is cancelled first, so the
+    // history step never mixes with (or is undone by) an uncommitted preview.
+    for (EditorTool* t : tools_) t->closeForHistoryStep();
     if (undo ? document_.undo() : document_.redo()) {
-        frontImageView_->setImage(backUpImage());
-        backUpimageView_->setImage(backUpImage());
+        frontImageView_->setImage(committedImage());
         // The tools work on the picture now on screen.
         restartPreviews();
     }
     // The panels close at once, the tool strip alone stays up.
-    animate(0, [](EditViewController* vc) { vc->showToolStripOnly(); });
+    animate(0, [this] { showToolStripOnly(); });
 }
 
 void EditViewController::undoBtn() { runHistoryStep(true); }
@@ -252,44 +243,38 @@ void EditViewController::cancelBtn() {
     dismiss(false);
 }
 
-void EditViewController::saveBtn() { presentShareScreen(); }
-
-void EditViewController::presentShareScreen() {
+void EditViewController::saveBtn() {
     renderQueue_->waitUntilIdle();  // what was last tapped is what is shared
-    const QImage picture = containerSnapshot();
+    const QImage picture = pictureSnapshot();
     if (picture.isNull()) return;
-    kit::ViewController* share = kit::screens::shareScreen(picture);
-    present(share, true, [] {});
+    present(context_.makeShareScreen(picture), true, [] {});
 }
+
+void EditViewController::presentOver(kit::ViewController* screen) { present(screen, true, {}); }
 
 // ---------------------------------------------------------------------------
 // Panels
 
-void EditViewController::animate(double seconds, const std::function<void(EditViewController*)>& body) {
+void EditViewController::animate(double seconds, const std::function<void()>& body) {
     const double saved = animationSeconds_;
     animationSeconds_ = seconds;
-    body(this);
+    body();
     animationSeconds_ = saved;
 }
 
-void EditViewController::animateForHalfSecond(const std::function<void(EditViewController*)>& body) {
-    animate(0.5, body);
-}
-
-void EditViewController::setPanel(kit::Panel* panel, double constant) {
-    panel->setBottomConstant(constant, animationSeconds_);
-}
+double EditViewController::toolStripBottomConstant() const { return toolStripPanel_->bottomConstant(); }
 
 void EditViewController::registerPanel(kit::Panel* panel, double hiddenConstant, double parkedConstant) {
     panels_.push_back({panel, hiddenConstant, parkedConstant});
 }
 
 void EditViewController::placePanels(kit::Panel* open, double toolStrip, bool parked, bool pictureBehind) {
-    setPanel(btnView_, toolStrip);
+    toolStripPanel_->setBottomConstant(toolStrip, animationSeconds_);
     for (const RegisteredPanel& p : panels_)
-        setPanel(p.panel, p.panel == open ? 0 : parked ? p.parkedConstant : p.hiddenConstant);
+        p.panel->setBottomConstant(p.panel == open ? 0 : parked ? p.parkedConstant : p.hiddenConstant,
+                                   animationSeconds_);
     if (open) open->raise();
-    if (pictureBehind) containerView_->lower();
+    if (pictureBehind) pictureArea_->lower();
 }
 
 void EditViewController::showToolPanel(kit::Panel* panel, PanelLayout layout) {
@@ -354,7 +339,7 @@ void EditViewController::installShortcuts() {
 
 void EditViewController::didSelectItem(kit::Strip* strip, kit::StripIndex index) {
     if (refused_) return;
-    if (strip == btnCollection_) {
+    if (strip == toolStrip_) {
         selectEditTool(index.item);
         return;
     }

@@ -1,6 +1,11 @@
 #pragma once
-// Registers this subsystem's screens with the scene registry.
+// Registers the editor screen with an app context.
+
+namespace glint::kit {
+class AppContext;
+}
 
 namespace glint::editor {
-void registerScenes();
-}
+// ctx.screens().editor makes an editor of `ctx` for a received photo.
+void registerScreens(kit::AppContext& ctx);
+}  // namespace glint::editor

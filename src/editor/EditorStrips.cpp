@@ -1,23 +1,14 @@
 #include "editor/EditorStrips.h"
-#include "editor/EditViewController.h"
-#include "editor/EditorGeometry.h"
 #include "editor/EditorTheme.h"
-#include "imaging/Categories.h"
-#include "imaging/ColorHex.h"
-#include "imaging/EditorTables.h"
-#include "imaging/LookupFilter.h"
-#include "imaging/TextTables.h"
+#include "editor/EditorTool.h"
 #include "kit/AssetCatalog.h"
-#include "kit/ImageContext.h"
+#include "kit/Contract.h"
 #include "kit/Screen.h"
-
-#include <QPainter>
 
 namespace glint::editor {
 
 using kit::StripCell;
 using kit::StripIndex;
-
 
 QImage stripThumbnailBase(const QImage& image, QSizeF cellPoints) {
     if (image.isNull()) return image;
@@ -29,17 +20,20 @@ QImage stripThumbnailBase(const QImage& image, QSizeF cellPoints) {
     return out;
 }
 
-int ToolStripSource::numberOfItems(int) const { return int(imaging::editorToolIcons().size()); }
+int ToolStripSource::numberOfItems(int) const { return int(tools_.size()); }
 
 QSizeF ToolStripSource::itemSize(StripIndex) const { return {70, 60}; }
 
 StripCell ToolStripSource::cell(StripIndex idx) const {
+    if (idx.item < 0 || idx.item >= int(tools_.size()))
+        kit::contractBreach(QStringLiteral("The tool strip has no item %1").arg(idx.item));
+    const ToolStripItem item = tools_[size_t(idx.item)]->stripItem();
     StripCell c;
     c.layout = StripCell::Layout::IconAndTitle;
-    c.image = kit::AssetCatalog::image(imaging::tableItem(imaging::editorToolIcons(), idx.item, "editorToolIcons"));
+    c.image = kit::AssetCatalog::image(item.icon);
     c.iconTint = theme::text();
     c.iconSize = 28;
-    c.title = imaging::tableItem(imaging::editorToolTitles(), idx.item, "editorToolTitles");
+    c.title = item.title;
     c.titleColor = theme::text();
     c.titlePointSize = 10.5;
     c.cornerRadius = 12;

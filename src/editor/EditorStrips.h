@@ -4,15 +4,22 @@
 #include "kit/Strip.h"
 
 #include <QImage>
+#include <vector>
 
 namespace glint::editor {
 
-// The tool strip: one icon and title per tool, in tool-strip order.
+class EditorTool;
+
+// The tool strip: each tool's own icon and title, in tool-strip order.
 class ToolStripSource : public kit::StripSource {
 public:
+    explicit ToolStripSource(const std::vector<EditorTool*>& tools) : tools_(tools) {}
     int numberOfItems(int section) const override;
     QSizeF itemSize(kit::StripIndex index) const override;
     kit::StripCell cell(kit::StripIndex index) const override;
+
+private:
+    const std::vector<EditorTool*>& tools_;
 };
 
 // A sample photo cut down to a strip cell's pixels, so grading a thumbnail

@@ -2,24 +2,34 @@
 // One tool of the editor's tool strip. A tool owns its panel, its strips,
 // its preview and its commit: it opens over the committed picture, previews
 // its edit, commits it into the photo document on Done and drops it on
-// Cancel. The editor keeps the tools in tool-strip order (EditorTools.cpp)
-// and hands them the taps, the keys and the layout changes. A tool with a
-// sliding panel registers it with the editor (registerPanel) and opens it
-// with a layout of its own (showToolPanel).
+// Cancel. It names its own tool-strip cell (title and bundle icon). The
+// editor keeps the tools in tool-strip order (EditorTools.cpp) and hands
+// them the taps, the keys and the layout changes. A tool reaches the editor
+// through its host; a tool with a sliding panel registers it there
+// (registerPanel) and opens it with a layout of its own (showToolPanel).
 #include "kit/Strip.h"
 
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <vector>
 
 namespace glint::editor {
 
-class EditViewController;
+class ToolHost;
+
+// A tool's cell on the tool strip: its title and the bundle image of its icon.
+struct ToolStripItem {
+    QString title;
+    QString icon;
+};
 
 class EditorTool : public QObject {
     Q_OBJECT
 public:
-    explicit EditorTool(EditViewController* editor);
+    explicit EditorTool(ToolHost* host);
+
+    virtual ToolStripItem stripItem() const = 0;
 
     // Builds the tool's panel and views on the editor screen (once).
     virtual void build() {}
@@ -56,13 +66,13 @@ public:
     // (the editor then moves the panels).
     virtual void closeForHistoryStep() {}
 
-    EditViewController* editor() const { return editor_; }
+    ToolHost* host() const { return host_; }
 
 protected:
-    EditViewController* editor_;
+    ToolHost* host_;
 };
 
 // The editor's tools in tool-strip order (one registration line each).
-std::vector<EditorTool*> makeEditorTools(EditViewController* editor);
+std::vector<EditorTool*> makeEditorTools(ToolHost* host);
 
 }  // namespace glint::editor

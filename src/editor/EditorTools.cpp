@@ -1,6 +1,7 @@
 // The editor's tools in tool-strip order: adding a tool is its own files and
 // one line here.
-#include "editor/EditViewController.h"
+#include "editor/EditorTool.h"
+#include "editor/ToolHost.h"
 #include "editor/AdjustTool.h"
 #include "editor/BlurTool.h"
 #include "editor/BorderTool.h"
@@ -11,12 +12,18 @@
 #include "editor/FaceTool.h"
 #include "editor/FilterGroupTool.h"
 #include "editor/GifTool.h"
+#include "editor/EditorGeometry.h"
+#include "kit/Screen.h"
 
 namespace glint::editor {
 
-EditorTool::EditorTool(EditViewController* editor) : QObject(editor), editor_(editor) {}
+EditorTool::EditorTool(ToolHost* host) : QObject(host->screen()), host_(host) {}
 
-std::vector<EditorTool*> makeEditorTools(EditViewController* e) {
+QImage ToolHost::aspectFitImage(const QImage& image, QSizeF size) const {
+    return editor::aspectFitImage(image, size, kit::screenMetrics().scale);
+}
+
+std::vector<EditorTool*> makeEditorTools(ToolHost* e) {
     return {
         new CropTool(e),
         new FilterGroupTool(e),

@@ -1,10 +1,12 @@
 // The editor screen's views: the picture area, the top bar and the tool
 // strip (the tools build their own panels).
 #include "editor/EditViewController.h"
+#include "editor/BusyIndicator.h"
 #include "editor/EditorIcons.h"
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
-#include "editor/PanelParts.h"
+#include "editor/ToolPanelParts.h"
+#include "kit/Panel.h"
 #include "kit/ImageView.h"
 
 #include <QHBoxLayout>
@@ -63,22 +65,19 @@ void EditViewController::buildViews() {
     setStyleSheet(theme::styleSheet());
 
     // Picture area.
-    containerView_ = new PictureContainer(this);
-    containerView_->setObjectName("ContainerView");
-    backUpimageView_ = new kit::ImageView(containerView_);
-    backUpimageView_->setObjectName("backUpimageView");
-    // A twin of the picture kept in step by the tools; never drawn, so it can
-    // never show through (or be captured under) a transparent preview.
-    backUpimageView_->hide();
-    frontImageView_ = new kit::ImageView(containerView_);
+    pictureArea_ = new PictureContainer(this);
+    pictureArea_->setObjectName("pictureArea");
+    frontImageView_ = new kit::ImageView(pictureArea_);
     frontImageView_->setObjectName("frontImageView");
     frontImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
 
     buildTopBar();
-    buildPanels();
     tools_ = makeEditorTools(this);
+    buildToolStrip();
     for (EditorTool* t : tools_) t->build();
-    buildStrips();
+    for (kit::Strip* strip : allStrips())
+        connect(strip, &kit::Strip::itemTapped, this,
+                [this, strip](kit::StripIndex index) { didSelectItem(strip, index); });
 }
 
 void EditViewController::buildTopBar() {
@@ -89,14 +88,14 @@ void EditViewController::buildTopBar() {
     row->setSpacing(6);
     cancelButton_ = iconButton(topView_, EditorGlyph::Close, "cancelButton");
     cancelButton_->setToolTip(tr("Discard and close"));
-    undoredoView_ = new QWidget(topView_);
-    undoredoView_->setObjectName("undoredoView");
-    auto* ur = new QHBoxLayout(undoredoView_);
+    auto* historyButtons = new QWidget(topView_);
+    historyButtons->setObjectName("historyButtons");
+    auto* ur = new QHBoxLayout(historyButtons);
     ur->setContentsMargins(0, 0, 0, 0);
     ur->setSpacing(14);
-    undoButton_ = iconButton(undoredoView_, EditorGlyph::Undo, "undoButton");
+    undoButton_ = iconButton(historyButtons, EditorGlyph::Undo, "undoButton");
     undoButton_->setToolTip(tr("Undo (Ctrl+Z)"));
-    redoButton_ = iconButton(undoredoView_, EditorGlyph::Redo, "redoButton");
+    redoButton_ = iconButton(historyButtons, EditorGlyph::Redo, "redoButton");
     redoButton_->setToolTip(tr("Redo (Ctrl+Shift+Z)"));
     ur->addWidget(undoButton_);
     ur->addWidget(redoButton_);
@@ -107,7 +106,7 @@ void EditViewController::buildTopBar() {
     saveButton_->setFixedHeight(32);
     row->addWidget(cancelButton_);
     row->addStretch(1);
-    row->addWidget(undoredoView_);
+    row->addWidget(historyButtons);
     row->addStretch(1);
     row->addWidget(saveButton_);
     connect(cancelButton_, &QToolButton::clicked, this, [this] { cancelBtn(); });
@@ -116,24 +115,18 @@ void EditViewController::buildTopBar() {
     connect(saveButton_, &QPushButton::clicked, this, [this] { saveBtn(); });
 }
 
-void EditViewController::buildPanels() {
-    // The tool strip; the tools build their own panels.
-    btnView_ = new kit::Panel(this, theme::kToolStripPanelHeight, 0);
-    btnView_->setObjectName("btnView");
-    btnView_->setSurface(theme::surface(), theme::kPanelCornerRadius);
-    auto* v = new QVBoxLayout(btnView_);
+void EditViewController::buildToolStrip() {
+    // The tool strip, one cell per tool; the tools build their own panels.
+    toolStripPanel_ = new kit::Panel(this, theme::kToolStripPanelHeight, 0);
+    toolStripPanel_->setObjectName("toolStripPanel");
+    toolStripPanel_->setSurface(theme::surface(), theme::kPanelCornerRadius);
+    auto* v = new QVBoxLayout(toolStripPanel_);
     v->setContentsMargins(0, 14, 0, 18);
-    btnCollection_ = makeStrip(btnView_, "btnCollection", 72);
-    v->addWidget(btnCollection_);
+    toolStrip_ = makeStrip(toolStripPanel_, "toolStrip", 72);
+    v->addWidget(toolStrip_);
     v->addStretch(1);
-}
-
-void EditViewController::buildStrips() {
-    toolStripSource_ = std::make_unique<ToolStripSource>();
-    btnCollection_->setSource(toolStripSource_.get());
-    for (kit::Strip* strip : allStrips())
-        connect(strip, &kit::Strip::itemTapped, this,
-                [this, strip](kit::StripIndex index) { didSelectItem(strip, index); });
+    toolStripSource_ = std::make_unique<ToolStripSource>(tools_);
+    toolStrip_->setSource(toolStripSource_.get());
 }
 
 void EditViewController::layoutFixedViews() {

@@ -1,10 +1,10 @@
 // The Effects tool: its panel, its category and overlay strips, the blended
 // preview and its commit.
 #include "editor/EffectsTool.h"
-#include "editor/EditViewController.h"
+#include "editor/ToolHost.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorTheme.h"
-#include "editor/PanelParts.h"
+#include "editor/ToolPanelParts.h"
 #include "imaging/EditorTables.h"
 #include "imaging/ImageHelpers.h"
 #include "kit/AssetCatalog.h"
@@ -82,7 +82,7 @@ private:
 
 }  // namespace
 
-EffectsTool::EffectsTool(EditViewController* editor) : EditorTool(editor) {}
+EffectsTool::EffectsTool(ToolHost* host) : EditorTool(host) {}
 
 EffectsTool::~EffectsTool() {
     if (categoryStrip_) categoryStrip_->setSource(nullptr);
@@ -90,7 +90,7 @@ EffectsTool::~EffectsTool() {
 }
 
 void EffectsTool::build() {
-    panel_ = new kit::Panel(editor_, 236, -900);
+    panel_ = new kit::Panel(host_->screen(), 236, -900);
     panel_->setObjectName("effectsPanel");
     panel_->setSurface(theme::surface(), theme::kPanelCornerRadius);
     auto* v = new QVBoxLayout(panel_);
@@ -118,17 +118,17 @@ void EffectsTool::build() {
 }
 
 bool EffectsTool::open() {
-    const QImage snapshot = editor_->containerSnapshot();
+    const QImage snapshot = host_->pictureSnapshot();
     if (snapshot.isNull()) return false;  // no picture: the tool stays closed
-    editor_->btnView()->hide();
+    host_->toolStripPanel()->hide();
     panel_->raise();
     panel_->setBottomConstant(0);
     category_ = 0;
     categoryStrip_->reloadData();
     overlayStrip_->reloadData();
     snapshot_ = snapshot;
-    kit::ImageView* front = editor_->frontImageView();
-    front->setImage(editor_->aspectFitImage(snapshot_, QSizeF(front->size())));
+    kit::ImageView* front = host_->frontImageView();
+    front->setImage(host_->aspectFitImage(snapshot_, QSizeF(front->size())));
     openingImage_ = front->image();
     return true;
 }
@@ -157,7 +157,7 @@ void EffectsTool::applyOverlay(int index) {
     const QImage overlay = kit::AssetCatalog::requiredImage(name);
     selectedOverlay_ = index;
     overlayStrip_->viewport()->update();
-    kit::ImageView* front = editor_->frontImageView();
+    kit::ImageView* front = host_->frontImageView();
     const QImage fitted = imaging::scaleImageToTargetSide(overlay, front->width(), front->height());
     const imaging::BlendMode mode = imaging::blendModeForEffect(category_, index);
     // Always onto the opening snapshot: overlays replace one another.
@@ -169,14 +169,14 @@ void EffectsTool::applyOverlay(int index) {
 }
 
 void EffectsTool::removeOverlay() {
-    editor_->frontImageView()->setImage(snapshot_);
+    host_->frontImageView()->setImage(snapshot_);
     overlayStrip_->reloadData();
 }
 
 void EffectsTool::cancel() {
-    editor_->frontImageView()->setImage(snapshot_);
+    host_->frontImageView()->setImage(snapshot_);
     panel_->setBottomConstant(-900);
-    editor_->btnView()->show();
+    host_->toolStripPanel()->show();
 }
 
 void EffectsTool::releasePictures() {
@@ -186,17 +186,17 @@ void EffectsTool::releasePictures() {
 }
 
 void EffectsTool::done() {
-    kit::ImageView* front = editor_->frontImageView();
+    kit::ImageView* front = host_->frontImageView();
     const QImage shown = front->image();
     // Nothing chosen (or the effect removed): no history step.
     const bool changed = !samePicture(shown, openingImage_) && !samePicture(shown, snapshot_);
     if (changed && front->hasImage()) {
-        editor_->commitImage(front->image());
-        editor_->showWorkingImage();
-        editor_->restartPreviews();
+        host_->commitImage(front->image());
+        host_->showWorkingImage();
+        host_->restartPreviews();
     }
     panel_->setBottomConstant(-900);
-    editor_->btnView()->show();
+    host_->toolStripPanel()->show();
     releasePictures();
 }
 

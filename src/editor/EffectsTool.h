@@ -17,7 +17,8 @@ namespace glint::editor {
 class EffectsTool : public EditorTool {
     Q_OBJECT
 public:
-    explicit EffectsTool(EditViewController* editor);
+    explicit EffectsTool(ToolHost* host);
+    ToolStripItem stripItem() const override { return {tr("Effects"), QStringLiteral("ic_effectNew")}; }
     ~EffectsTool() override;
 
     void build() override;

@@ -35,10 +35,14 @@ public:
     FaceLandmarks detectFaceLandmarks(const QImage&) override { return {}; }
 };
 
-// The detector each new editor gets. The default factory makes a
-// NoFaceDetector; the face tool installs its own at start-up.
+// The editor service that makes each new face tool's detector (kept in the
+// app's context). Without a factory, or when it makes nothing, the tool gets
+// a NoFaceDetector; start-up installs the landmark detector, tests provide
+// stand-ins.
 using FaceDetectorFactory = std::function<std::unique_ptr<FaceDetector>()>;
-void setFaceDetectorFactory(FaceDetectorFactory factory);
-std::unique_ptr<FaceDetector> makeFaceDetector();
+struct FaceDetection {
+    FaceDetectorFactory factory;
+    std::unique_ptr<FaceDetector> makeDetector() const;
+};
 
 }  // namespace glint::editor

@@ -1,5 +1,7 @@
 #include "editor/FaceLandmarksDetector.h"
 
+#include "fx/Parallel.h"
+#include "kit/AppContext.h"
 #include "media/FaceLandmarks.h"
 
 #include <QFont>
@@ -7,18 +9,11 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPainterPath>
-#include <QThreadPool>
 
 #include <cmath>
 
 namespace glint::editor {
 namespace {
-
-QMutex screenPointsMutex;
-FaceScreenPoints& screenPointsSlot() {
-    static FaceScreenPoints points;
-    return points;
-}
 
 // How the 68 landmark points become the twelve regions. Points are numbered
 // in the standard 68-point layout: jaw 0-16 (from the picture's left ear over
@@ -112,14 +107,14 @@ FaceRegions faceRegionsFromLandmarks(const QList<QPointF>& p) {
     return r;
 }
 
-FaceScreenPoints faceScreenPoints() {
-    QMutexLocker lock(&screenPointsMutex);
-    return screenPointsSlot();
+FaceScreenPoints FaceLandmarksDetector::screenPoints() const {
+    QMutexLocker lock(&screenPointsMutex_);
+    return screenPoints_;
 }
 
-void clearFaceScreenPoints() {
-    QMutexLocker lock(&screenPointsMutex);
-    screenPointsSlot() = {};
+void FaceLandmarksDetector::clearScreenPoints() {
+    QMutexLocker lock(&screenPointsMutex_);
+    screenPoints_ = {};
 }
 
 FaceLandmarksDetector::FaceLandmarksDetector(media::FaceLandmarkFinder* finder)
@@ -201,8 +196,8 @@ FaceLandmarks FaceLandmarksDetector::detectFaceLandmarks(const QImage& image) {
     if (boxes_.isEmpty()) return result;
     annotated_ = drawn;
 
-    QMutexLocker lock(&screenPointsMutex);
-    FaceScreenPoints& slot = screenPointsSlot();
+    QMutexLocker lock(&screenPointsMutex_);
+    FaceScreenPoints& slot = screenPoints_;
     slot.faceContour += result.faceContour;
     slot.leftPupil += result.leftPupil;
     slot.rightPupil += result.rightPupil;
@@ -219,12 +214,12 @@ QString FaceLandmarksDetector::unavailableReason() {
     return why.isEmpty() ? QStringLiteral("The face landmark model could not be read.") : why.section(QLatin1Char('\n'), 0, 0);
 }
 
-void installFaceLandmarksDetector() {
-    setFaceDetectorFactory([] { return std::make_unique<FaceLandmarksDetector>(); });
-    // Reading the model takes a second or two: do it in the background now,
+void installFaceLandmarksDetector(kit::AppContext& context) {
+    context.service<FaceDetection>().factory = [] { return std::make_unique<FaceLandmarksDetector>(); };
+    // Reading the model takes a second or two: do it on the worker pool now,
     // so the face tool does not stall the first time it opens (a search
     // that comes earlier simply waits for the read to finish).
-    QThreadPool::globalInstance()->start([] { media::FaceLandmarkFinder::shared().load(); });
+    fx::runOnPool([] { media::FaceLandmarkFinder::shared().load(); });
 }
 
 }  // namespace glint::editor

@@ -5,18 +5,22 @@
 // lines, every point numbered).
 //
 // Besides the landmarks it returns, each detection appends the six regions
-// the face tools read to module-wide point lists (faceScreenPoints), in
-// image points with the origin at the top-left; several faces, or several
-// detections, follow one another there until clearFaceScreenPoints().
+// the face tools read to the detector's point lists (screenPoints), in image
+// points with the origin at the top-left; several detections follow one
+// another there until clearScreenPoints().
 #include "editor/FaceDetection.h"
 
 #include <QImage>
 #include <QList>
+#include <QMutex>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <array>
 
+namespace glint::kit {
+class AppContext;
+}
 namespace glint::media {
 class FaceLandmarkFinder;
 }
@@ -38,12 +42,10 @@ using FaceRegions = std::array<QList<QPointF>, kFaceRegionCount>;
 // Fewer than 68 points give empty regions.
 FaceRegions faceRegionsFromLandmarks(const QList<QPointF>& points68);
 
-// The module-wide lists the face tools read.
+// The six regions of every detection so far, one after another.
 struct FaceScreenPoints {
     QList<QPointF> faceContour, leftPupil, rightPupil, nose, outerLips, medianLine;
 };
-FaceScreenPoints faceScreenPoints();
-void clearFaceScreenPoints();
 
 class FaceLandmarksDetector : public FaceDetector {
 public:
@@ -67,16 +69,21 @@ public:
     // the bottom-left (as the drawing works); a region stays empty when no
     // face has been drawn.
     const QList<QPointF>& lastFaceRegion(FaceRegion region) const { return fields_[int(region)]; }
+    // The regions of every detection since the last clear (any thread).
+    FaceScreenPoints screenPoints() const;
+    void clearScreenPoints();
 
 private:
     media::FaceLandmarkFinder* finder_;
+    mutable QMutex screenPointsMutex_;
+    FaceScreenPoints screenPoints_;
     QImage annotated_;
     QList<QRectF> boxes_;
     FaceRegions fields_;
 };
 
-// Makes every new editor use a FaceLandmarksDetector and starts reading the
-// landmark model in the background (called at start-up).
-void installFaceLandmarksDetector();
+// Makes every new editor of `context` use a FaceLandmarksDetector and starts
+// reading the landmark model in the background (called at start-up).
+void installFaceLandmarksDetector(kit::AppContext& context);
 
 }  // namespace glint::editor

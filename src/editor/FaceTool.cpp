@@ -6,12 +6,13 @@
 // a landmark in preview coordinates times the screen scale is a pixel of it.
 // Radii are the sliders' values, in pixels of that picture.
 #include "editor/FaceTool.h"
-#include "editor/EditViewController.h"
+#include "editor/ToolHost.h"
+#include "kit/AppContext.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorTheme.h"
 #include "editor/FaceLandmarksDetector.h"
 #include "editor/FloatSlider.h"
-#include "editor/PanelParts.h"
+#include "editor/ToolPanelParts.h"
 #include "fx/filters/FilterKinds.h"
 #include "imaging/EditorTables.h"
 #include "kit/Alert.h"
@@ -84,12 +85,12 @@ private:
 
 }  // namespace
 
-FaceTool::FaceTool(EditViewController* editor)
-    : EditorTool(editor), detector_(makeFaceDetector()), search_(new kit::RenderQueue(this)) {
+FaceTool::FaceTool(ToolHost* host)
+    : EditorTool(host), detector_(host->context().service<FaceDetection>().makeDetector()), search_(new kit::RenderQueue(this)) {
     // The busy indicator shows while a face is searched.
-    editor_->watchBusyQueue(search_);
+    host_->watchBusyQueue(search_);
     // A new committed picture makes a search under way stale.
-    connect(editor_, &EditViewController::workingImageChanged, search_, &kit::RenderQueue::cancel);
+    connect(&host_->events(), &EditorSignals::workingImageChanged, search_, &kit::RenderQueue::cancel);
 }
 
 FaceTool::~FaceTool() {
@@ -98,7 +99,7 @@ FaceTool::~FaceTool() {
 }
 
 void FaceTool::build() {
-    panel_ = new kit::Panel(editor_, 236, -900);
+    panel_ = new kit::Panel(host_->screen(), 236, -900);
     panel_->setObjectName("slimView");
     panel_->setSurface(theme::surface(), theme::kPanelCornerRadius);
     auto* v = new QVBoxLayout(panel_);
@@ -145,7 +146,7 @@ void FaceTool::setFaceDetector(std::unique_ptr<FaceDetector> detector) {
 void FaceTool::searchFace(const QImage& image, std::function<void(const FaceLandmarks&)> found) {
     search_->submit([detector = detector_, image] { return detector->detectFaceLandmarks(image); },
                     [found = std::move(found)](const FaceLandmarks& f) { found(f); });
-    editor_->updateBusyIndicator();
+    host_->updateBusyIndicator();
 }
 
 void FaceTool::dropPendingWork() { search_->cancel(); }
@@ -158,35 +159,34 @@ void FaceTool::resetItems() {
     nose_.clear();
     lips_.clear();
     median_.clear();
-    clearFaceScreenPoints();
     for (auto* s : {faceSlider_, eyeSlider_, jawSlider_, noseSlider_, lipsSlider_}) s->hide();
 }
 
 bool FaceTool::open() {
-    kit::ImageView* preview = editor_->frontImageView();
+    kit::ImageView* preview = host_->frontImageView();
     itemStrip_->reloadData();
     resetItems();
-    const QImage snapshot = editor_->containerSnapshot();
+    const QImage snapshot = host_->pictureSnapshot();
     if (snapshot.isNull()) return false;  // no picture: the tool stays closed
     snapshot_ = snapshot;
-    preview->setImage(editor_->aspectFitImage(snapshot_, QSizeF(preview->size())));
+    preview->setImage(host_->aspectFitImage(snapshot_, QSizeF(preview->size())));
     distortionBase_ = preview->image();
     openingImage_ = distortionBase_;
     if (const QString why = detector_->unavailableReason(); !why.isEmpty()) {
-        kit::showAlert(editor_, tr("Alert"), tr("Face detection is unavailable: %1").arg(why));
-        preview->setImage(editor_->backUpImage());
+        kit::showAlert(host_->screen(), tr("Alert"), tr("Face detection is unavailable: %1").arg(why));
+        preview->setImage(host_->committedImage());
         return false;
     }
     searchFace(distortionBase_, [this](const FaceLandmarks& found) {
         if (!found.hasFace()) {
-            kit::showAlert(editor_, tr("Alert"), tr("No Face Found"),
+            kit::showAlert(host_->screen(), tr("Alert"), tr("No Face Found"),
                            {{tr("OK"), kit::AlertAction::Style::Default, [] {
                                  std::puts("Ok button tapped");
                                  std::fflush(stdout);
                              }}});
             return;
         }
-        editor_->btnView()->hide();
+        host_->toolStripPanel()->hide();
         panel_->raise();
         panel_->setBottomConstant(0);
         faceSlider_->show();
@@ -198,14 +198,14 @@ bool FaceTool::open() {
 
 void FaceTool::close() {
     search_->cancel();
-    editor_->btnView()->show();
+    host_->toolStripPanel()->show();
     panel_->setBottomConstant(-900);
     item_ = FaceItemFace;
 }
 
 void FaceTool::cancel() {
     close();
-    editor_->frontImageView()->setImage(snapshot_);
+    host_->frontImageView()->setImage(snapshot_);
 }
 
 void FaceTool::releasePictures() {
@@ -217,12 +217,12 @@ void FaceTool::releasePictures() {
 
 void FaceTool::done() {
     close();
-    kit::ImageView* preview = editor_->frontImageView();
+    kit::ImageView* preview = host_->frontImageView();
     // Nothing moved: no history step.
     if (preview->hasImage() && !samePicture(preview->image(), openingImage_)) {
-        editor_->commitImage(preview->image());
-        editor_->showWorkingImage();
-        editor_->restartPreviews();
+        host_->commitImage(preview->image());
+        host_->showWorkingImage();
+        host_->restartPreviews();
     }
     releasePictures();
 }
@@ -236,7 +236,7 @@ void FaceTool::closeForHistoryStep() {
 }
 
 void FaceTool::convertLandmarks(const FaceLandmarks& found) {
-    const kit::ImageView* preview = editor_->frontImageView();
+    const kit::ImageView* preview = host_->frontImageView();
     const auto convert = [preview](const QList<QPointF>& in, QList<QPointF>& out) {
         for (const QPointF& p : in) out.append(preview->viewPointForImagePoint(p));
     };
@@ -263,7 +263,7 @@ void FaceTool::selectItem(kit::Strip*, kit::StripIndex index) { chooseItem(index
 
 void FaceTool::chooseItem(int index) {
     if (index < FaceItemOriginal || index > FaceItemLips) return;
-    kit::ImageView* preview = editor_->frontImageView();
+    kit::ImageView* preview = host_->frontImageView();
     item_ = index;
     resetItems();
     if (index == FaceItemOriginal) {
@@ -273,9 +273,9 @@ void FaceTool::chooseItem(int index) {
     }
 
     // The items build on one another: start from the picture as it is now.
-    const QImage snapshot = editor_->containerSnapshot();
+    const QImage snapshot = host_->pictureSnapshot();
     if (!snapshot.isNull()) {
-        preview->setImage(editor_->aspectFitImage(snapshot, QSizeF(preview->size())));
+        preview->setImage(host_->aspectFitImage(snapshot, QSizeF(preview->size())));
         // The base of the distortions is the picture the landmarks are found
         // on, so landmark pixels and base pixels always agree.
         distortionBase_ = preview->image();
@@ -338,7 +338,7 @@ void FaceTool::applyDistortion(const QList<QPointF>& centres, bool pinch, double
     for (const QPointF& c : centres) steps.append({pinch, c, scale});
     const QImage result = distort(distortionBase_, steps, radius);
     if (result.isNull()) return;  // the preview stays as it was
-    editor_->frontImageView()->setImage(result);
+    host_->frontImageView()->setImage(result);
 }
 
 void FaceTool::faceSliderAction(double radius) {

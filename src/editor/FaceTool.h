@@ -27,7 +27,8 @@ public:
     // The items of the face strip.
     enum Item { FaceItemOriginal = 0, FaceItemFace, FaceItemEye, FaceItemJawline, FaceItemNose, FaceItemLips };
 
-    explicit FaceTool(EditViewController* editor);
+    explicit FaceTool(ToolHost* host);
+    ToolStripItem stripItem() const override { return {tr("Slim"), QStringLiteral("ic_face")}; }
     ~FaceTool() override;
 
     void build() override;

@@ -1,10 +1,9 @@
 // The filter-group tool: its panel, its tile and category strips, the
 // previews of catalogue entries and their commit.
 #include "editor/FilterGroupTool.h"
-#include "editor/DisplayProxy.h"
-#include "editor/EditViewController.h"
+#include "editor/ToolHost.h"
 #include "editor/EditorTheme.h"
-#include "editor/PanelParts.h"
+#include "editor/ToolPanelParts.h"
 #include "imaging/EditorTables.h"
 #include "kit/AssetCatalog.h"
 #include "kit/ImageView.h"
@@ -101,8 +100,8 @@ private:
     const FilterGroupTool* tool_;
 };
 
-FilterGroupTool::FilterGroupTool(EditViewController* editor)
-    : EditorTool(editor), filters_(imaging::makeFilterList()), thumbnailFilters_(imaging::makeFilterList()) {}
+FilterGroupTool::FilterGroupTool(ToolHost* host)
+    : EditorTool(host), filters_(imaging::makeFilterList()), thumbnailFilters_(imaging::makeFilterList()) {}
 
 FilterGroupTool::~FilterGroupTool() {
     if (tileStrip_) tileStrip_->setSource(nullptr);
@@ -110,7 +109,7 @@ FilterGroupTool::~FilterGroupTool() {
 }
 
 void FilterGroupTool::build() {
-    const FullPanel p = makeSlidingPanel(editor_, "filterView", tr("Filters"), "filter", 236, -1000);
+    const FullPanel p = makeSlidingPanel(host_->screen(), "filterView", tr("Filters"), "filter", 236, -1000);
     panel_ = p.panel;
     connect(p.cancel, &QToolButton::clicked, this, [this] { cancel(); });
     connect(p.done, &QToolButton::clicked, this, [this] { done(); });
@@ -126,14 +125,14 @@ void FilterGroupTool::build() {
     categoryStrip_->setItemSpacing(8);
     connect(tileStrip_, &kit::Strip::scrolled, this, [this] { syncFilterCategoryBar(); });
     // Out of sight while closed, a little nearer while the tool strip stands alone.
-    editor_->registerPanel(panel_, -1000, -300);
+    host_->registerPanel(panel_, -1000, -300);
 }
 
 bool FilterGroupTool::open() {
-    editor_->putAwayFloatingControls();
+    host_->putAwayFloatingControls();
     // The panel covers the tool strip; the picture goes behind it.
-    editor_->animateForHalfSecond([this](EditViewController* vc) {
-        vc->showToolPanel(panel_, {.toolStrip = -300, .pictureBehind = true});
+    host_->animateForHalfSecond([this] {
+        host_->showToolPanel(panel_, {.toolStrip = -300, .pictureBehind = true});
     });
     return true;
 }
@@ -148,10 +147,10 @@ void FilterGroupTool::selectItem(kit::Strip* strip, kit::StripIndex index) {
 }
 
 void FilterGroupTool::applyFilterTile(int section, int item) {
-    kit::RenderQueue* queue = editor_->renderQueue();
-    editor_->showBusyIndicator();
+    kit::RenderQueue* queue = host_->renderQueue();
+    host_->showBusyIndicator();
     // A tap that starts nothing puts the indicator away again.
-    const auto stop = [this] { editor_->updateBusyIndicator(); };
+    const auto stop = [this] { host_->updateBusyIndicator(); };
     sectionIndex_ = section;
     if (section < 0 || section >= imaging::kFilterSectionCount || item < 0 || item >= filterTileCount(section)) {
         stop();
@@ -173,11 +172,11 @@ void FilterGroupTool::applyFilterTile(int section, int item) {
     // never stack on one another; the preview renders it at the size it is
     // shown. The entry is only processed by this queue's jobs, one at a time.
     const QImage full = imaging::filterSampleImage();
-    const DisplayProxy proxy = full.cacheKey() == editor_->backUpImage().cacheKey() ? editor_->previewProxy()
-                                                                                   : editor_->displayProxyOf(full);
+    const DisplayProxy proxy = full.cacheKey() == host_->committedImage().cacheKey() ? host_->previewProxy()
+                                                                                    : host_->displayProxyOf(full);
     previewReduced_ = proxy.isReduced();
     const QImage sample = proxy.image;
-    EditViewController* e = editor_;
+    ToolHost* e = host_;
     queue->submit<QImage>(
         [filter, sample] {
             filter->resetSliders();
@@ -185,7 +184,6 @@ void FilterGroupTool::applyFilterTile(int section, int item) {
         },
         [this, e](QImage preview) {
             updateImage_ = preview;
-            e->backUpimageView()->setImage(preview);
             e->frontImageView()->setImage(preview);
         });
 }
@@ -207,44 +205,40 @@ void FilterGroupTool::syncFilterCategoryBar() {
 }
 
 void FilterGroupTool::done() {
-    editor_->renderQueue()->waitUntilIdle();  // the newest tap is what is kept
+    host_->renderQueue()->waitUntilIdle();  // the newest tap is what is kept
     // A preview made on the reduced picture: the kept edit is the entry on
     // the committed picture itself, drawn into the picture area as before.
     const std::shared_ptr<imaging::PhotoProcessable> filter = selectedFilter_.lock();
     if (filter && previewReduced_) {
-        editor_->showBusyIndicator();
+        host_->showBusyIndicator();
         const QImage full = imaging::filterSampleImage();
-        EditViewController* e = editor_;
-        editor_->renderQueue()->submit<QImage>(
+        ToolHost* e = host_;
+        host_->renderQueue()->submit<QImage>(
             [filter, full] {
                 filter->resetSliders();
                 return filter->process(full);
             },
             [e](QImage kept) { e->frontImageView()->setImage(kept); });
-        editor_->renderQueue()->waitUntilIdle();
+        host_->renderQueue()->waitUntilIdle();
         previewReduced_ = false;
     }
-    editor_->commitContainerView(editor_->ContainerView(), [](EditViewController* vc) { vc->hideToolPanels(); });
-    // The preview behind the picture is the kept picture now (and no longer
-    // holds a render of its own).
-    editor_->backUpimageView()->setImage(editor_->backUpImage());
+    host_->commitView(host_->pictureArea(), [this] { host_->hideToolPanels(); });
     updateImage_ = QImage();
 }
 
 void FilterGroupTool::cancel() {
-    editor_->renderQueue()->cancel();
-    editor_->frontImageView()->setImage(editor_->backUpImage());
-    editor_->backUpimageView()->setImage(editor_->backUpImage());
+    host_->renderQueue()->cancel();
+    host_->frontImageView()->setImage(host_->committedImage());
     // The same tile applies again after a cancel.
     selectedFilter_.reset();
     tileStrip_->viewport()->update();
-    editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+    host_->animateForHalfSecond([this] { host_->hideToolPanels(); });
 }
 
 void FilterGroupTool::restartPreviews() {
-    imaging::setFilterSampleImage(editor_->backUpImage());
+    imaging::setFilterSampleImage(host_->committedImage());
     imaging::setFilterThumbnailSource(kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel3")));
-    editor_->frontImageView()->setImage(imaging::filterSampleImage());
+    host_->frontImageView()->setImage(imaging::filterSampleImage());
     filters_ = imaging::makeFilterList();
     thumbnailFilters_ = imaging::makeFilterList();
     ++catalogueGeneration_;

@@ -24,7 +24,8 @@ int filterEntryForTile(int section, int item);
 class FilterGroupTool : public EditorTool {
     Q_OBJECT
 public:
-    explicit FilterGroupTool(EditViewController* editor);
+    explicit FilterGroupTool(ToolHost* host);
+    ToolStripItem stripItem() const override { return {tr("Dreamy"), QStringLiteral("editfilter")}; }
     ~FilterGroupTool() override;
 
     void build() override;

@@ -1,9 +1,9 @@
 // The GIF tool: its panel, its strip of GIFs, the player over the photo,
 // and its commit.
 #include "editor/GifTool.h"
-#include "editor/EditViewController.h"
+#include "editor/ToolHost.h"
 #include "editor/EditorTheme.h"
-#include "editor/PanelParts.h"
+#include "editor/ToolPanelParts.h"
 #include "imaging/EditorTables.h"
 #include "kit/Alert.h"
 #include "kit/AnimatedImageView.h"
@@ -85,14 +85,14 @@ public:
 
 }  // namespace
 
-GifTool::GifTool(EditViewController* editor) : EditorTool(editor) {}
+GifTool::GifTool(ToolHost* host) : EditorTool(host) {}
 
 GifTool::~GifTool() {
     if (gifStrip_) gifStrip_->setSource(nullptr);
 }
 
 void GifTool::build() {
-    const FullPanel f = makeFullPanel(editor_, "gifPanel", tr("Gif"));
+    const FullPanel f = makeFullPanel(host_->screen(), "gifPanel", tr("Gif"));
     panel_ = f.panel;
     connect(f.cancel, &QToolButton::clicked, this, [this] { cancel(); });
     connect(f.done, &QToolButton::clicked, this, [this] { done(); });
@@ -107,33 +107,33 @@ void GifTool::build() {
     overlayView_->setContentMode(kit::ContentMode::ScaleToFill);
     source_ = std::make_unique<GifStripSource>();
     gifStrip_->setSource(source_.get());
-    editor_->registerPanel(panel_, -1000);
+    host_->registerPanel(panel_, -1000);
 }
 
 bool GifTool::open() {
-    editor_->putAwayFloatingControls();
-    const QRect bounds(QPoint(0, 0), editor_->ContainerView()->size());
+    host_->putAwayFloatingControls();
+    const QRect bounds(QPoint(0, 0), host_->pictureArea()->size());
     containerView_->setGeometry(bounds);
     containerView_->move(panel_->width() / 2 - bounds.width() / 2, panel_->height() / 2 - bounds.height() / 2);
     photoView_->setGeometry(bounds);
     overlayView_->setGeometry(bounds);
     photoView_->setContentMode(kit::ContentMode::ScaleAspectFit);
     // The photo under the GIF at its size on screen: every GIF frame repaints it.
-    photoView_->setImage(editor_->displayProxyOf(editor_->frontImageView()->image()).image);
-    editor_->animateForHalfSecond([this](EditViewController* vc) { vc->showToolPanel(panel_, {}); });
+    photoView_->setImage(host_->displayProxyOf(host_->frontImageView()->image()).image);
+    host_->animateForHalfSecond([this] { host_->showToolPanel(panel_, {}); });
     containerView_->lower();
     return true;
 }
 
 void GifTool::done() {
-    const qint64 before = editor_->backUpImage().cacheKey();
-    editor_->commitContainerView(containerView_, [](EditViewController* vc) { vc->hideToolPanels(); });
+    const qint64 before = host_->committedImage().cacheKey();
+    host_->commitView(containerView_, [this] { host_->hideToolPanels(); });
     // Kept in the picture now: the frames and the photo under them go.
-    if (editor_->backUpImage().cacheKey() != before) releasePlayer();
+    if (host_->committedImage().cacheKey() != before) releasePlayer();
 }
 
 void GifTool::cancel() {
-    editor_->animateForHalfSecond([](EditViewController* vc) { vc->hideToolPanels(); });
+    host_->animateForHalfSecond([this] { host_->hideToolPanels(); });
     releasePlayer();
 }
 
@@ -162,7 +162,7 @@ void GifTool::showGif(int index) {
     auto* gifPlayer = static_cast<GifOverlayPlayer*>(player());
     if (!gifPlayer) gifPlayer = new GifOverlayPlayer(overlayView_, panel_);
     if (!animation || animation->isEmpty()) {
-        kit::showAlert(editor_, tr("Alert"), tr("This GIF cannot be played."));
+        kit::showAlert(host_->screen(), tr("Alert"), tr("This GIF cannot be played."));
         return;
     }
     overlayView_->setImage(QImage());

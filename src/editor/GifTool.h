@@ -16,7 +16,8 @@ namespace glint::editor {
 class GifTool : public EditorTool {
     Q_OBJECT
 public:
-    explicit GifTool(EditViewController* editor);
+    explicit GifTool(ToolHost* host);
+    ToolStripItem stripItem() const override { return {tr("Gif"), QStringLiteral("effects")}; }
     ~GifTool() override;
 
     void build() override;

@@ -18,12 +18,12 @@ class RenderQueue;
 
 namespace glint::editor {
 
-class EditViewController;
+class ToolHost;
 
 class SliderPreview : public QObject {
     Q_OBJECT
 public:
-    SliderPreview(EditViewController* editor, QObject* owner);
+    SliderPreview(ToolHost* host, QObject* owner);
 
     // Renders `group` on `source` in the background; the result goes to the
     // picture unless a newer render has reached it first or it was dropped.
@@ -37,15 +37,17 @@ public:
     quint64 renderCount() const { return renders_; }
 
 private:
-    QPointer<EditViewController> editor_;
+    ToolHost* host_;
     kit::RenderQueue* queue_;
     quint64 renders_ = 0;
 };
 
-// Called on the worker thread at the start of every slider render that runs
-// (not of one skipped for a newer one). Tests install one to hold renders
-// back and count them; an empty hook removes it.
-using RenderHook = std::function<void()>;
-void setSliderRenderHook(RenderHook hook);
+// An editor service: `beforeRender` runs on the worker thread at the start of
+// every slider render that runs (not of one skipped for a newer one). Tests
+// provide one to hold renders back and count them. Each render takes the
+// hook set when it was asked for.
+struct SliderRenderHook {
+    std::function<void()> beforeRender;
+};
 
 }  // namespace glint::editor

@@ -43,18 +43,6 @@ const QString& tableItem(const QStringList& table, int index, const char* tableN
     return table[index];
 }
 
-const QStringList& editorToolIcons() {
-    static const QStringList t = {"crop",   "editfilter", "ic_filternew", "effects",      "brush",
-                                  "border", "adjust",     "dslr",         "ic_effectNew", "ic_face"};
-    return t;
-}
-
-const QStringList& editorToolTitles() {
-    static const QStringList t = {"Crop",   "Dreamy", "Color", "Gif",     "Brush",
-                                  "Border", "Adjust", "Blur",  "Effects", "Slim"};
-    return t;
-}
-
 const QStringList& adjustmentIcons() {
     static const QStringList t = {"fade",      "lux",     "brightness", "contrast",
                                   "saturation", "sharpen", "highlight",  "shadow",

@@ -1,5 +1,5 @@
 #pragma once
-// The photo editor's constant catalogues: tool icons and titles, adjustments,
+// The photo editor's constant catalogues: adjustments,
 // filter-group sections, brush patterns, GIF overlays, effect categories with
 // their thumbnails and overlays, and the face tools. Each table is built once
 // on first use (thread-safe) and never changes; row r is strip item r.
@@ -11,10 +11,6 @@ namespace glint::imaging {
 
 // table[index], or a contract stop naming the table when index is outside it.
 const QString& tableItem(const QStringList& table, int index, const char* tableName);
-
-// Main tool strip.
-const QStringList& editorToolIcons();
-const QStringList& editorToolTitles();
 
 // Adjust strip.
 const QStringList& adjustmentIcons();

@@ -27,16 +27,16 @@ namespace {
 // queue gets. Counts the renders that ran.
 class RenderGate {
 public:
-    RenderGate() : state_(std::make_shared<State>()) {
-        setSliderRenderHook([state = state_] {
+    explicit RenderGate(kit::AppContext& context) : context_(context), state_(std::make_shared<State>()) {
+        context_.service<SliderRenderHook>().beforeRender = [state = state_] {
             std::unique_lock lock(state->mutex);
             const int n = ++state->entered;
             state->changed.notify_all();
             state->changed.wait(lock, [&] { return state->allowed >= n; });
-        });
+        };
     }
     ~RenderGate() {
-        setSliderRenderHook({});
+        context_.service<SliderRenderHook>().beforeRender = {};
         allow(1 << 30);
     }
     void allow(int n) {
@@ -56,6 +56,7 @@ public:
     }
 
 private:
+    kit::AppContext& context_;
     struct State {
         std::mutex mutex;
         std::condition_variable changed;
@@ -114,8 +115,6 @@ double warmth(const QImage& image) {
 class AdjustTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { resetKeptAdjustValues(); }
-
     void selectingSetsUpTheSlider_data() {
         QTest::addColumn<QList<int>>("picks");
         QTest::addColumn<double>("minimum");
@@ -210,41 +209,42 @@ private slots:
         auto* adjust = e->tool<AdjustTool>();
         e->selectEditTool<AdjustTool>();
         adjust->selectAdjustment(index);
-        QVERIFY(waitForPreviewChange(e, e->backUpImage().cacheKey()));
+        QVERIFY(waitForPreviewChange(e, e->committedImage().cacheKey()));
         const qint64 first = e->frontImageView()->image().cacheKey();
         adjust->sliderMoved(value);
         QVERIFY(waitForPreviewChange(e, first));
-        const QImage expected = render(fx::FilterKindId(kind), e->backUpImage(), set);
+        const QImage expected = render(fx::FilterKindId(kind), e->committedImage(), set);
         QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), expected), 0);
-        QCOMPARE(e->frontImageView()->image().devicePixelRatio(), e->backUpImage().devicePixelRatio());
+        QCOMPARE(e->frontImageView()->image().devicePixelRatio(), e->committedImage().devicePixelRatio());
         // The value is kept (Fade keeps none).
-        QVERIFY(qAbs(keptAdjustValue(index) - value) < 1e-4 * std::max(1.0, value));
+        QVERIFY(qAbs(host.context.service<KeptSliderValues>().adjustValue(index) - value) < 1e-4 * std::max(1.0, value));
     }
 
     void keptValueOutlivesCancelAndTheEditor() {
+        kit::AppContext context;
         {
-            test::EditorHost host(test::naturalImage(300, 400));
+            test::EditorHost host(test::naturalImage(300, 400), &context);
             auto* e = host.editor;
             auto* adjust = e->tool<AdjustTool>();
             e->selectEditTool<AdjustTool>();
             adjust->selectAdjustment(AdjustLux);
             adjust->sliderMoved(0.35);
             adjust->cancel();
-            QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
+            QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
             QVERIFY(!adjust->current());
             e->selectEditTool<AdjustTool>();
             adjust->selectAdjustment(AdjustLux);
             QVERIFY(qAbs(adjust->slider()->floatValue() - 0.35) < 1e-6);
         }
-        // A new editor starts Lux where the last one left it.
-        test::EditorHost host(test::naturalImage(300, 400));
+        // A new editor of the same app starts Lux where the last one left it.
+        test::EditorHost host(test::naturalImage(300, 400), &context);
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
         e->selectEditTool<AdjustTool>();
         adjust->selectAdjustment(AdjustLux);
         QVERIFY(qAbs(adjust->slider()->floatValue() - 0.35) < 1e-6);
-        QVERIFY(waitForPreviewChange(e, e->backUpImage().cacheKey()));
-        const QImage expected = render(fx::FilterKindId::SepiaTone, e->backUpImage(),
+        QVERIFY(waitForPreviewChange(e, e->committedImage().cacheKey()));
+        const QImage expected = render(fx::FilterKindId::SepiaTone, e->committedImage(),
                                        [](fx::FilterKind& k) { k.setScalar("intensity", 0.35f); });
         QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), expected), 0);
     }
@@ -259,14 +259,14 @@ private slots:
         const quint64 renders = adjust->preview()->renderCount();
         adjust->sliderMoved(0.5);
         QCOMPARE(adjust->preview()->renderCount(), renders);
-        QCOMPARE(keptAdjustValue(AdjustBrightness), 0.1);
+        QCOMPARE(host.context.service<KeptSliderValues>().adjustValue(AdjustBrightness), 0.1);
         adjust->selectAdjustment(42);  // outside the table: nothing
         QVERIFY(!adjust->current());
     }
 
     void aSlowRenderNeverReplacesANewerOne() {
-        RenderGate gate;
         test::EditorHost host(test::naturalImage(300, 400));
+        RenderGate gate(host.context);
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
         e->selectEditTool<AdjustTool>();
@@ -276,18 +276,18 @@ private slots:
         adjust->sliderMoved(0.45);
         gate.allow(2);
         QVERIFY(waitForRenders(e));
-        const QImage newest = sepia(e->backUpImage(), 0.45);
+        const QImage newest = sepia(e->committedImage(), 0.45);
         QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), newest), 0);
     }
 
     // While the slider moves, each render that finishes updates the preview
     // in turn, without waiting for the slider to stop.
     void rendersInOrderEachUpdateThePreview() {
-        RenderGate gate;
         test::EditorHost host(test::naturalImage(300, 400));
+        RenderGate gate(host.context);
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
-        const qint64 original = e->backUpImage().cacheKey();
+        const qint64 original = e->committedImage().cacheKey();
         e->selectEditTool<AdjustTool>();
         adjust->selectAdjustment(AdjustSaturation);
         QVERIFY(gate.waitEntered(1));
@@ -295,18 +295,18 @@ private slots:
         gate.allow(1);
         QVERIFY(gate.waitEntered(2));
         QVERIFY(waitForPreviewChange(e, original));
-        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), saturation(e->backUpImage(), 0.1)), 0);
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), saturation(e->committedImage(), 0.1)), 0);
         const qint64 first = e->frontImageView()->image().cacheKey();
         gate.allow(2);
         QVERIFY(waitForPreviewChange(e, first));
-        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), saturation(e->backUpImage(), 0.9)), 0);
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), saturation(e->committedImage(), 0.9)), 0);
     }
 
     // While the slider moves, renders that a newer one overtook before they
     // started are skipped instead of computed for nothing.
     void overtakenRendersAreSkipped() {
-        RenderGate gate;
         test::EditorHost host(test::naturalImage(300, 400));
+        RenderGate gate(host.context);
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
         e->selectEditTool<AdjustTool>();
@@ -317,7 +317,7 @@ private slots:
         gate.allow(3);
         QVERIFY(waitForRenders(e));
         QCOMPARE(gate.entered(), 2);
-        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), saturation(e->backUpImage(), 0.9)), 0);
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), saturation(e->committedImage(), 0.9)), 0);
     }
 
     void nothingArrivesAfterTheToolClosed_data() {
@@ -333,8 +333,8 @@ private slots:
     void nothingArrivesAfterTheToolClosed() {
         QFETCH(const QMetaObject*, tool);
         QFETCH(QString, how);
-        RenderGate gate;
         test::EditorHost host(test::naturalImage(300, 400));
+        RenderGate gate(host.context);
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
         e->selectEditTool<BorderTool>();
@@ -356,27 +356,27 @@ private slots:
         test::EditorHost host(test::solidImage(300, 400, QColor(120, 90, 60)));
         auto* e = host.editor;
         auto* adjust = e->tool<AdjustTool>();
-        const QImage original = e->backUpImage();
+        const QImage original = e->committedImage();
         e->selectEditTool<AdjustTool>();
         adjust->selectAdjustment(AdjustBrightness);
         adjust->sliderMoved(0.6);
         // Done right away, before the render had a chance to come back.
         adjust->done();
         QCOMPARE(e->document()->undoImages().size(), 2);
-        QCOMPARE(e->document()->undoImages().last().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->document()->undoImages().last().cacheKey(), e->committedImage().cacheKey());
         const QImage expected = render(fx::FilterKindId::ColorControls, original,
                                        [](fx::FilterKind& k) { k.setScalar("brightness", 0.6f); });
-        const QPoint mid(e->backUpImage().width() / 2, e->backUpImage().height() / 2);
-        QCOMPARE(e->backUpImage().pixel(mid), expected.pixel(expected.width() / 2, expected.height() / 2));
+        const QPoint mid(e->committedImage().width() / 2, e->committedImage().height() / 2);
+        QCOMPARE(e->committedImage().pixel(mid), expected.pixel(expected.width() / 2, expected.height() / 2));
         QVERIFY(!adjust->current());
         QCOMPARE(adjust->panel()->bottomConstant(), -300.0);
         // The late render is not shown over the committed picture.
         test::settle();
         QTest::qWait(50);
         test::settle();
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
         e->undoBtn();
-        QCOMPARE(e->backUpImage().cacheKey(), original.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), original.cacheKey());
     }
 
     void blurKeepsTheSizeAndNeverCommits_data() {
@@ -393,7 +393,7 @@ private slots:
         auto* adjust = e->tool<AdjustTool>();
         e->selectEditTool<BlurTool>();
         QVERIFY(e->tool<BlurTool>()->sliderView()->isVisibleTo(e));
-        const QImage source = e->backUpImage();
+        const QImage source = e->committedImage();
         QVERIFY(waitForPreviewChange(e, source.cacheKey()));  // the kept radius, 2
         const qint64 shown = e->frontImageView()->image().cacheKey();
         e->tool<BlurTool>()->setRadius(radius);
@@ -402,9 +402,9 @@ private slots:
         QCOMPARE(blurred.size(), source.size());
         QCOMPARE(blurred.devicePixelRatio(), source.devicePixelRatio());
         QCOMPARE(test::maxChannelDifference(blurred, source) > 0, changes);
-        QCOMPARE(keptBlurRadius(), radius);
+        QCOMPARE(host.context.service<KeptSliderValues>().blurRadius(), radius);
         QCOMPARE(e->document()->undoImages().size(), 1);
-        QCOMPARE(e->backUpImage().cacheKey(), source.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), source.cacheKey());
         // An adjustment picked afterwards starts from the unblurred picture.
         e->selectEditTool<AdjustTool>();
         adjust->selectAdjustment(AdjustFade);
@@ -414,15 +414,16 @@ private slots:
     }
 
     void blurOpensWithTheKeptRadius() {
-        setKeptBlurRadius(9);
-        test::EditorHost host(test::naturalImage(300, 400));
+        kit::AppContext context;
+        context.service<KeptSliderValues>().setBlurRadius(9);
+        test::EditorHost host(test::naturalImage(300, 400), &context);
         auto* e = host.editor;
         e->selectEditTool<BlurTool>();
         QCOMPARE(e->tool<BlurTool>()->slider()->floatValue(), 9.0);
-        QVERIFY(waitForPreviewChange(e, e->backUpImage().cacheKey()));
+        QVERIFY(waitForPreviewChange(e, e->committedImage().cacheKey()));
         auto blur = fx::makeFilterKind(fx::FilterKindId::GaussianBlur);
         blur->setScalar("radius", 9);
-        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), blur->apply(e->backUpImage())), 0);
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), blur->apply(e->committedImage())), 0);
     }
 
     // Directions a flipped sign would reverse: higher Warmth warms the

@@ -151,7 +151,7 @@ private slots:
     void doneCommitsTheSquareAsOneEntry() {
         test::EditorHost host(test::solidImage(600, 800, QColor(200, 30, 30)));
         auto* e = host.editor;
-        const QImage before = e->backUpImage();
+        const QImage before = e->committedImage();
         e->selectEditTool<BorderTool>();
         e->tool<BorderTool>()->colorStrip()->tapItem({0, 5});
         const QColor background = e->tool<BorderTool>()->containerView()->palette().color(QPalette::Window);
@@ -161,7 +161,7 @@ private slots:
         photo->pan({side * 0.3, 0});
         e->tool<BorderTool>()->done();
         QCOMPARE(e->document()->undoImages().size(), 2);
-        const QImage committed = e->backUpImage();
+        const QImage committed = e->committedImage();
         QCOMPARE(committed.devicePixelRatio(), kit::screenMetrics().scale);
         QCOMPARE(committed.size(), QSize(int(side * committed.devicePixelRatio()), int(side * committed.devicePixelRatio())));
         QCOMPARE(pixelAtPoint(committed, {side * 0.15, side / 2}), background.rgb());
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(pixelAtPoint(committed, {2, 2}), background.rgb());
         QCOMPARE(e->tool<BorderTool>()->panel()->bottomConstant(), -1000.0);
         e->undoBtn();
-        QCOMPARE(e->backUpImage().cacheKey(), before.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), before.cacheKey());
     }
 
     // At any allowed window size the picture sits between the top bar and
@@ -192,9 +192,9 @@ private slots:
         host.window->resize(window);
         test::settle();
         QCOMPARE(e->size(), window);
-        const QRect picture = e->ContainerView()->geometry();
+        const QRect picture = e->pictureArea()->geometry();
         QVERIFY2(picture.top() >= e->topView()->geometry().bottom() &&
-                     picture.bottom() <= e->height() - e->btnView()->height() + 1,
+                     picture.bottom() <= e->height() - e->toolStripPanel()->height() + 1,
                  qPrintable(QString("picture %1,%2 %3x%4").arg(picture.x()).arg(picture.y()).arg(picture.width()).arg(picture.height())));
         e->selectEditTool<BorderTool>();
         e->tool<BorderTool>()->panel()->finishSliding();

@@ -143,7 +143,7 @@ private slots:
 
         // The committed picture keeps the photo's size; the stamp sits in the
         // brush-width square centred where the mouse stopped.
-        const QImage done = e->backUpImage();
+        const QImage done = e->committedImage();
         QCOMPARE(done.size(), base.size());
         const double px = base.devicePixelRatio() * host.layerPerView();  // image pixels per canvas point
         const QPointF centre = QPointF(at) * px;
@@ -302,12 +302,12 @@ private slots:
         QCOMPARE(e->document()->undoImages().size(), entries);
         // Once the tool is done the keys step through the photo's history.
         QTest::keyClick(host.window.get(), Qt::Key_Y, Qt::ControlModifier);
-        const QImage before = e->backUpImage();
+        const QImage before = e->committedImage();
         b->done();
         QCOMPARE(e->document()->undoImages().size(), entries + 1);
         QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(e->document()->undoImages().size(), entries);
-        QCOMPARE(e->backUpImage().cacheKey(), before.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), before.cacheKey());
     }
 
     // ---- Modes and size ------------------------------------------------------------
@@ -339,32 +339,32 @@ private slots:
         BrushHost host;
         auto* e = host.editor;
         auto* b = host.brush();
-        const QImage before = e->backUpImage();
+        const QImage before = e->committedImage();
         const qsizetype entries = e->document()->undoImages().size();
         host.stampAt(QPoint(150, 200));
         host.stampAt(QPoint(220, 300));
         const QImage painted = b->canvasImage();
         QTest::mouseClick(host.button("brushViewDone"), Qt::LeftButton);
         QCOMPARE(e->document()->undoImages().size(), entries + 1);
-        QCOMPARE(test::maxChannelDifference(e->backUpImage(), painted), 0);
-        QCOMPARE(e->document()->undoImages().last().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(test::maxChannelDifference(e->committedImage(), painted), 0);
+        QCOMPARE(e->document()->undoImages().last().cacheKey(), e->committedImage().cacheKey());
         QVERIFY(!b->isActive());
         QVERIFY(b->strokes()->undoImages().isEmpty() && b->strokes()->redoImages().isEmpty() && b->strokes()->allImages().isEmpty());
         QCOMPARE(b->panel()->bottomConstant(), -1000.0);
-        QCOMPARE(e->btnviewBottomConst(), 0.0);
+        QCOMPARE(e->toolStripBottomConstant(), 0.0);
         e->undoBtn();
-        QCOMPARE(test::maxChannelDifference(e->backUpImage(), before), 0);
+        QCOMPARE(test::maxChannelDifference(e->committedImage(), before), 0);
     }
 
     void cancelKeepsThePicture() {
         BrushHost host;
         auto* e = host.editor;
         auto* b = host.brush();
-        const qint64 key = e->backUpImage().cacheKey();
+        const qint64 key = e->committedImage().cacheKey();
         const qsizetype entries = e->document()->undoImages().size();
         host.stampAt(QPoint(150, 200));
         QTest::mouseClick(host.button("brushViewCancel"), Qt::LeftButton);
-        QCOMPARE(e->backUpImage().cacheKey(), key);
+        QCOMPARE(e->committedImage().cacheKey(), key);
         QCOMPARE(e->frontImageView()->image().cacheKey(), key);
         QCOMPARE(e->document()->undoImages().size(), entries);
         QVERIFY(!b->isActive());

@@ -64,7 +64,7 @@ private slots:
     void openingPresentsTheCropperOverTheEditor() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        const QImage snapshot = e->containerSnapshot();
+        const QImage snapshot = e->pictureSnapshot();
         e->selectEditTool<CropTool>();
         Cropper* cropper = e->tool<CropTool>()->cropper();
         QVERIFY(cropper);
@@ -73,14 +73,14 @@ private slots:
         QVERIFY(!cropper->cropState());  // no initial state: the whole picture
         QCOMPARE(kit::pointSize(cropper->sourceImage()),
                  kit::pointSize(CropTool::cropperSourceImage(snapshot, QSizeF(e->size()), 2)));
-        QCOMPARE(e->btnviewBottomConst(), 0.0);
+        QCOMPARE(e->toolStripBottomConstant(), 0.0);
         QCOMPARE(e->tool<FilterGroupTool>()->panel()->bottomConstant(), -300.0);
     }
 
     void confirmedCropBecomesThePicture() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        const QImage before = e->backUpImage();
+        const QImage before = e->committedImage();
         const qsizetype entries = e->document()->undoImages().size();
         e->selectEditTool<CropTool>();
         QPointer<Cropper> cropper = e->tool<CropTool>()->cropper();
@@ -92,12 +92,11 @@ private slots:
         const QImage expected = cropImage(source, *e->tool<CropTool>()->cropperState());
         QVERIFY(!expected.isNull());
         QVERIFY(expected.width() < source.width() && expected.height() < source.height());
-        QCOMPARE(e->backUpImage().size(), expected.size());
-        QCOMPARE(test::maxChannelDifference(e->backUpImage(), expected), 0);
+        QCOMPARE(e->committedImage().size(), expected.size());
+        QCOMPARE(test::maxChannelDifference(e->committedImage(), expected), 0);
         QCOMPARE(e->frontImageView()->image().size(), expected.size());
-        QCOMPARE(e->backUpimageView()->image().cacheKey(), e->backUpImage().cacheKey());
         QCOMPARE(e->document()->undoImages().size(), entries + 1);
-        QCOMPARE(e->document()->undoImages().last().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->document()->undoImages().last().cacheKey(), e->committedImage().cacheKey());
         QCOMPARE(e->document()->allImages().size(), e->document()->undoImages().size());
         QCOMPARE(e->tool<FilterGroupTool>()->panel()->bottomConstant(), -300.0);
         QCOMPARE(host.window->navigator()->top(), e);
@@ -105,8 +104,8 @@ private slots:
 
         // Undo returns to the picture from before the crop.
         e->undoBtn();
-        QCOMPARE(e->backUpImage().size(), before.size());
-        QCOMPARE(test::maxChannelDifference(e->backUpImage(), before), 0);
+        QCOMPARE(e->committedImage().size(), before.size());
+        QCOMPARE(test::maxChannelDifference(e->committedImage(), before), 0);
     }
 
     // Ends of a crop that leave the picture and history as they were, and
@@ -121,7 +120,7 @@ private slots:
         QFETCH(QString, how);
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        const qint64 key = e->backUpImage().cacheKey();
+        const qint64 key = e->committedImage().cacheKey();
         const qsizetype entries = e->document()->undoImages().size();
         e->selectEditTool<CropTool>();
         Cropper* cropper = e->tool<CropTool>()->cropper();
@@ -133,10 +132,10 @@ private slots:
         } else {
             e->tool<CropTool>()->applyCropResult(cropper, CropState(QRectF(5000, 5000, 20, 20), false));
         }
-        QCOMPARE(e->backUpImage().cacheKey(), key);
+        QCOMPARE(e->committedImage().cacheKey(), key);
         QCOMPARE(e->document()->undoImages().size(), entries);
         QVERIFY(!e->tool<CropTool>()->cropperState());
-        QCOMPARE(e->btnviewBottomConst(), 0.0);
+        QCOMPARE(e->toolStripBottomConstant(), 0.0);
         QCOMPARE(e->tool<FilterGroupTool>()->panel()->bottomConstant(), -300.0);
         QCOMPARE(host.window->navigator()->top(), e);
         QVERIFY(!e->tool<CropTool>()->cropper());

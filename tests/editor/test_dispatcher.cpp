@@ -16,7 +16,7 @@
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
 #include "kit/MainWindow.h"
-#include "kit/Screens.h"
+#include "kit/AppContext.h"
 #include "kit/ViewController.h"
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
@@ -32,7 +32,7 @@ namespace {
 // btnView, filterView, colorView, adjustView, brushView, effectView,
 // then the three that jump: colour lookup, effects, face.
 Consts constants(const EditViewController* e) {
-    return {e->btnviewBottomConst(), e->tool<FilterGroupTool>()->panel()->bottomConstant(), e->tool<BorderTool>()->panel()->bottomConstant(),
+    return {e->toolStripBottomConstant(), e->tool<FilterGroupTool>()->panel()->bottomConstant(), e->tool<BorderTool>()->panel()->bottomConstant(),
             e->tool<AdjustTool>()->panel()->bottomConstant(), e->tool<BrushTool>()->panel()->bottomConstant(), e->tool<GifTool>()->panel()->bottomConstant(),
             e->tool<ColorLookupTool>()->panel()->bottomConstant(), e->tool<EffectsTool>()->panel()->bottomConstant(), e->tool<FaceTool>()->panel()->bottomConstant()};
 }
@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(constants(e), kClosed);
         e->selectEditTool(tool);
         QCOMPARE(constants(e), expected);
-        QCOMPARE(e->btnView()->isVisibleTo(e), toolStripVisible);
+        QCOMPARE(e->toolStripPanel()->isVisibleTo(e), toolStripVisible);
         QCOMPARE(e->tool<BlurTool>()->sliderView()->isVisibleTo(e), blurSliderVisible);
 
         // Undo closes the sliding panels at once (and cancels a previewing
@@ -102,7 +102,7 @@ private slots:
         for (auto* a : kit::Alert::visibleAlerts()) a->trigger("OK");
         e->undoBtn();
         QCOMPARE(constants(e), (Consts{0, -300, -1000, -300, -1000, -1000, -900, -900, -900}));
-        QVERIFY(e->btnView()->isVisibleTo(e));
+        QVERIFY(e->toolStripPanel()->isVisibleTo(e));
         QVERIFY(!e->tool<FilterGroupTool>()->panel()->isSliding());
         QVERIFY(!e->tool<BrushTool>()->isActive());
     }
@@ -164,7 +164,7 @@ private slots:
         e->selectEditTool<EffectsTool>();
         e->tool<EffectsTool>()->chooseCategory(3);
         e->tool<EffectsTool>()->cancel();
-        QVERIFY(e->btnView()->isVisibleTo(e));
+        QVERIFY(e->toolStripPanel()->isVisibleTo(e));
         e->selectEditTool<EffectsTool>();
         QCOMPARE(e->tool<EffectsTool>()->category(), 0);
         QVERIFY(!e->tool<EffectsTool>()->snapshot().isNull());
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(alerts.first()->message(), QString("No Face Found"));
         QCOMPARE(alerts.first()->actionTitles(), QStringList{"OK"});
         QCOMPARE(f->panel()->bottomConstant(), -900.0);
-        QVERIFY(e->btnView()->isVisibleTo(e));
+        QVERIFY(e->toolStripPanel()->isVisibleTo(e));
         QVERIFY(!f->snapshot().isNull());
         QVERIFY(alerts.first()->trigger("OK"));
     }
@@ -206,7 +206,7 @@ private slots:
         test::waitForPreviews(e);
         QVERIFY(kit::Alert::visibleAlerts().isEmpty());
         QCOMPARE(f->panel()->bottomConstant(), 0.0);
-        QVERIFY(!e->btnView()->isVisibleTo(e));
+        QVERIFY(!e->toolStripPanel()->isVisibleTo(e));
         QVERIFY(f->faceSlider()->isVisibleTo(e));
         QCOMPARE(f->contourPoints().size(), contourPoints);
         QCOMPARE(f->contourPoints().first(), e->frontImageView()->viewPointForImagePoint(QPointF(100, 300)));
@@ -219,7 +219,7 @@ private slots:
         // An undo with the face panel up cancels the face tool first.
         e->undoBtn();
         QCOMPARE(f->panel()->bottomConstant(), -900.0);
-        QVERIFY(e->btnView()->isVisibleTo(e));
+        QVERIFY(e->toolStripPanel()->isVisibleTo(e));
         QVERIFY(e->document()->undoImages().isEmpty());
     }
 
@@ -236,10 +236,10 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         const QImage before = e->frontImageView()->image();
-        e->ContainerView()->resize(0, 0);  // nothing to render
+        e->pictureArea()->resize(0, 0);  // nothing to render
         e->selectEditTool(tool);
         QCOMPARE(constants(e), kClosed);
-        QVERIFY(e->btnView()->isVisibleTo(e));
+        QVERIFY(e->toolStripPanel()->isVisibleTo(e));
         QCOMPARE(e->frontImageView()->image().cacheKey(), before.cacheKey());
         QVERIFY(kit::Alert::visibleAlerts().isEmpty());
         QVERIFY(!e->tool<BrushTool>()->isActive());
@@ -268,17 +268,16 @@ private slots:
         // Ctrl+S saves: the share screen comes up with the picture. The
         // editor's keys then rest until it is back on top.
         QImage shared;
-        kit::screens::registerShareScreen([&shared](const QImage& image) {
+        host.context.screens().shareScreen = [&shared](const QImage& image) {
             shared = image;
             return new kit::ViewController;
-        });
+        };
         QTest::keyClick(host.window.get(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!shared.isNull());
         QVERIFY(e->presentedViewController());
         QCOMPARE(host.window->navigator()->top(), e->presentedViewController());
         QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(e->document()->undoImages().size(), 1);
-        kit::screens::clearRegistrations();
     }
 };
 

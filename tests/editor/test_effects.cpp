@@ -94,7 +94,7 @@ private slots:
     void removeThenDoneKeepsThePictureAsItWas() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        const qint64 committed = e->backUpImage().cacheKey();
+        const qint64 committed = e->committedImage().cacheKey();
         openEffects(e, 2);
         e->tool<EffectsTool>()->overlayStrip()->tapItem({0, 1});
         e->tool<EffectsTool>()->removeOverlay();
@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(e->tool<EffectsTool>()->panel()->bottomConstant(), 0.0);  // the panel stays up
         QCOMPARE(e->tool<EffectsTool>()->selectedOverlay(), std::optional<int>(1));
         e->tool<EffectsTool>()->done();
-        QCOMPARE(e->backUpImage().cacheKey(), committed);
+        QCOMPARE(e->committedImage().cacheKey(), committed);
         QCOMPARE(e->document()->undoImages().size(), 1);
         QCOMPARE(e->tool<EffectsTool>()->panel()->bottomConstant(), -900.0);
     }
@@ -110,15 +110,15 @@ private slots:
     void cancelShowsTheSnapshotAndClosesThePanel() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        const qint64 committed = e->backUpImage().cacheKey();
+        const qint64 committed = e->committedImage().cacheKey();
         openEffects(e, 7);
-        QVERIFY(!e->btnView()->isVisibleTo(e));
+        QVERIFY(!e->toolStripPanel()->isVisibleTo(e));
         e->tool<EffectsTool>()->overlayStrip()->tapItem({0, 4});
         e->tool<EffectsTool>()->cancel();
         QCOMPARE(e->frontImageView()->image().cacheKey(), e->tool<EffectsTool>()->snapshot().cacheKey());
-        QCOMPARE(e->backUpImage().cacheKey(), committed);
+        QCOMPARE(e->committedImage().cacheKey(), committed);
         QCOMPARE(e->tool<EffectsTool>()->panel()->bottomConstant(), -900.0);
-        QVERIFY(e->btnView()->isVisibleTo(e));
+        QVERIFY(e->toolStripPanel()->isVisibleTo(e));
         QCOMPARE(e->document()->undoImages().size(), 1);
     }
 
@@ -127,17 +127,17 @@ private slots:
     void doneKeepsTheEffectUndoably() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        const QImage before = e->backUpImage();
+        const QImage before = e->committedImage();
         openEffects(e, 0);
         e->tool<EffectsTool>()->overlayStrip()->tapItem({0, 0});
         const QImage blended = e->frontImageView()->image();
         e->tool<EffectsTool>()->done();
-        QCOMPARE(e->backUpImage().cacheKey(), blended.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), blended.cacheKey());
         QCOMPARE(e->document()->undoImages().size(), 2);
         e->undoBtn();
-        QCOMPARE(e->backUpImage().cacheKey(), before.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), before.cacheKey());
         e->redoBtn();
-        QCOMPARE(e->backUpImage().cacheKey(), blended.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), blended.cacheKey());
     }
 
     // Done with nothing chosen, or with the effect removed again, leaves the
@@ -151,7 +151,7 @@ private slots:
         QFETCH(bool, chooseThenRemove);
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        const qint64 committed = e->backUpImage().cacheKey();
+        const qint64 committed = e->committedImage().cacheKey();
         openEffects(e, 0);
         if (chooseThenRemove) {
             e->tool<EffectsTool>()->overlayStrip()->tapItem({0, 0});
@@ -159,7 +159,7 @@ private slots:
         }
         e->tool<EffectsTool>()->done();
         QCOMPARE(e->document()->undoImages().size(), 1);
-        QCOMPARE(e->backUpImage().cacheKey(), committed);
+        QCOMPARE(e->committedImage().cacheKey(), committed);
         QCOMPARE(e->tool<EffectsTool>()->panel()->bottomConstant(), -900.0);
     }
 
@@ -179,7 +179,7 @@ private slots:
         auto* gif = e->tool<GifTool>();
         e->selectEditTool<GifTool>();
         QCOMPARE(gif->panel()->bottomConstant(), 0.0);
-        QCOMPARE(gif->containerView()->size(), e->ContainerView()->size());
+        QCOMPARE(gif->containerView()->size(), e->pictureArea()->size());
         QCOMPARE(gif->photoView()->image().cacheKey(), e->frontImageView()->image().cacheKey());
         gif->gifStrip()->tapItem({0, 1});
         kit::AnimatedImageView* player = gif->player();
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(e->document()->undoImages().size(), 2);
         QCOMPARE(gif->panel()->bottomConstant(), -1000.0);
         // Some of the committed picture is GIF, not photo.
-        const QImage committed = e->backUpImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage committed = e->committedImage().convertToFormat(QImage::Format_ARGB32);
         int differing = 0;
         for (int y = 0; y < committed.height(); y += 3)
             for (int x = 0; x < committed.width(); x += 3)

@@ -142,7 +142,6 @@ private slots:
         // At device pixel ratio 2 the points are in image points: half the pixels.
         QImage hiDpi = photo.scaled(1200, 1600, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         hiDpi.setDevicePixelRatio(2);
-        clearFaceScreenPoints();
         FaceLandmarksDetector detector;
         const FaceLandmarks plain = detector.detectFaceLandmarks(photo);
         QCOMPARE(plain.faceContour.size(), 17);
@@ -174,19 +173,19 @@ private slots:
         QCOMPARE(retina.faceContour.size(), 17);
         for (int i = 0; i < 17; ++i) QVERIFY(QLineF(retina.faceContour[i], plain.faceContour[i]).length() < 6);
 
-        // Both detections were appended to the module-wide lists.
-        const FaceScreenPoints screen = faceScreenPoints();
+        // Both detections were appended to the detector's lists.
+        const FaceScreenPoints screen = detector.screenPoints();
         QCOMPARE(screen.faceContour.size(), 34);
         QCOMPARE(screen.outerLips.size(), 28);
         QCOMPARE(screen.faceContour.first(), plain.faceContour.first());
-        clearFaceScreenPoints();
-        QVERIFY(faceScreenPoints().faceContour.isEmpty());
+        detector.clearScreenPoints();
+        QVERIFY(detector.screenPoints().faceContour.isEmpty());
 
         // No face: the picture itself, nothing appended.
         const QImage flat = test::solidImage(300, 400, QColor(90, 90, 90));
         QVERIFY(!detector.detectFaceLandmarks(flat).hasFace());
         QCOMPARE(detector.annotatedImage(), flat);
-        QVERIFY(faceScreenPoints().faceContour.isEmpty());
+        QVERIFY(detector.screenPoints().faceContour.isEmpty());
     }
 
     void reshapingChangesOnlyAroundTheLandmarks_data() {
@@ -296,7 +295,7 @@ private slots:
         auto* e = host.editor;
         auto* f = e->tool<FaceTool>();
         f->setFaceDetector(std::make_unique<FixedDetector>(100));
-        const qint64 committed = e->backUpImage().cacheKey();
+        const qint64 committed = e->committedImage().cacheKey();
         e->selectEditTool<FaceTool>();
         test::waitForPreviews(e);
         QCOMPARE(f->panel()->bottomConstant(), 0.0);
@@ -304,7 +303,7 @@ private slots:
         test::waitForPreviews(e);
         f->done();
         QCOMPARE(e->document()->undoImages().size(), 1);
-        QCOMPARE(e->backUpImage().cacheKey(), committed);
+        QCOMPARE(e->committedImage().cacheKey(), committed);
         QCOMPARE(f->panel()->bottomConstant(), -900.0);
     }
 
@@ -314,7 +313,7 @@ private slots:
         auto* e = host.editor;
         auto* f = e->tool<FaceTool>();
         f->setFaceDetector(std::make_unique<FixedDetector>(100));
-        const QImage before = e->backUpImage();
+        const QImage before = e->committedImage();
         const int entries = e->document()->undoImages().size();
         e->selectEditTool<FaceTool>();
         test::waitForPreviews(e);
@@ -327,17 +326,17 @@ private slots:
         if (done) f->done();
         else f->cancel();
         QCOMPARE(f->panel()->bottomConstant(), -900.0);
-        QVERIFY(e->btnView()->isVisibleTo(e));
+        QVERIFY(e->toolStripPanel()->isVisibleTo(e));
         QCOMPARE(f->item(), 1);
         if (done) {
             QCOMPARE(e->document()->undoImages().size(), entries + 1);
-            QCOMPARE(test::maxChannelDifference(e->backUpImage(), shaped), 0);
+            QCOMPARE(test::maxChannelDifference(e->committedImage(), shaped), 0);
             // Undo brings back the picture from before the face tool.
             e->undoBtn();
             QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), before), 0);
         } else {
             QCOMPARE(e->document()->undoImages().size(), entries);
-            QCOMPARE(test::maxChannelDifference(e->backUpImage(), before), 0);
+            QCOMPARE(test::maxChannelDifference(e->committedImage(), before), 0);
             QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), f->snapshot()), 0);
         }
     }

@@ -13,7 +13,7 @@
 #include "kit/ImageView.h"
 #include "kit/MainWindow.h"
 #include "kit/SceneRegistry.h"
-#include "kit/Screens.h"
+#include "kit/AppContext.h"
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
 
@@ -187,14 +187,14 @@ private slots:
         }
         test::EditorHost host(photo);
         auto* e = host.editor;
-        const QImage working = e->backUpImage();
+        const QImage working = e->committedImage();
         QVERIFY(working.width() < photo.width());
         e->undoBtn();
-        QCOMPARE(e->backUpImage().size(), working.size());
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->committedImage().size(), working.size());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
         const QImage photoAtWorkingSize =
             photo.scaled(working.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QVERIFY(test::maxChannelDifference(e->backUpImage().convertToFormat(photoAtWorkingSize.format()),
+        QVERIFY(test::maxChannelDifference(e->committedImage().convertToFormat(photoAtWorkingSize.format()),
                                            photoAtWorkingSize) <= 4);
         QVERIFY(e->document()->undoImages().isEmpty());
         e->redoBtn();
@@ -205,18 +205,18 @@ private slots:
     void keptLookupHasItsOwnEntry() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        const QImage first = e->backUpImage();
+        const QImage first = e->committedImage();
         keepLookup(e, 1, 0);
-        const QImage graded = e->backUpImage();
+        const QImage graded = e->committedImage();
         QVERIFY(graded.cacheKey() != first.cacheKey());
         QCOMPARE(e->document()->undoImages().size(), 2);
         QCOMPARE(e->document()->undoImages().last().cacheKey(), graded.cacheKey());
         QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), -900.0);
         // Undo returns to the picture before the grade; redo brings it back.
         e->undoBtn();
-        QCOMPARE(e->backUpImage().cacheKey(), first.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), first.cacheKey());
         e->redoBtn();
-        QCOMPARE(e->backUpImage().cacheKey(), graded.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), graded.cacheKey());
         QCOMPARE(e->frontImageView()->image().cacheKey(), graded.cacheKey());
     }
 
@@ -228,10 +228,10 @@ private slots:
         e->undoBtn();
         QCOMPARE(e->document()->redoImages().size(), 1);
         keepLookup(e, 3, 1);
-        const QImage latest = e->backUpImage();
+        const QImage latest = e->committedImage();
         QVERIFY(e->document()->redoImages().isEmpty());
         e->redoBtn();  // nothing to redo: the discarded grade does not come back
-        QCOMPARE(e->backUpImage().cacheKey(), latest.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), latest.cacheKey());
         QCOMPARE(e->document()->undoImages().size(), 3);
     }
 
@@ -244,12 +244,12 @@ private slots:
         QVERIFY(tool->selectedFilter());
         const auto oldCatalogue = tool->filters().front();
         e->undoBtn();
-        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->committedImage().cacheKey());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
         QVERIFY(!tool->selectedFilter());
         QVERIFY(tool->filters().front() != oldCatalogue);
         e->redoBtn();
-        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->committedImage().cacheKey());
     }
 
     void undoWhileAPreviewToolIsOpenCancelsItFirst_data() {
@@ -266,7 +266,7 @@ private slots:
         auto* f = e->tool<FaceTool>();
         f->setFaceDetector(std::make_unique<OneFace>());
         keepLookup(e, 1, 0);
-        const QImage committed = e->backUpImage();
+        const QImage committed = e->committedImage();
         e->selectEditTool(e->toolIndex(*tool));
         test::waitForPreviews(e);
         if (tool == &ColorLookupTool::staticMetaObject) e->tool<ColorLookupTool>()->applyLookup(2, 0);
@@ -282,28 +282,28 @@ private slots:
         QCOMPARE(e->tool<BrushTool>()->panel()->bottomConstant(), -1000.0);
         QVERIFY(!e->tool<BrushTool>()->isActive());
         QVERIFY(e->tool<BrushTool>()->strokes()->undoImages().isEmpty());
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
-        QVERIFY(e->btnView()->isVisibleTo(e));
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
+        QVERIFY(e->toolStripPanel()->isVisibleTo(e));
         // The undo itself stepped back over the last commit.
         QCOMPARE(e->document()->undoImages().size(), 1);
-        QCOMPARE(e->document()->redoImages().last().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->document()->redoImages().last().cacheKey(), e->committedImage().cacheKey());
         e->redoBtn();
-        QCOMPARE(e->backUpImage().cacheKey(), committed.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), committed.cacheKey());
     }
 
     void saveHandsTheShownPictureToTheShareScreen() {
-        kit::screens::registerShareScreen([](const QImage& image) {
+        test::EditorHost host(test::naturalImage(600, 800));
+        host.context.screens().shareScreen = [](const QImage& image) {
             auto* share = new StubShare;
             share->shareImage = image;
             return share;
-        });
-        test::EditorHost host(test::naturalImage(600, 800));
+        };
         auto* e = host.editor;
         // An uncommitted preview is what the user sees, so it is what is shared.
         e->selectEditTool<ColorLookupTool>();
         e->tool<ColorLookupTool>()->applyLookup(1, 2);
         test::waitForPreviews(e);
-        const QImage expected = e->containerSnapshot();
+        const QImage expected = e->pictureSnapshot();
         e->saveBtn();
         auto* share = qobject_cast<StubShare*>(host.window->navigator()->top());
         QVERIFY(share);
@@ -312,16 +312,16 @@ private slots:
         QCOMPARE(test::maxChannelDifference(share->shareImage, expected), 0);
         // The editor keeps its state beneath the share screen.
         QCOMPARE(e->document()->undoImages().size(), 1);
-        kit::screens::clearRegistrations();
     }
 
     void cancelEmptiesEverythingAndLeaves() {
         test::fillCategoryTables();
+        kit::AppContext context;
         kit::MainWindow window;
         auto* root = new kit::ViewController;
         window.navigator()->setRoot(root, false);
         window.show();
-        auto* e = new EditViewController;
+        auto* e = new EditViewController(context);
         e->setReceivedImage(test::naturalImage(600, 800));
         root->present(e, true);
         keepLookup(e, 1, 0);

@@ -9,6 +9,7 @@
 #include "editor/SliderPreview.h"
 #include "fx/filters/FilterGroup.h"
 #include "imaging/Categories.h"
+#include "kit/AppContext.h"
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
 #include "kit/MainWindow.h"
@@ -32,13 +33,14 @@ struct SizedEditor {
         test::fillCategoryTables();
         host = std::make_unique<kit::MainWindow>();
         host->resize(window);
-        editor = new EditViewController;
+        editor = new EditViewController(context);
         editor->resize(window);
         editor->setReceivedImage(photo);
         host->navigator()->setRoot(editor, false);
         host->show();
         test::settle();
     }
+    kit::AppContext context;
     std::unique_ptr<kit::MainWindow> host;
     EditViewController* editor = nullptr;
 };
@@ -150,8 +152,8 @@ private slots:
         QFETCH(QString, tool);
         SizedEditor s(test::naturalImage(1600, 1200), window);
         EditViewController* e = s.editor;
-        const QSize shown = kit::snapshotImage(e->ContainerView()).size();
-        QVERIFY(e->backUpImage().width() > shown.width());  // the working image is larger than shown
+        const QSize shown = e->pictureSnapshot().size();
+        QVERIFY(e->committedImage().width() > shown.width());  // the working image is larger than shown
         const qint64 before = e->frontImageView()->image().cacheKey();
         if (tool == "filter") {
             e->selectEditTool<FilterGroupTool>();
@@ -195,15 +197,15 @@ private slots:
         QVERIFY(e->renderQueue()->waitUntilIdle(10000));
         e->tool<FilterGroupTool>()->done();
         QCOMPARE(e->document()->undoImages().size(), 2);
-        QCOMPARE(e->backUpImage().size(), saved);
+        QCOMPARE(e->committedImage().size(), saved);
         test::settle();
         e->selectEditTool<AdjustTool>();
         e->tool<AdjustTool>()->selectAdjustment(AdjustSharpen);
         e->tool<AdjustTool>()->done();
         QCOMPARE(e->document()->undoImages().size(), 3);
-        QCOMPARE(e->backUpImage().size(), saved);
+        QCOMPARE(e->committedImage().size(), saved);
         test::settle();
-        QCOMPARE(e->containerSnapshot().size(), saved);
+        QCOMPARE(e->pictureSnapshot().size(), saved);
     }
 
     // A preview on the reduced picture looks like its commit drawn at that
@@ -234,7 +236,7 @@ private slots:
             adjust->preview()->finishPending();
             preview = e->frontImageView()->image();
             adjust->done();
-            committed = e->backUpImage();
+            committed = e->committedImage();
         } else if (tool == "blur") {
             e->selectEditTool<BlurTool>();
             auto* blur = e->tool<BlurTool>();
@@ -243,7 +245,7 @@ private slots:
             preview = e->frontImageView()->image();
             // The blur keeps no history step of its own: what the picture
             // area would capture of the full-size blur.
-            const QImage full = e->backUpImage();
+            const QImage full = e->committedImage();
             committed = makeBlurFilter(9, QRectF(full.rect())).apply(full);
         } else {
             e->selectEditTool<FilterGroupTool>();
@@ -251,7 +253,7 @@ private slots:
             QVERIFY(e->renderQueue()->waitUntilIdle(10000));
             preview = e->frontImageView()->image();
             e->tool<FilterGroupTool>()->done();
-            committed = e->backUpImage();
+            committed = e->committedImage();
         }
         QVERIFY(!preview.isNull() && !committed.isNull());
         const double diff = meanChannelDifference(preview, reducedTo(committed, preview.size()));

@@ -1,6 +1,7 @@
 // Editor set-up: the working image, the picture area's fit, aspect fitting,
 // lookup captions, and photos the editor must refuse or shrink.
 #include "editor/EditViewController.h"
+#include "kit/AppContext.h"
 #include "editor/FilterGroupTool.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorScenes.h"
@@ -95,22 +96,21 @@ private slots:
         test::EditorHost host(photo);
         auto* e = host.editor;
         QVERIFY(!e->refusedImage());
-        const QSizeF pts = kit::pointSize(e->backUpImage());
+        const QSizeF pts = kit::pointSize(e->committedImage());
         QVERIFY(std::abs(pts.width() - 693.333) < 0.5 && std::abs(pts.height() - 520) < 0.5);
         QCOMPARE(e->document()->undoImages().size(), 1);
-        QCOMPARE(e->document()->undoImages().first().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->document()->undoImages().first().cacheKey(), e->committedImage().cacheKey());
         QCOMPARE(e->document()->allImages().size(), 1);
         QVERIFY(e->document()->redoImages().isEmpty());
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
-        QCOMPARE(e->backUpimageView()->image().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
         // The appearance pointed the filter previews at the working image.
-        QCOMPARE(glint::imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(glint::imaging::filterSampleImage().cacheKey(), e->committedImage().cacheKey());
         QCOMPARE(kit::pointSize(glint::imaging::filterThumbnailSource()), QSizeF(600, 800));
         QCOMPARE(e->tool<FilterGroupTool>()->filters().size(), size_t(91));
         QVERIFY(!e->tool<FilterGroupTool>()->selectedFilter());
         // The picture area fits the working image on the next pass.
         test::settle();
-        const QRect fit = e->ContainerView()->geometry();
+        const QRect fit = e->pictureArea()->geometry();
         QVERIFY2(fit.x() == 0 && fit.width() == 390 && std::abs(fit.y() - 276) <= 1 && std::abs(fit.height() - 292) <= 1,
                  qPrintable(QString("%1 %2 %3 %4").arg(fit.x()).arg(fit.y()).arg(fit.width()).arg(fit.height())));
         // The busy indicator exists once set-up is over, and is not showing.
@@ -123,7 +123,7 @@ private slots:
         test::EditorHost host{QImage()};
         auto* e = host.editor;
         QVERIFY(e->refusedImage());
-        QVERIFY(e->backUpImage().isNull());
+        QVERIFY(e->committedImage().isNull());
         QVERIFY(e->document()->undoImages().isEmpty());
         test::settle();
         QCOMPARE(kit::Alert::visibleAlerts().size(), 1);
@@ -135,7 +135,8 @@ private slots:
         test::settle();
 
         // A zero-size image is not taken either.
-        EditViewController direct;
+        kit::AppContext context;
+        EditViewController direct(context);
         direct.setReceivedImage(QImage(0, 10, QImage::Format_ARGB32_Premultiplied));
         QVERIFY(direct.receivedImage().isNull());
     }
@@ -145,18 +146,18 @@ private slots:
         test::EditorHost host(panorama);
         auto* e = host.editor;
         QVERIFY(!e->refusedImage());
-        QVERIFY(e->backUpImage().width() <= kWorkingImageMaxPixels);
-        QVERIFY(e->backUpImage().height() <= kWorkingImageMaxPixels);
+        QVERIFY(e->committedImage().width() <= kWorkingImageMaxPixels);
+        QVERIFY(e->committedImage().height() <= kWorkingImageMaxPixels);
         // Aspect ratio kept.
-        QVERIFY(std::abs(double(e->backUpImage().width()) / e->backUpImage().height() - 40.0) < 0.5);
+        QVERIFY(std::abs(double(e->committedImage().width()) / e->committedImage().height() - 40.0) < 0.5);
         // An undo past the first entry shows the photo at the working size.
-        const QImage working = e->backUpImage();
+        const QImage working = e->committedImage();
         e->undoBtn();
         const QImage shown = e->frontImageView()->image();
         QVERIFY(shown.width() <= kWorkingImageMaxPixels);
         QCOMPARE(shown.size(), working.size());
         QCOMPARE(kit::pointSize(shown), kit::pointSize(working));
-        QCOMPARE(e->backUpImage().cacheKey(), shown.cacheKey());
+        QCOMPARE(e->committedImage().cacheKey(), shown.cacheKey());
     }
 };
 

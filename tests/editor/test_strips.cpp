@@ -6,12 +6,14 @@
 #include "editor/ColorLookupTool.h"
 #include "editor/EffectsTool.h"
 #include "editor/EditViewController.h"
+#include "editor/FaceDetection.h"
 #include "editor/FaceTool.h"
 #include "editor/FilterGroupTool.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
 #include "imaging/Categories.h"
+#include "kit/AssetCatalog.h"
 #include "imaging/EditorTables.h"
 #include "imaging/FilterCatalog.h"
 #include "imaging/TextTables.h"
@@ -64,6 +66,21 @@ public:
     QList<int> arrived;
 };
 
+// A detector that finds the same face in every picture.
+class OneFace : public FaceDetector {
+public:
+    FaceLandmarks detectFaceLandmarks(const QImage&) override {
+        FaceLandmarks f;
+        for (int i = 0; i < 17; ++i) f.faceContour << QPointF(60 + 10 * i, 200 + (i % 2) * 20);
+        f.leftPupil << QPointF(120, 150);
+        f.rightPupil << QPointF(180, 150);
+        for (int i = 0; i < 14; ++i) f.outerLips << QPointF(120 + i * 5, 260);
+        for (int i = 0; i < 6; ++i) f.nose << QPointF(150, 180 + i * 10);
+        for (int i = 0; i < 10; ++i) f.medianLine << QPointF(150, 120 + i * 20);
+        return f;
+    }
+};
+
 }  // namespace
 
 class EditorStripsTest : public QObject {
@@ -76,7 +93,7 @@ private slots:
         test::fillCategoryTables();
         QList<int> lookups;
         for (const auto& c : imaging::filterCategories()) lookups << int(c.items.size());
-        QTest::newRow("tools") << "btnCollection" << QList<int>{10} << QSizeF(70, 60);
+        QTest::newRow("tools") << "toolStrip" << QList<int>{10} << QSizeF(70, 60);
         QTest::newRow("filter tiles") << "filterCollection"
                                       << QList<int>{4, 8, 6, 4, 8, 4, 8, 6, 4, 8, 4, 8, 6, 4, 8} << QSizeF(75, 100);
         QTest::newRow("filter categories") << "filtercategoryCollection" << QList<int>{15} << QSizeF(170, 30);
@@ -103,6 +120,49 @@ private slots:
         // Items run left to right from the section's left inset.
         const double left = strip == "filterCollection" ? 20 : 5;
         QCOMPARE(s->itemRect({0, 0}).left(), left);
+    }
+
+    // The tool strip is built from the tools: each cell shows its tool's own
+    // title and bundle icon, and a click on the shown cell opens that tool.
+    void toolStripCellsComeFromTheirTools_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("title");
+        const QStringList titles{"Crop", "Dreamy", "Color", "Gif", "Brush", "Border", "Adjust", "Blur", "Effects", "Slim"};
+        for (int i = 0; i < titles.size(); ++i) QTest::newRow(qPrintable(titles[i])) << i << titles[i];
+    }
+    void toolStripCellsComeFromTheirTools() {
+        QFETCH(int, index);
+        QFETCH(QString, title);
+        // The face tool opens on a face: its detector comes from the app's
+        // context, where a stand-in that always finds one is provided.
+        kit::AppContext context;
+        context.provide(std::make_shared<FaceDetection>(FaceDetection{[] { return std::make_unique<OneFace>(); }}));
+        test::EditorHost host(test::naturalImage(300, 400), &context);
+        QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+        auto* e = host.editor;
+        kit::Strip* strip = e->toolStrip();
+        QCOMPARE(strip->numberOfItems(0), int(e->tools().size()));
+        const ToolStripItem item = e->toolAt(index)->stripItem();
+        const kit::StripCell cell = strip->source()->cell({0, index});
+        QCOMPARE(cell.title, title);
+        QCOMPARE(item.title, title);
+        QVERIFY2(!kit::AssetCatalog::image(item.icon).isNull(), qPrintable(item.icon));
+        QVERIFY(!cell.image.isNull());
+
+        strip->scrollToItem({0, index}, false);
+        test::settle();
+        const QPointF centre = strip->itemRect({0, index}).center() - QPointF(strip->scrollOffset(), 0);
+        kit::StripIndex hit;
+        QVERIFY(strip->itemAt(centre, &hit));
+        QCOMPARE(hit.item, index);
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, centre.toPoint());
+        test::settle();
+        if (index == e->toolIndex<FaceTool>()) test::waitForPreviews(e);
+        if (index == 0) {
+            QVERIFY(e->presentedViewController());  // the cropper is a screen of its own
+        } else {
+            QCOMPARE(e->openTool(), index);
+        }
     }
 
     void lookupStripHasEightCategories() {

@@ -5,7 +5,6 @@
 #include "imaging/Categories.h"
 #include "imaging/FilterCatalog.h"
 #include "imaging/LookupFilter.h"
-#include "imaging/ModuleState.h"
 #include "kit/ImageView.h"
 #include "kit/RenderQueue.h"
 #include "kit/Snapshot.h"
@@ -25,7 +24,7 @@ private slots:
         auto* e = host.editor;
         auto* tool = e->tool<FilterGroupTool>();
         const QImage sample = imaging::filterSampleImage();
-        QCOMPARE(sample.cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(sample.cacheKey(), e->committedImage().cacheKey());
         e->selectEditTool<FilterGroupTool>();
         tool->applyFilterTile(1, 3);  // FilterGroup7
         test::waitForPreviews(e);
@@ -38,7 +37,6 @@ private slots:
         QCOMPARE(test::maxChannelDifference(tool->updateImage(), fromSample), 0);
         QVERIFY(test::maxChannelDifference(tool->updateImage(), entry->process(first)) > 0);
         QCOMPARE(e->frontImageView()->image().cacheKey(), tool->updateImage().cacheKey());
-        QCOMPARE(e->backUpimageView()->image().cacheKey(), tool->updateImage().cacheKey());
         // Nothing is committed by a tap.
         QCOMPARE(e->document()->undoImages().size(), 1);
         QVERIFY(e->busyIndicator() && !e->busyIndicator()->isVisible());
@@ -70,16 +68,16 @@ private slots:
         tool->cancel();
         // The tap's render, still under way, never lands after the cancel.
         test::waitForPreviews(e);
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
         QVERIFY(!tool->selectedFilter());
         QCOMPARE(tool->panel()->bottomConstant(), -1000.0);
-        QCOMPARE(e->btnviewBottomConst(), 0.0);
+        QCOMPARE(e->toolStripBottomConstant(), 0.0);
         // The same tile works again right away.
         e->selectEditTool<FilterGroupTool>();
         tool->applyFilterTile(4, 1);
         test::waitForPreviews(e);
         QVERIFY(tool->selectedFilter());
-        QVERIFY(e->frontImageView()->image().cacheKey() != e->backUpImage().cacheKey());
+        QVERIFY(e->frontImageView()->image().cacheKey() != e->committedImage().cacheKey());
     }
 
     void doneCommitsThePreview() {
@@ -89,12 +87,12 @@ private slots:
         e->selectEditTool<FilterGroupTool>();
         tool->applyFilterTile(0, 2);
         test::waitForPreviews(e);
-        const QImage preview = e->containerSnapshot();
+        const QImage preview = e->pictureSnapshot();
         tool->done();
         QCOMPARE(e->document()->undoImages().size(), 2);
-        QCOMPARE(e->document()->undoImages().last().cacheKey(), e->backUpImage().cacheKey());
-        QCOMPARE(test::maxChannelDifference(e->backUpImage(), preview), 0);
-        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->backUpImage().cacheKey());
+        QCOMPARE(e->document()->undoImages().last().cacheKey(), e->committedImage().cacheKey());
+        QCOMPARE(test::maxChannelDifference(e->committedImage(), preview), 0);
+        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->committedImage().cacheKey());
         QVERIFY(!tool->selectedFilter());
         QCOMPARE(tool->panel()->bottomConstant(), -1000.0);
         // Done right after a tap waits for its render and keeps it.
@@ -102,7 +100,7 @@ private slots:
         tool->applyFilterTile(1, 3);
         tool->done();
         QCOMPARE(e->document()->undoImages().size(), 3);
-        QVERIFY(test::maxChannelDifference(e->backUpImage(), preview) > 0);
+        QVERIFY(test::maxChannelDifference(e->committedImage(), preview) > 0);
         QVERIFY(e->renderQueue()->isIdle());
     }
 
@@ -117,15 +115,14 @@ private slots:
         e->tool<ColorLookupTool>()->applyLookup(3, 1);
         test::waitForPreviews(e);
         const QString second = cats[3].items[1];
-        QCOMPARE(imaging::currentFilterName(), second);
+        QCOMPARE(host.context.lookup().name(), second);
         const QImage expected = imaging::applyLookupFilter(snapshot, second, 1.0f);
         QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), expected), 0);
-        QCOMPARE(test::maxChannelDifference(e->backUpimageView()->image(), expected), 0);
         // "none" restores the snapshot at once and keeps the lookup name.
         e->tool<ColorLookupTool>()->applyLookup(0, 0);
         QCOMPARE(e->frontImageView()->image().cacheKey(), snapshot.cacheKey());
         QVERIFY(!e->frontImageView()->isTransitioning());
-        QCOMPARE(imaging::currentFilterName(), second);
+        QCOMPARE(host.context.lookup().name(), second);
     }
 
     void lookupCancelRestoresTheSnapshot() {
@@ -147,9 +144,9 @@ private slots:
         e->tool<ColorLookupTool>()->applyLookup(4, 2);
         test::waitForPreviews(e);
         QVERIFY(e->frontImageView()->isTransitioning());
-        const QImage during = e->containerSnapshot();
+        const QImage during = e->pictureSnapshot();
         QTRY_VERIFY_WITH_TIMEOUT(!e->frontImageView()->isTransitioning(), 2000);
-        const QImage after = e->containerSnapshot();
+        const QImage after = e->pictureSnapshot();
         QCOMPARE(test::maxChannelDifference(during, after), 0);
         // And it is the graded picture, not the one before.
         QVERIFY(test::maxChannelDifference(during, e->tool<ColorLookupTool>()->snapshot()) > 0);

@@ -44,7 +44,7 @@ QStringList allImageNames() {
     for (const imaging::Category& c : imaging::makeFilterCategories()) n << c.items;
     n << numbered("filtermodel", 6) << numbered("selection", 6);
     n << imaging::ratioShapeImageNames() << imaging::ratioShapeSelectedImageNames();
-    n << imaging::editorToolIcons() << imaging::adjustmentIcons() << imaging::adjustmentSelectedIcons();
+    n << imaging::adjustmentIcons() << imaging::adjustmentSelectedIcons();
     n << imaging::brushPatternNames() << imaging::gifEffectThumbnails();
     for (const QStringList& row : imaging::effectThumbnailNames()) n << row;
     for (const QStringList& row : imaging::effectOverlayNames()) n << row;

@@ -88,14 +88,6 @@ private slots:
     }
 
     void editorTableQuirks() {
-        QCOMPARE(editorToolIcons().size(), 10);
-        QCOMPARE(editorToolTitles().size(), 10);
-        QCOMPARE(editorToolIcons()[1], QString("editfilter"));
-        QCOMPARE(editorToolTitles()[1], QString("Dreamy"));
-        QCOMPARE(editorToolTitles()[3], QString("Gif"));
-        QCOMPARE(editorToolIcons()[9], QString("ic_face"));
-        QCOMPARE(editorToolTitles()[9], QString("Slim"));
-
         QCOMPARE(adjustmentIcons().size(), 12);
         QCOMPARE(adjustmentSelectedIcons().size(), 12);
         QCOMPARE(adjustmentTitles().size(), 12);
@@ -202,14 +194,14 @@ private slots:
 
     void tableIndexOutsideStops() {
         ScopedThrowingContract guard;
-        QCOMPARE(tableItem(editorToolTitles(), 9, "editorToolTitles"), QString("Slim"));
-        for (int bad : {-1, 10}) {
+        QCOMPARE(tableItem(adjustmentTitles(), 11, "adjustmentTitles"), QString("Vignette"));
+        for (int bad : {-1, 12}) {
             try {
-                tableItem(editorToolTitles(), bad, "editorToolTitles");
+                tableItem(adjustmentTitles(), bad, "adjustmentTitles");
                 QFAIL("expected a contract stop");
             } catch (const ContractBreach& e) {
                 const QString msg = QString::fromStdString(e.what());
-                QVERIFY2(msg.contains("editorToolTitles") && msg.contains(QString::number(bad)),
+                QVERIFY2(msg.contains("adjustmentTitles") && msg.contains(QString::number(bad)),
                          qPrintable(msg));
             }
         }

@@ -40,11 +40,12 @@ QRgb dominantColor(const QImage& image) {
     return best;
 }
 
-EditorHost::EditorHost(const QImage& received) {
+EditorHost::EditorHost(const QImage& received, kit::AppContext* shared)
+    : context(shared ? *shared : ownContext) {
     fillCategoryTables();
     window = std::make_unique<kit::MainWindow>();
     window->resize(390, 844);
-    editor = new editor::EditViewController;
+    editor = new editor::EditViewController(context);
     editor->setReceivedImage(received);
     window->navigator()->setRoot(editor, false);
     window->show();

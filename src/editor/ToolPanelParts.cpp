@@ -1,5 +1,5 @@
 // The pieces the editor's panels are built from.
-#include "editor/PanelParts.h"
+#include "editor/ToolPanelParts.h"
 #include "editor/EditorTheme.h"
 #include "editor/FloatSlider.h"
 #include "kit/Panel.h"
