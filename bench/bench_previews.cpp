@@ -5,9 +5,12 @@
 //   BM_EditorPreview/tool/window/mp   tool: 0 filter tile, 1 lookup cell,
 //                                     2 effect overlay, 3 GIF overlay,
 //                                     4 adjust slider, 5 blur slider,
-//                                     6 brush stroke, 7 face slider;
+//                                     6 brush stroke (press, eight moves,
+//                                     release), 7 face slider;
 //                                     window: 0 = 390x844, 1 = 1280x1000;
 //                                     mp: the photo's megapixels (12 or 48)
+//   BM_EditorPreviewProxy/mp          the reduced copy of the working image at
+//                                     1280x1000 that previews render on
 //   BM_EditorPeakMemory/mp            every tool used and kept, then a save,
 //                                     at 1280x1000: the peak resident size
 // Counters: median_ms and max_ms per step, preview_px (pixels of the preview
@@ -19,6 +22,7 @@
 #include "editor/BlurTool.h"
 #include "editor/BrushTool.h"
 #include "editor/ColorLookupTool.h"
+#include "editor/DisplayProxy.h"
 #include "editor/EditViewController.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EffectsTool.h"
@@ -296,6 +300,17 @@ BENCHMARK(BM_EditorPreview)
     ->Iterations(12)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The reduced copy the first preview after a commit makes: the working image
+// of the photo at 1280x1000 drawn at the picture area's size (1120 x 840
+// points at scale 2).
+void BM_EditorPreviewProxy(benchmark::State& state) {
+    const QImage working = editor::makeWorkingImage(pickedPhoto(int(state.range(0))), 1280, 2);
+    for (auto _ : state) benchmark::DoNotOptimize(editor::makeDisplayProxy(working, QSizeF(1120, 840), 2));
+    state.counters["source_px"] = double(working.width()) * working.height();
+    state.SetLabel(loadAverage().toStdString());
+}
+BENCHMARK(BM_EditorPreviewProxy)->Arg(12)->Arg(48)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EditorPeakMemory(benchmark::State& state) {
     double peak = 0;
