@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <algorithm>
@@ -119,7 +120,9 @@ void BM_EditorQueuedTap(benchmark::State& state) {
             },
             [&shown](QImage out) { shown = std::move(out); });
         uiMs = std::max(uiMs, ui.nsecsElapsed() / 1e6);
-        queue.waitUntilIdle();
+        bool idle = false;
+        queue.whenIdle([&idle] { idle = true; });
+        while (!idle) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     report(state, sample);
     state.counters["ui_ms"] = uiMs;

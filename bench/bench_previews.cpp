@@ -116,6 +116,13 @@ void settle(int rounds = 5) {
     for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents();
 }
 
+// Runs events until `queue` is idle (10 s at most).
+void waitIdle(kit::RenderQueue* queue) {
+    QElapsedTimer t;
+    t.start();
+    while (!queue->isIdle() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 // Runs events until the front picture is no longer `before` (10 s at most).
 void waitForPicture(editor::EditViewController* e, qint64 before) {
     QElapsedTimer t;
@@ -171,20 +178,20 @@ struct PreviewSteps {
         case AdjustSlider: {
             auto* adjust = ed.open<editor::AdjustTool>();
             adjust->selectAdjustment(editor::AdjustBrightness);
-            adjust->preview()->finishPending();
+            waitIdle(adjust->preview()->queue());
             settle();
             break;
         }
         case BlurSlider: {
             auto* blur = ed.open<editor::BlurTool>();
-            blur->preview()->finishPending();
+            waitIdle(blur->preview()->queue());
             settle();
             break;
         }
         case BrushStroke: ed.open<editor::BrushTool>(); break;
         case FaceSlider: {
             auto* face = ed.open<editor::FaceTool>();
-            face->search()->waitUntilIdle();
+            waitIdle(face->search());
             settle();
             break;
         }
@@ -205,14 +212,14 @@ struct PreviewSteps {
         case FilterTile: {
             auto* t = e->tool<editor::FilterGroupTool>();
             t->selectItem(t->strips().value(0), {0, 1 + n % 2});
-            e->renderQueue()->waitUntilIdle();
+            waitIdle(e->renderQueue());
             waitForPicture(e, before);
             break;
         }
         case LookupCell: {
             auto* t = e->tool<editor::ColorLookupTool>();
             t->selectItem(t->strips().value(0), {1, 1 + n % 2});
-            e->renderQueue()->waitUntilIdle();
+            waitIdle(e->renderQueue());
             waitForPicture(e, before);
             break;
         }
@@ -232,14 +239,14 @@ struct PreviewSteps {
         case AdjustSlider: {
             auto* t = e->tool<editor::AdjustTool>();
             t->sliderMoved(n % 2 ? 0.12 : -0.08);
-            t->preview()->finishPending();
+            waitIdle(t->preview()->queue());
             waitForPicture(e, before);
             break;
         }
         case BlurSlider: {
             auto* t = e->tool<editor::BlurTool>();
             t->setRadius(n % 2 ? 6 : 9);
-            t->preview()->finishPending();
+            waitIdle(t->preview()->queue());
             waitForPicture(e, before);
             break;
         }
@@ -327,9 +334,15 @@ void BM_EditorPeakMemory(benchmark::State& state) {
                 PreviewSteps steps(ed, tool);
                 steps.prepare();
                 steps.step(1);
-                if (editor::EditorTool* open = e->toolAt(e->openTool())) open->done();
-                // The panel slides away as the user watches.
+                // Done, then the kept picture and the panel sliding away as the
+                // user watches.
                 QElapsedTimer away;
+                if (editor::EditorTool* open = e->toolAt(e->openTool())) {
+                    open->done();
+                    away.start();
+                    while (open->isOpen() && away.elapsed() < 10000)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                }
                 away.start();
                 while (away.elapsed() < 700) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             }

@@ -265,16 +265,23 @@ void AdjustTool::sliderMoved(double value) {
 }
 
 void AdjustTool::done() {
-    // Keep what the slider last asked for, not a render still on its way.
-    preview_->finishPending();
-    if (rendered_ && rendered_->reduced) {
-        // The preview ran on the reduced picture: the kept edit is rendered on
-        // the committed picture itself.
-        host_->showBusyIndicator();
-        preview_->render(makeAdjustmentFilter(rendered_->index, rendered_->value), host_->committedImage());
-        preview_->finishPending();
-        host_->updateBusyIndicator();
-    }
+    // Keep what the slider last asked for: finish once its render has landed.
+    finishWhenIdle(preview_->queue(), [this] {
+        if (rendered_ && rendered_->reduced) {
+            // The preview ran on the reduced picture: the kept edit is rendered
+            // on the committed picture itself, and kept once it has landed.
+            rendered_->reduced = false;
+            host_->showBusyIndicator();
+            preview_->render(makeAdjustmentFilter(rendered_->index, rendered_->value), host_->committedImage());
+            finishWhenIdle(preview_->queue(), [this] { keep(); });
+            return;
+        }
+        keep();
+    });
+}
+
+void AdjustTool::keep() {
+    host_->updateBusyIndicator();
     const qint64 before = host_->committedImage().cacheKey();
     host_->commitView(host_->pictureArea(), [this] { host_->hideToolPanels(); });
     if (host_->committedImage().cacheKey() == before) return;  // nothing rendered: the tool stays open
@@ -284,6 +291,7 @@ void AdjustTool::done() {
 }
 
 void AdjustTool::cancel() {
+    abandonFinish();
     preview_->dropPending();
     current_.reset();
     rendered_.reset();

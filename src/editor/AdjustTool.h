@@ -114,6 +114,8 @@ public:
 
 private:
     void render(int index, double value);
+    // Commits the picture on screen and closes the tool.
+    void keep();
     KeptSliderValues& kept() const;
 
     kit::Panel* panel_ = nullptr;

@@ -91,6 +91,7 @@ bool ColorLookupTool::open() {
     panel_->raise();
     panel_->setBottomConstant(0);
     snapshot_ = snapshot;
+    graded_ = false;
     kit::ImageView* front = host_->frontImageView();
     front->setImage(host_->aspectFitImage(snapshot_, QSizeF(front->size())));
     return true;
@@ -101,6 +102,7 @@ void ColorLookupTool::selectItem(kit::Strip*, kit::StripIndex index) { applyLook
 void ColorLookupTool::applyLookup(int section, int item) {
     if (section == 0 && item == 0) {
         // "none": the snapshot again, at once.
+        graded_ = false;
         host_->renderQueue()->cancel();
         host_->frontImageView()->setImage(snapshot_);
         return;
@@ -111,6 +113,7 @@ void ColorLookupTool::applyLookup(int section, int item) {
     const QString name = categories[section].items[item];
     host_->context().lookup().setName(name);
     if (snapshot_.isNull()) return;
+    graded_ = true;
     if (!imaging::lookupCubeNamed(name))
         qWarning().noquote() << "Lookup image" << name << "is missing or not a lookup image";
     const QImage snapshot = snapshot_;
@@ -123,19 +126,23 @@ void ColorLookupTool::applyLookup(int section, int item) {
 }
 
 void ColorLookupTool::done() {
-    host_->renderQueue()->waitUntilIdle();  // the newest grade is what is kept
-    // The kept grade is a commit like any other: it gets its own history
-    // entry, so a later undo or redo cannot lose it.
-    if (host_->frontImageView()->hasImage()) {
-        host_->commitImage(host_->frontImageView()->image());
-        host_->showWorkingImage();
-        host_->restartPreviews();
-    }
-    panel_->setBottomConstant(-900);
-    snapshot_ = QImage();  // the picture opened on is in the history or gone
+    // The newest grade is what is kept: finish once it has landed.
+    finishWhenIdle(host_->renderQueue(), [this] {
+        // The kept grade is a commit like any other: it gets its own history
+        // entry, so a later undo or redo cannot lose it. With no grade chosen
+        // (or "none" last) there is nothing to keep and no entry.
+        if (graded_ && host_->frontImageView()->hasImage()) {
+            host_->commitImage(host_->frontImageView()->image());
+            host_->showWorkingImage();
+            host_->restartPreviews();
+        }
+        panel_->setBottomConstant(-900);
+        snapshot_ = QImage();  // the picture opened on is in the history or gone
+    });
 }
 
 void ColorLookupTool::cancel() {
+    abandonFinish();
     host_->renderQueue()->cancel();
     if (!snapshot_.isNull()) {
         host_->frontImageView()->setImage(snapshot_);

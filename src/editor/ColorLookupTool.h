@@ -22,7 +22,7 @@ public:
 
     void build() override;
     bool open() override;
-    // Keeps the newest grade as a history entry.
+    // Keeps the newest grade as a history entry (none without a grade).
     void done() override;
     // Shows the snapshot again.
     void cancel() override;
@@ -48,6 +48,8 @@ private:
     kit::Panel* panel_ = nullptr;
     kit::Strip* strip_ = nullptr;
     QImage snapshot_;
+    // A lookup other than "none" was applied since the tool opened.
+    bool graded_ = false;
     std::unique_ptr<kit::StripSource> source_;
 };
 

@@ -34,7 +34,9 @@ EditViewController::EditViewController(kit::AppContext& context, QWidget* parent
 }
 
 EditViewController::~EditViewController() {
-    renderQueue_->cancel();
+    // Previews and a Save or Done waiting for them go first, unrun.
+    delete renderQueue_;
+    renderQueue_ = nullptr;
     // The strips hold raw pointers to the sources: let them go first.
     for (kit::Strip* s : allStrips()) s->setSource(nullptr);
     // Then the tools: their watchers and queues call back into them and into
@@ -71,7 +73,7 @@ void EditViewController::showBusyIndicator() {
 }
 
 void EditViewController::updateBusyIndicator() {
-    if (!activityView_) return;
+    if (!activityView_ || !renderQueue_) return;
     bool idle = renderQueue_->isIdle();
     for (const auto& queue : busyQueues_) idle = idle && (!queue || queue->isIdle());
     if (idle) {
@@ -222,6 +224,8 @@ void EditViewController::commitView(QWidget* view, const std::function<void()>& 
 
 void EditViewController::runHistoryStep(bool undo) {
     if (refused_) return;
+    // A Done waiting for a preview is dropped, then the previews.
+    for (EditorTool* t : tools_) t->abandonFinish();
     renderQueue_->cancel();
     // A tool that previews over the picture is cancelled first, so the
     // history step never mixes with (or is undone by) an uncommitted preview.
@@ -244,10 +248,14 @@ void EditViewController::cancelBtn() {
 }
 
 void EditViewController::saveBtn() {
-    renderQueue_->waitUntilIdle();  // what was last tapped is what is shared
-    const QImage picture = pictureSnapshot();
-    if (picture.isNull()) return;
-    present(context_.makeShareScreen(picture), true, [] {});
+    if (sharing_) return;  // one share screen per Save
+    sharing_ = true;
+    renderQueue_->whenIdle([this] {
+        sharing_ = false;
+        const QImage picture = pictureSnapshot();
+        if (picture.isNull()) return;
+        present(context_.makeShareScreen(picture), true, [] {});
+    });
 }
 
 void EditViewController::presentOver(kit::ViewController* screen) { present(screen, true, {}); }
@@ -357,7 +365,9 @@ void EditViewController::selectEditTool(int index) {
     if (refused_) return;
     EditorTool* t = toolAt(index);
     if (!t) return;
-    // Opening a tool replaces the preview: work under way for it is stale.
+    // Opening a tool replaces the preview: work under way for it (and a
+    // Done waiting for it) is stale.
+    for (EditorTool* each : tools_) each->abandonFinish();
     renderQueue_->cancel();
     for (EditorTool* each : tools_) each->dropPendingWork();
     if (!t->open()) return;

@@ -11,8 +11,13 @@
 
 #include <QList>
 #include <QObject>
+#include <functional>
 #include <QString>
 #include <vector>
+
+namespace glint::kit {
+class RenderQueue;
+}
 
 namespace glint::editor {
 
@@ -68,8 +73,20 @@ public:
 
     ToolHost* host() const { return host_; }
 
+    // A Done that waits for a preview still on its way finishes later, in
+    // finishWhenIdle; this drops such a finish (the tool was cancelled, the
+    // history stepped, a tool is about to open).
+    void abandonFinish() { ++finishTicket_; }
+
 protected:
+    // Runs `finish` once `queue` is idle (at once when it is idle now),
+    // unless abandonFinish() came first or the tool is no longer open.
+    void finishWhenIdle(kit::RenderQueue* queue, std::function<void()> finish);
+
     ToolHost* host_;
+
+private:
+    quint64 finishTicket_ = 0;
 };
 
 // The editor's tools in tool-strip order (one registration line each).

@@ -13,11 +13,19 @@
 #include "editor/FilterGroupTool.h"
 #include "editor/GifTool.h"
 #include "editor/EditorGeometry.h"
+#include "kit/RenderQueue.h"
 #include "kit/Screen.h"
 
 namespace glint::editor {
 
 EditorTool::EditorTool(ToolHost* host) : QObject(host->screen()), host_(host) {}
+
+void EditorTool::finishWhenIdle(kit::RenderQueue* queue, std::function<void()> finish) {
+    const quint64 ticket = ++finishTicket_;
+    queue->whenIdle([this, ticket, finish = std::move(finish)] {
+        if (ticket == finishTicket_ && isOpen()) finish();
+    });
+}
 
 QImage ToolHost::aspectFitImage(const QImage& image, QSizeF size) const {
     return editor::aspectFitImage(image, size, kit::screenMetrics().scale);

@@ -205,28 +205,37 @@ void FilterGroupTool::syncFilterCategoryBar() {
 }
 
 void FilterGroupTool::done() {
-    host_->renderQueue()->waitUntilIdle();  // the newest tap is what is kept
-    // A preview made on the reduced picture: the kept edit is the entry on
-    // the committed picture itself, drawn into the picture area as before.
-    const std::shared_ptr<imaging::PhotoProcessable> filter = selectedFilter_.lock();
-    if (filter && previewReduced_) {
-        host_->showBusyIndicator();
-        const QImage full = imaging::filterSampleImage();
-        ToolHost* e = host_;
-        host_->renderQueue()->submit<QImage>(
-            [filter, full] {
-                filter->resetSliders();
-                return filter->process(full);
-            },
-            [e](QImage kept) { e->frontImageView()->setImage(kept); });
-        host_->renderQueue()->waitUntilIdle();
-        previewReduced_ = false;
-    }
+    // The newest tap is what is kept: commit once its preview has landed.
+    finishWhenIdle(host_->renderQueue(), [this] {
+        const std::shared_ptr<imaging::PhotoProcessable> filter = selectedFilter_.lock();
+        if (filter && previewReduced_) {
+            // A preview made on the reduced picture: the kept edit is the entry
+            // on the committed picture itself, drawn into the picture area as
+            // before, and committed once it has landed.
+            previewReduced_ = false;
+            host_->showBusyIndicator();
+            const QImage full = imaging::filterSampleImage();
+            ToolHost* e = host_;
+            host_->renderQueue()->submit<QImage>(
+                [filter, full] {
+                    filter->resetSliders();
+                    return filter->process(full);
+                },
+                [e](QImage kept) { e->frontImageView()->setImage(kept); });
+            finishWhenIdle(host_->renderQueue(), [this] { keep(); });
+            return;
+        }
+        keep();
+    });
+}
+
+void FilterGroupTool::keep() {
     host_->commitView(host_->pictureArea(), [this] { host_->hideToolPanels(); });
     updateImage_ = QImage();
 }
 
 void FilterGroupTool::cancel() {
+    abandonFinish();
     host_->renderQueue()->cancel();
     host_->frontImageView()->setImage(host_->committedImage());
     // The same tile applies again after a cancel.

@@ -64,6 +64,9 @@ private:
     friend class FilterTileSource;
     friend class FilterCategorySource;
 
+    // Commits the picture on screen and closes the panel.
+    void keep();
+
     kit::Panel* panel_ = nullptr;
     kit::Strip* tileStrip_ = nullptr;
     kit::Strip* categoryStrip_ = nullptr;

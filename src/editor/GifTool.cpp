@@ -2,6 +2,7 @@
 // and its commit.
 #include "editor/GifTool.h"
 #include "editor/ToolHost.h"
+#include "editor/EditorGeometry.h"
 #include "editor/EditorTheme.h"
 #include "editor/ToolPanelParts.h"
 #include "imaging/EditorTables.h"
@@ -13,6 +14,7 @@
 #include "media/AnimatedImage.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
@@ -96,6 +98,7 @@ void GifTool::build() {
     panel_ = f.panel;
     connect(f.cancel, &QToolButton::clicked, this, [this] { cancel(); });
     connect(f.done, &QToolButton::clicked, this, [this] { done(); });
+    doneButton_ = f.done;
     gifStrip_ = makeStrip(panel_, "gifStrip", 108);
     f.column->addWidget(gifStrip_);
     containerView_ = new QWidget(panel_);
@@ -112,9 +115,18 @@ void GifTool::build() {
 
 bool GifTool::open() {
     host_->putAwayFloatingControls();
-    const QRect bounds(QPoint(0, 0), host_->pictureArea()->size());
-    containerView_->setGeometry(bounds);
-    containerView_->move(panel_->width() / 2 - bounds.width() / 2, panel_->height() / 2 - bounds.height() / 2);
+    // The picture at its size in the editor, centred on the panel; shrunk
+    // to fit between the header and the GIF strip when it would reach them.
+    if (panel_->layout()) panel_->layout()->activate();
+    const QSizeF picture(host_->pictureArea()->size());
+    const double top = doneButton_->geometry().bottom() + 8;
+    const QRectF band(0, top, panel_->width(), std::max(1.0, gifStrip_->geometry().top() - 8 - top));
+    QRectF placed(QPointF(panel_->width() / 2.0 - picture.width() / 2, panel_->height() / 2.0 - picture.height() / 2),
+                  picture);
+    if (!band.contains(placed)) placed = containerFitRect(picture, band.size()).translated(band.topLeft());
+    const QRect frame = placed.toRect();
+    const QRect bounds(QPoint(0, 0), frame.size());
+    containerView_->setGeometry(frame);
     photoView_->setGeometry(bounds);
     overlayView_->setGeometry(bounds);
     photoView_->setContentMode(kit::ContentMode::ScaleAspectFit);

@@ -45,6 +45,7 @@ private:
 
     kit::Panel* panel_ = nullptr;
     kit::Strip* gifStrip_ = nullptr;
+    QWidget* doneButton_ = nullptr;
     QWidget* containerView_ = nullptr;
     kit::ImageView* photoView_ = nullptr;
     kit::ImageView* overlayView_ = nullptr;

@@ -37,10 +37,6 @@ void SliderPreview::render(const fx::FilterGroup& group, const QImage& source) {
 
 bool SliderPreview::hasPending() const { return !queue_->isIdle(); }
 
-void SliderPreview::finishPending() {
-    if (hasPending()) queue_->waitUntilIdle();
-}
-
 void SliderPreview::dropPending() { queue_->cancel(); }
 
 }  // namespace glint::editor

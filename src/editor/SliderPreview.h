@@ -28,8 +28,8 @@ public:
     // Renders `group` on `source` in the background; the result goes to the
     // picture unless a newer render has reached it first or it was dropped.
     void render(const fx::FilterGroup& group, const QImage& source);
-    // Waits for the newest render, if one is still under way, and shows it.
-    void finishPending();
+    // The queue the renders run through (a Done waits for it to go idle).
+    kit::RenderQueue* queue() const { return queue_; }
     // Forgets every render under way: none of them will reach the picture.
     void dropPending();
     bool hasPending() const;

@@ -3,11 +3,8 @@
 #include "fx/Parallel.h"
 #include "kit/Inbox.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QPointer>
-#include <QThread>
 #include <exception>
 #include <mutex>
 
@@ -128,7 +125,27 @@ void RenderQueue::deliverResult(quint64 ticket, const std::function<void()>& del
 }
 
 void RenderQueue::emitIdleIfIdle() {
-    if (isIdle()) emit idle();
+    if (isIdle()) announceIdle();
+}
+
+void RenderQueue::announceIdle() {
+    // A listener or a callback may destroy this queue, or give it new work.
+    const QPointer<RenderQueue> self(this);
+    emit idle();
+    while (self && !idleCallbacks_.empty() && isIdle()) {
+        std::function<void()> next = std::move(idleCallbacks_.front());
+        idleCallbacks_.erase(idleCallbacks_.begin());
+        next();
+    }
+}
+
+void RenderQueue::whenIdle(std::function<void()> then) {
+    if (!then) return;
+    if (idleCallbacks_.empty() && isIdle()) {
+        then();
+        return;
+    }
+    idleCallbacks_.push_back(std::move(then));
 }
 
 void RenderQueue::cancel() {
@@ -141,7 +158,7 @@ void RenderQueue::cancel() {
         shared_->pendingTicket = 0;
         nowIdle = !shared_->running && shared_->inFlight == 0;
     }
-    if (nowIdle) emit idle();
+    if (nowIdle) announceIdle();
 }
 
 void RenderQueue::setDeliversIntermediateResults(bool on) {
@@ -154,25 +171,9 @@ bool RenderQueue::deliversIntermediateResults() const {
     return shared_->intermediate;
 }
 
-quint64 RenderQueue::latestTicket() const {
-    std::lock_guard lock(shared_->mutex);
-    return shared_->latest;
-}
-
 bool RenderQueue::isIdle() const {
     std::lock_guard lock(shared_->mutex);
     return !shared_->running && !shared_->pending && shared_->inFlight == 0;
-}
-
-bool RenderQueue::waitUntilIdle(int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!isIdle()) {
-        if (timer.elapsed() >= timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!isIdle()) QThread::msleep(1);
-    }
-    return true;
 }
 
 }  // namespace glint::kit

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace glint::kit {
 
@@ -42,13 +43,14 @@ public:
     void setDeliversIntermediateResults(bool on);
     bool deliversIntermediateResults() const;
 
-    // The ticket of the newest submit (0 before the first).
-    quint64 latestTicket() const;
     // True when nothing is waiting, running, or on its way to delivery.
     bool isIdle() const;
-    // Runs this thread's events until isIdle() (the newest result delivered
-    // or dropped) or `timeoutMs` passes; returns isIdle().
-    bool waitUntilIdle(int timeoutMs = 10000);
+    // Runs `then` on this queue's thread once the queue is idle: at once when
+    // it is idle now, otherwise right after the delivery (or the drop) that
+    // leaves it idle. Callbacks run in the order given; when one submits new
+    // work, the rest wait for that work too. None runs once the queue (or the
+    // object owning it) is gone.
+    void whenIdle(std::function<void()> then);
 
 signals:
     // Emitted on this queue's thread when it becomes idle (also when the
@@ -59,9 +61,12 @@ private:
     struct Shared;
     static void drain(const std::shared_ptr<Shared>& shared);
     void emitIdleIfIdle();
+    void announceIdle();
     quint64 enqueue(std::function<std::function<void()>()> job);
     void deliverResult(quint64 ticket, const std::function<void()>& deliver);
     std::shared_ptr<Shared> shared_;
+    // Callbacks waiting for the queue to go idle (this queue's thread only).
+    std::vector<std::function<void()>> idleCallbacks_;
 };
 
 template <class R>

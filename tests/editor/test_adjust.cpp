@@ -362,7 +362,7 @@ private slots:
         adjust->sliderMoved(0.6);
         // Done right away, before the render had a chance to come back.
         adjust->done();
-        QCOMPARE(e->document()->undoImages().size(), 2);
+        QTRY_COMPARE(e->document()->undoImages().size(), 2);
         QCOMPARE(e->document()->undoImages().last().cacheKey(), e->committedImage().cacheKey());
         const QImage expected = render(fx::FilterKindId::ColorControls, original,
                                        [](fx::FilterKind& k) { k.setScalar("brightness", 0.6f); });

@@ -273,7 +273,7 @@ private slots:
             return new kit::ViewController;
         };
         QTest::keyClick(host.window.get(), Qt::Key_S, Qt::ControlModifier);
-        QVERIFY(!shared.isNull());
+        QTRY_VERIFY(!shared.isNull());
         QVERIFY(e->presentedViewController());
         QCOMPARE(host.window->navigator()->top(), e->presentedViewController());
         QTest::keyClick(host.window.get(), Qt::Key_Z, Qt::ControlModifier);

@@ -173,6 +173,43 @@ private slots:
 
     // ---- GIF ---------------------------------------------------------------
 
+    // The GIF tool's picture sits between its header and its strip in every
+    // window, as every other tool's does; where it fits it keeps its size.
+    void gifPictureStaysBetweenTheBars_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("photo");
+        QTest::addColumn<bool>("keepsItsSize");
+        QTest::newRow("390x844, 3:4") << QSize(390, 844) << QSize(300, 400) << true;
+        QTest::newRow("390x844, 9:16") << QSize(390, 844) << QSize(360, 640) << false;
+        QTest::newRow("900x1000, 3:4") << QSize(900, 1000) << QSize(300, 400) << false;
+        QTest::newRow("1280x1000, 3:4") << QSize(1280, 1000) << QSize(300, 400) << false;
+    }
+    void gifPictureStaysBetweenTheBars() {
+        QFETCH(QSize, window);
+        QFETCH(QSize, photo);
+        QFETCH(bool, keepsItsSize);
+        test::EditorHost host(test::naturalImage(photo.width(), photo.height()));
+        host.window->resize(window);
+        QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+        QTRY_COMPARE(host.editor->size(), window);
+        test::settle();
+        auto* e = host.editor;
+        auto* gif = e->tool<GifTool>();
+        e->selectEditTool<GifTool>();
+        const QRect picture = gif->containerView()->geometry();
+        const QRect strip = gif->gifStrip()->geometry();
+        auto* done = gif->panel()->findChild<QWidget*>("gifPanelDone");
+        QVERIFY(done);
+        QVERIFY2(picture.bottom() < strip.top(), qPrintable(QStringLiteral("picture ends at %1, strip starts at %2")
+                                                                .arg(picture.bottom()).arg(strip.top())));
+        QVERIFY(picture.top() > done->geometry().bottom());
+        QVERIFY(picture.left() >= 0 && picture.right() < window.width());
+        QCOMPARE(picture.size() == e->pictureArea()->size(), keepsItsSize);
+        // The picture keeps its shape.
+        const double aspect = double(picture.width()) / picture.height();
+        QVERIFY(qAbs(aspect - double(photo.width()) / photo.height()) < 0.02);
+    }
+
     void gifPlaysOverThePhotoAndDoneCommitsIt() {
         test::EditorHost host(test::solidImage(300, 400, QColor(20, 40, 160)));
         auto* e = host.editor;

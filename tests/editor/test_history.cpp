@@ -18,6 +18,7 @@
 #include "support/TestSupport.h"
 
 #include <QPainter>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace glint;
@@ -95,6 +96,8 @@ void keepLookup(EditViewController* e, int section, int item) {
     e->selectEditTool<ColorLookupTool>();
     e->tool<ColorLookupTool>()->applyLookup(section, item);
     e->tool<ColorLookupTool>()->done();
+    // Done finishes once the grade has landed.
+    QTRY_VERIFY_WITH_TIMEOUT(!e->tool<ColorLookupTool>()->isOpen(), 10000);
 }
 
 }  // namespace
@@ -218,6 +221,38 @@ private slots:
         e->redoBtn();
         QCOMPARE(e->committedImage().cacheKey(), graded.cacheKey());
         QCOMPARE(e->frontImageView()->image().cacheKey(), graded.cacheKey());
+    }
+
+    // The lookup panel's Done, clicked, keeps a grade as an entry of its own;
+    // with no grade chosen (or "none" last) it records nothing, so the next
+    // undo steps over real work.
+    void lookupDoneRecordsOnlyAGrade_data() {
+        QTest::addColumn<QList<int>>("taps");  // section, item pairs
+        QTest::addColumn<int>("steps");
+        QTest::newRow("nothing chosen") << QList<int>{} << 1;
+        QTest::newRow("none chosen") << QList<int>{0, 0} << 1;
+        QTest::newRow("graded, then none") << QList<int>{1, 2, 0, 0} << 1;
+        QTest::newRow("graded") << QList<int>{1, 2} << 2;
+    }
+    void lookupDoneRecordsOnlyAGrade() {
+        QFETCH(QList<int>, taps);
+        QFETCH(int, steps);
+        test::EditorHost host(test::naturalImage(600, 800));
+        QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+        auto* e = host.editor;
+        auto* lookup = e->tool<ColorLookupTool>();
+        const qint64 committed = e->committedImage().cacheKey();
+        e->selectEditTool<ColorLookupTool>();
+        for (int i = 0; i + 1 < taps.size(); i += 2) {
+            lookup->applyLookup(taps[i], taps[i + 1]);
+            test::waitForPreviews(e);
+        }
+        auto* done = lookup->panel()->findChild<QToolButton*>("colorFilterDone");
+        QVERIFY(done && done->isVisible());
+        QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+        QTRY_VERIFY(!lookup->isOpen());
+        QCOMPARE(int(e->document()->undoImages().size()), steps);
+        QCOMPARE(e->committedImage().cacheKey() == committed, steps == 1);
     }
 
     void commitAfterUndoClearsRedoOnScreen() {

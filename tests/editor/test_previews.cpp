@@ -45,6 +45,11 @@ struct SizedEditor {
     EditViewController* editor = nullptr;
 };
 
+// Runs events until `queue` has nothing waiting, running or on its way.
+void waitIdle(kit::RenderQueue* queue) {
+    QTRY_VERIFY_WITH_TIMEOUT(queue->isIdle(), 10000);
+}
+
 // Mean absolute difference per channel of two images of one size.
 double meanChannelDifference(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return 256;
@@ -158,14 +163,14 @@ private slots:
         if (tool == "filter") {
             e->selectEditTool<FilterGroupTool>();
             e->tool<FilterGroupTool>()->applyFilterTile(1, 3);
-            QVERIFY(e->renderQueue()->waitUntilIdle(10000));
+            waitIdle(e->renderQueue());
         } else if (tool == "adjust") {
             e->selectEditTool<AdjustTool>();
             e->tool<AdjustTool>()->selectAdjustment(AdjustSharpen);
-            e->tool<AdjustTool>()->preview()->finishPending();
+            waitIdle(e->tool<AdjustTool>()->preview()->queue());
         } else {
             e->selectEditTool<BlurTool>();
-            e->tool<BlurTool>()->preview()->finishPending();
+            waitIdle(e->tool<BlurTool>()->preview()->queue());
         }
         const QImage preview = e->frontImageView()->image();
         QVERIFY(preview.cacheKey() != before);
@@ -194,15 +199,15 @@ private slots:
         // A filter kept, then a sharpening kept, then the picture as Save hands it on.
         e->selectEditTool<FilterGroupTool>();
         e->tool<FilterGroupTool>()->applyFilterTile(1, 3);
-        QVERIFY(e->renderQueue()->waitUntilIdle(10000));
+        waitIdle(e->renderQueue());
         e->tool<FilterGroupTool>()->done();
-        QCOMPARE(e->document()->undoImages().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(e->document()->undoImages().size(), 2, 10000);
         QCOMPARE(e->committedImage().size(), saved);
         test::settle();
         e->selectEditTool<AdjustTool>();
         e->tool<AdjustTool>()->selectAdjustment(AdjustSharpen);
         e->tool<AdjustTool>()->done();
-        QCOMPARE(e->document()->undoImages().size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(e->document()->undoImages().size(), 3, 10000);
         QCOMPARE(e->committedImage().size(), saved);
         test::settle();
         QCOMPARE(e->pictureSnapshot().size(), saved);
@@ -233,15 +238,16 @@ private slots:
             auto* adjust = e->tool<AdjustTool>();
             adjust->selectAdjustment(AdjustSharpen);
             adjust->sliderMoved(1.0);
-            adjust->preview()->finishPending();
+            waitIdle(adjust->preview()->queue());
             preview = e->frontImageView()->image();
             adjust->done();
+            QTRY_COMPARE_WITH_TIMEOUT(e->document()->undoImages().size(), 2, 10000);
             committed = e->committedImage();
         } else if (tool == "blur") {
             e->selectEditTool<BlurTool>();
             auto* blur = e->tool<BlurTool>();
             blur->setRadius(9);
-            blur->preview()->finishPending();
+            waitIdle(blur->preview()->queue());
             preview = e->frontImageView()->image();
             // The blur keeps no history step of its own: what the picture
             // area would capture of the full-size blur.
@@ -250,9 +256,10 @@ private slots:
         } else {
             e->selectEditTool<FilterGroupTool>();
             e->tool<FilterGroupTool>()->applyFilterTile(1, 3);
-            QVERIFY(e->renderQueue()->waitUntilIdle(10000));
+            waitIdle(e->renderQueue());
             preview = e->frontImageView()->image();
             e->tool<FilterGroupTool>()->done();
+            QTRY_COMPARE_WITH_TIMEOUT(e->document()->undoImages().size(), 2, 10000);
             committed = e->committedImage();
         }
         QVERIFY(!preview.isNull() && !committed.isNull());

@@ -1,10 +1,13 @@
 // The filter-group and colour-lookup tools.
+#include "editor/AdjustTool.h"
+#include "editor/BorderTool.h"
 #include "editor/ColorLookupTool.h"
 #include "editor/EditViewController.h"
 #include "editor/FilterGroupTool.h"
 #include "imaging/Categories.h"
 #include "imaging/FilterCatalog.h"
 #include "imaging/LookupFilter.h"
+#include "kit/AppContext.h"
 #include "kit/ImageView.h"
 #include "kit/RenderQueue.h"
 #include "kit/Snapshot.h"
@@ -99,9 +102,89 @@ private slots:
         e->selectEditTool<FilterGroupTool>();
         tool->applyFilterTile(1, 3);
         tool->done();
-        QCOMPARE(e->document()->undoImages().size(), 3);
+        QTRY_COMPARE(e->document()->undoImages().size(), 3);
         QVERIFY(test::maxChannelDifference(e->committedImage(), preview) > 0);
         QVERIFY(e->renderQueue()->isIdle());
+    }
+
+    // Done and Save never spin a nested event loop: they return at once and
+    // finish once the newest preview has landed; a Cancel, an undo or
+    // another tool in between drops the waiting Done.
+    void doneFinishesOnceThePreviewLands_data() {
+        QTest::addColumn<const QMetaObject*>("tool");
+        QTest::addColumn<QString>("between");
+        for (const QMetaObject* t : {&FilterGroupTool::staticMetaObject, &ColorLookupTool::staticMetaObject,
+                                     &AdjustTool::staticMetaObject}) {
+            for (const char* between : {"nothing", "cancel", "undo", "another tool"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(t->className()).arg(between)))
+                    << t << QString(between);
+        }
+    }
+    void doneFinishesOnceThePreviewLands() {
+        QFETCH(const QMetaObject*, tool);
+        QFETCH(QString, between);
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        EditorTool* t = e->toolAt(e->toolIndex(*tool));
+        e->selectEditTool(e->toolIndex(*tool));
+        test::waitForPreviews(e);
+        const QImage original = e->committedImage();
+        if (auto* f = qobject_cast<FilterGroupTool*>(t)) f->applyFilterTile(1, 3);
+        if (auto* l = qobject_cast<ColorLookupTool*>(t)) l->applyLookup(1, 2);
+        if (auto* a = qobject_cast<AdjustTool*>(t)) {
+            a->selectAdjustment(AdjustBrightness);
+            a->sliderMoved(0.6);
+        }
+        const int steps = int(e->document()->undoImages().size());
+        t->done();
+        // No events ran yet: the preview is still on its way and nothing is kept.
+        QCOMPARE(int(e->document()->undoImages().size()), steps);
+        QVERIFY(t->isOpen());
+        if (between == "cancel") t->cancel();
+        if (between == "undo") e->undoBtn();
+        if (between == "another tool") e->selectEditTool<BorderTool>();
+        if (between == "nothing") {
+            QTRY_COMPARE(int(e->document()->undoImages().size()), steps + 1);
+            QVERIFY(!t->isOpen());
+            QVERIFY(test::maxChannelDifference(e->committedImage(), original) > 0);
+        } else {
+            test::waitForPreviews(e);
+            QTest::qWait(300);
+            if (between == "undo") {
+                // Only the undo's own step back: the waiting Done kept nothing.
+                QCOMPARE(int(e->document()->undoImages().size()), steps - 1);
+                QCOMPARE(int(e->document()->redoImages().size()), 1);
+                QCOMPARE(e->document()->redoImages().first().cacheKey(), original.cacheKey());
+            } else {
+                QCOMPARE(int(e->document()->undoImages().size()), steps);
+                QCOMPARE(e->committedImage().cacheKey(), original.cacheKey());
+            }
+        }
+    }
+
+    void saveSharesTheNewestPreviewOnceItLands() {
+        test::EditorHost host(test::naturalImage(600, 800));
+        auto* e = host.editor;
+        QImage shared;
+        int shares = 0;
+        host.context.screens().shareScreen = [&](const QImage& image) {
+            shared = image;
+            ++shares;
+            return new kit::ViewController;
+        };
+        e->selectEditTool<ColorLookupTool>();
+        e->tool<ColorLookupTool>()->applyLookup(1, 2);
+        e->saveBtn();
+        e->saveBtn();  // a second click while the first waits adds nothing
+        QCOMPARE(shares, 0);
+        QTRY_COMPARE(shares, 1);
+        const QImage graded = imaging::applyLookupFilter(e->tool<ColorLookupTool>()->snapshot(),
+                                                         imaging::filterCategories()[1].items[2], 1.0f);
+        QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), graded), 0);
+        QCOMPARE(shared.size(), e->pictureSnapshot().size());
+        QCOMPARE(test::maxChannelDifference(shared, e->pictureSnapshot()), 0);
+        QTest::qWait(100);
+        QCOMPARE(shares, 1);
     }
 
     void lookupsDoNotStack() {

@@ -59,6 +59,13 @@ bool spinUntil(Pred done, int timeoutMs = 5000) {
     return true;
 }
 
+// Runs events until the queue says it is idle (through whenIdle).
+bool settles(RenderQueue& queue, int timeoutMs = 10000) {
+    auto done = std::make_shared<bool>(false);
+    queue.whenIdle([done] { *done = true; });
+    return spinUntil([done] { return *done; }, timeoutMs);
+}
+
 }  // namespace
 
 class RenderQueueTest : public QObject {
@@ -75,7 +82,7 @@ private slots:
         for (int i = 1; i <= 10; ++i)
             queue.submit<int>([i, &rendered] { ++rendered; return i; }, [&](int v) { delivered << v; });
         gate->open();
-        QVERIFY(queue.waitUntilIdle());
+        QVERIFY(settles(queue));
         // The running job's result is stale; the nine skipped ones never ran.
         QCOMPARE(delivered, QList<int>{10});
         QCOMPARE(rendered.load(), 2);
@@ -104,7 +111,7 @@ private slots:
         for (int i = 1; i <= 10; ++i)
             queue.submit<int>([i, &rendered] { ++rendered; return i; }, [&](int v) { delivered << v; });
         gate->open();
-        QVERIFY(queue.waitUntilIdle());
+        QVERIFY(settles(queue));
         QCOMPARE(delivered, expected);
         QCOMPARE(rendered.load(), 2);
     }
@@ -122,7 +129,7 @@ private slots:
         queue.submit<int>([&] { ++done; return 2; }, [&](int v) { delivered << v; });
         while (done < 2) QThread::msleep(1);
         QThread::msleep(20);
-        QVERIFY(queue.waitUntilIdle());
+        QVERIFY(settles(queue));
         QCOMPARE(delivered, (QList<int>{1, 2}));
     }
 
@@ -154,7 +161,7 @@ private slots:
         if (destroyOwner) return;
         // A submit after the cancel is delivered as usual.
         queue->submit<int>([] { return 3; }, [&](int v) { delivered = v; });
-        QVERIFY(queue->waitUntilIdle());
+        QVERIFY(settles(*queue));
         QCOMPARE(delivered, 3);
     }
 
@@ -169,7 +176,7 @@ private slots:
         while (!firstDone) QThread::msleep(1);
         QThread::msleep(30);
         queue.submit([] { return QStringLiteral("new"); }, [&](QString s) { delivered << s; });
-        QVERIFY(queue.waitUntilIdle());
+        QVERIFY(settles(queue));
         QCOMPARE(delivered, QList<QString>{"new"});
     }
 
@@ -184,14 +191,14 @@ private slots:
         queue.submit<int>([&rendered] { return ++rendered; }, [&](int) { ++delivered; });
         queue.cancel();
         gate->open();
-        QVERIFY(queue.waitUntilIdle());
+        QVERIFY(settles(queue));
         // The owner still hears that the queue has gone idle.
         QVERIFY(spinUntil([&] { return idle.count() > 0; }));
         QCOMPARE(delivered, 0);
         QCOMPARE(rendered.load(), 1);
         // The queue keeps working after a cancel.
         queue.submit<int>([] { return 7; }, [&](int v) { delivered = v; });
-        QVERIFY(queue.waitUntilIdle());
+        QVERIFY(settles(queue));
         QCOMPARE(delivered, 7);
     }
 
@@ -212,11 +219,11 @@ private slots:
                 throw 42;
             },
             [&](int) { ++delivered; });
-        QVERIFY(queue.waitUntilIdle());
+        QVERIFY(settles(queue));
         QVERIFY(spinUntil([&] { return idle.count() > 0; }));
         QCOMPARE(delivered, 0);
         queue.submit<int>([] { return 5; }, [&](int v) { delivered = v; });
-        QVERIFY(queue.waitUntilIdle());
+        QVERIFY(settles(queue));
         QCOMPARE(delivered, 5);
     }
 
@@ -256,6 +263,81 @@ private slots:
         QVERIFY(!delivered);
     }
 
+    // A click handler that needs the newest result (a Done, a Save) finishes
+    // in whenIdle: right after the delivery or drop that leaves the queue
+    // idle, or at once when nothing is under way.
+    void whenIdleRunsOnceTheQueueSettles_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("nothing under way") << "idle" << QStringList{"idle"};
+        QTest::newRow("newer job waiting") << "newer" << QStringList{"delivered 2", "idle"};
+        QTest::newRow("cancelled while running") << "cancelled" << QStringList{"idle"};
+        QTest::newRow("newest job throws") << "throws" << QStringList{"idle"};
+    }
+    void whenIdleRunsOnceTheQueueSettles() {
+        QFETCH(QString, state);
+        QFETCH(QStringList, expected);
+        RenderQueue queue;
+        QStringList events;
+        const auto record = [&](int v) { events << QStringLiteral("delivered %1").arg(v); };
+        auto gate = std::make_shared<Gate>();
+        if (state != "idle") {
+            queue.submit<int>([gate] { gate->waitHere(); return 1; }, record);
+            QVERIFY(gate->waitEntered());
+        }
+        if (state == "newer") queue.submit<int>([] { return 2; }, record);
+        if (state == "cancelled") queue.cancel();
+        if (state == "throws") {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("render job failed.*"));
+            queue.submit<int>([]() -> int { throw std::runtime_error("no memory"); }, record);
+        }
+        bool ran = false;
+        queue.whenIdle([&] {
+            events << "idle";
+            ran = true;
+        });
+        QCOMPARE(ran, state == "idle");
+        gate->open();
+        QVERIFY(spinUntil([&] { return ran; }));
+        QTest::qWait(20);
+        QCOMPARE(events, expected);
+    }
+
+    // A callback that gives the queue new work holds the later ones back
+    // until that work has landed too.
+    void whenIdleCallbacksRunInOrderAndWaitForNewWork() {
+        RenderQueue queue;
+        QStringList events;
+        const auto record = [&](int v) { events << QStringLiteral("delivered %1").arg(v); };
+        auto gate = std::make_shared<Gate>();
+        queue.submit<int>([gate] { gate->waitHere(); return 1; }, record);
+        QVERIFY(gate->waitEntered());
+        queue.whenIdle([&] {
+            events << "first";
+            queue.submit<int>([] { return 3; }, record);
+        });
+        queue.whenIdle([&] { events << "second"; });
+        gate->open();
+        QVERIFY(spinUntil([&] { return events.contains("second"); }));
+        QCOMPARE(events, (QStringList{"delivered 1", "first", "delivered 3", "second"}));
+    }
+
+    void whenIdleNeverRunsOnceTheOwnerIsGone() {
+        auto owner = std::make_unique<QObject>();
+        auto* queue = new RenderQueue(owner.get());
+        auto gate = std::make_shared<Gate>();
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        queue->submit<int>([gate, finished] { gate->waitHere(); *finished = true; return 1; }, [](int) {});
+        QVERIFY(gate->waitEntered());
+        bool ran = false;
+        queue->whenIdle([&] { ran = true; });
+        owner.reset();
+        gate->open();
+        QVERIFY(spinUntil([&] { return finished->load(); }));
+        QTest::qWait(50);
+        QVERIFY(!ran);
+    }
+
     void aDeliveryMayDestroyItsOwner() {
         auto* owner = new QObject;
         QPointer<QObject> watch(owner);
@@ -270,15 +352,17 @@ private slots:
         std::atomic<QThread*> queueThread{nullptr};
         std::atomic<QThread*> renderThread{nullptr};
         std::atomic<QThread*> deliverThread{nullptr};
+        std::atomic<QThread*> idleThread{nullptr};
         std::unique_ptr<QThread> worker(QThread::create([&] {
             queueThread = QThread::currentThread();
             RenderQueue queue;
             QEventLoop loop;
             queue.submit<int>([&] { renderThread = QThread::currentThread(); return 1; },
-                              [&](int) {
-                                  deliverThread = QThread::currentThread();
-                                  loop.quit();
-                              });
+                              [&](int) { deliverThread = QThread::currentThread(); });
+            queue.whenIdle([&] {
+                idleThread = QThread::currentThread();
+                loop.quit();
+            });
             QTimer::singleShot(5000, &loop, &QEventLoop::quit);
             loop.exec();
         }));
@@ -286,6 +370,7 @@ private slots:
         QVERIFY(worker->wait(10000));
         QVERIFY(deliverThread.load() != nullptr);
         QCOMPARE(deliverThread.load(), queueThread.load());
+        QCOMPARE(idleThread.load(), queueThread.load());
         QVERIFY(renderThread.load() != queueThread.load());
         QVERIFY(renderThread.load() != QThread::currentThread());
     }

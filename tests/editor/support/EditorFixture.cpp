@@ -55,8 +55,8 @@ EditorHost::EditorHost(const QImage& received, kit::AppContext* shared)
 EditorHost::~EditorHost() = default;
 
 void waitForPreviews(editor::EditViewController* editor) {
-    QVERIFY(editor->renderQueue()->waitUntilIdle(10000));
-    QVERIFY(editor->tool<editor::FaceTool>()->search()->waitUntilIdle(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->renderQueue()->isIdle(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->tool<editor::FaceTool>()->search()->isIdle(), 10000);
 }
 
 }  // namespace glint::test
