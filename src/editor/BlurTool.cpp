@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
 
 namespace glint::editor {
 
@@ -62,7 +63,9 @@ void BlurTool::build() {
 
 void BlurTool::relayout() {
     const int w = host_->screen()->width(), h = host_->screen()->height();
-    sliderView_->setGeometry(20, h - int(theme::kToolStripPanelHeight) - 64, w - 40, 48);
+    // Centred, never wider than a slider may be (plus its caption).
+    const int pill = std::min(w - 40, theme::kSliderMaxWidth + 100);
+    sliderView_->setGeometry((w - pill) / 2, h - int(theme::kToolStripPanelHeight) - 64, pill, 48);
 }
 
 bool BlurTool::open() {

@@ -3,6 +3,8 @@
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
+#include "editor/FloatSlider.h"
+#include "editor/ToolPanelParts.h"
 #include "kit/Alert.h"
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
@@ -14,6 +16,7 @@
 
 #include <QDebug>
 #include <algorithm>
+#include <cmath>
 #include <QKeySequence>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -163,6 +166,7 @@ void EditViewController::scheduleContainerFit() {
     fitScheduled_ = true;
     QTimer::singleShot(0, this, [this] {
         fitScheduled_ = false;
+        fitStripsToWindow();
         fitContainer();
     });
 }
@@ -174,12 +178,52 @@ void EditViewController::fitContainer() {
     // The picture never goes under the top bar or the tool strip: when the
     // fit to the whole screen would reach them (a tall photo, a wide
     // window), it fits the band between them instead.
-    const QRectF band(0, theme::kTopBarHeight, width(),
-                      std::max(1.0, height() - theme::kTopBarHeight - theme::kToolStripPanelHeight));
+    // In a wide window an open tool panel is a bar too: the picture stays
+    // above it.
+    const double bottom = std::min(height() - theme::kToolStripPanelHeight, openPanelTop());
+    const QRectF band(0, theme::kTopBarHeight, width(), std::max(1.0, bottom - theme::kTopBarHeight));
     if (!band.contains(r)) r = containerFitRect(picture, band.size()).translated(band.topLeft());
     if (r.isEmpty()) return;
     pictureArea_->setGeometry(QRect(int(std::lround(r.x())), int(std::lround(r.y())),
                                       int(std::lround(r.width())), int(std::lround(r.height()))));
+}
+
+double EditViewController::openPanelTop() const {
+    double top = height();
+    if (width() < theme::kWideWindowWidth) return top;
+    for (auto* panel : findChildren<kit::Panel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // Panels that take the whole screen hold a picture of their own.
+        if (panel == toolStripPanel_ || panel->isHidden() || panel->bottomConstant() != 0) continue;
+        if (panel->panelHeight() <= 0 || panel->panelHeight() >= height() - theme::kTopBarHeight) continue;
+        top = std::min(top, height() - panel->panelHeight());
+    }
+    return top;
+}
+
+void EditViewController::fitStripsToWindow() {
+    // A wide window shows each strip at its content's width, centred; a
+    // strip wider than the window fills it and scrolls.
+    // Sliders (never wider than theme::kSliderMaxWidth) sit centred there.
+    const bool wide = width() >= theme::kWideWindowWidth;
+    const Qt::Alignment centred = wide ? Qt::AlignHCenter : Qt::Alignment();
+    for (kit::Strip* s : allStrips()) {
+        const int content = int(std::ceil(s->contentWidth()));
+        s->setMaximumWidth(wide && content > 0 ? content : QWIDGETSIZE_MAX);
+        if (wide) s->setMinimumWidth(std::min(content, width()));
+        else s->setMinimumWidth(0);
+        alignInLayout(s->parentWidget()->layout(), s, centred);
+    }
+    for (FloatSlider* slider : findChildren<FloatSlider*>()) {
+        const int room = slider->parentWidget()->width() - 48;
+        slider->setMinimumWidth(wide ? std::clamp(room, 0, theme::kSliderMaxWidth) : 0);
+        alignInLayout(slider->parentWidget()->layout(), slider, centred);
+    }
+}
+
+bool EditViewController::eventFilter(QObject* watched, QEvent* event) {
+    // A tool panel came up or went down: the picture may fit anew.
+    if (event->type() == QEvent::Move && qobject_cast<kit::Panel*>(watched)) scheduleContainerFit();
+    return kit::ViewController::eventFilter(watched, event);
 }
 
 void EditViewController::showWorkingImage() {

@@ -125,8 +125,11 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear() override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitStripsToWindow();
+    double openPanelTop() const;
     void buildViews();
     void buildTopBar();
     void buildToolStrip();

@@ -23,5 +23,9 @@ constexpr double kTopBarHeight = 56;
 constexpr double kToolStripPanelHeight = 104;
 constexpr double kPanelHeaderHeight = 48;
 constexpr double kPanelCornerRadius = 18;
+// Windows at least this wide centre the strips, cap the sliders' width and
+// keep the picture clear of an open tool panel.
+constexpr double kWideWindowWidth = 600;
+constexpr int kSliderMaxWidth = 480;
 
 }  // namespace glint::editor::theme

@@ -78,6 +78,8 @@ void EditViewController::buildViews() {
     for (kit::Strip* strip : allStrips())
         connect(strip, &kit::Strip::itemTapped, this,
                 [this, strip](kit::StripIndex index) { didSelectItem(strip, index); });
+    // The picture follows the tool panels.
+    for (auto* panel : findChildren<kit::Panel*>(QString(), Qt::FindDirectChildrenOnly)) panel->installEventFilter(this);
 }
 
 void EditViewController::buildTopBar() {

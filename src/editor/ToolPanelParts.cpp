@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,6 +35,8 @@ kit::Strip* makeStrip(QWidget* parent, const QString& name, double height) {
 FloatSlider* makeSlider(QWidget* parent, const QString& name) {
     auto* s = new FloatSlider(parent);
     s->setObjectName(name);
+    // A slider never runs the width of a wide window.
+    s->setMaximumWidth(theme::kSliderMaxWidth);
     s->setCursor(Qt::PointingHandCursor);
     return s;
 }
@@ -82,6 +85,14 @@ FullPanel makeSlidingPanel(QWidget* screen, const QString& name, const QString& 
     out.column->setSpacing(6);
     out.column->addLayout(headerRow(out.panel, title, &out.cancel, &out.done, prefix));
     return out;
+}
+
+bool alignInLayout(QLayout* layout, QWidget* widget, Qt::Alignment alignment) {
+    if (!layout) return false;
+    if (layout->setAlignment(widget, alignment)) return true;
+    for (int i = 0; i < layout->count(); ++i)
+        if (alignInLayout(layout->itemAt(i)->layout(), widget, alignment)) return true;
+    return false;
 }
 
 }  // namespace glint::editor

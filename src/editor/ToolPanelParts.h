@@ -3,8 +3,10 @@
 #include "editor/EditorIcons.h"
 
 #include <QString>
+#include <Qt>
 
 class QHBoxLayout;
+class QLayout;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
@@ -20,7 +22,11 @@ class FloatSlider;
 
 QToolButton* iconButton(QWidget* parent, EditorGlyph glyph, const QString& name, bool accent = false);
 kit::Strip* makeStrip(QWidget* parent, const QString& name, double height);
+// A slider at most theme::kSliderMaxWidth wide.
 FloatSlider* makeSlider(QWidget* parent, const QString& name);
+// Aligns `widget` in `layout` or one of its nested layouts (no alignment:
+// it fills its cell); false when it is in none of them.
+bool alignInLayout(QLayout* layout, QWidget* widget, Qt::Alignment alignment);
 // A panel's header row: cancel on the left, the title, done on the right.
 QHBoxLayout* headerRow(QWidget* panel, const QString& title, QToolButton** cancel, QToolButton** done,
                        const QString& prefix);

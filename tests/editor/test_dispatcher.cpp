@@ -39,21 +39,7 @@ Consts constants(const EditViewController* e) {
 
 const Consts kClosed{0, -1000, -1000, -300, -1000, -1000, -900, -900, -900};
 
-class FakeDetector : public FaceDetector {
-public:
-    explicit FakeDetector(int contourPoints) : n(contourPoints) {}
-    FaceLandmarks detectFaceLandmarks(const QImage&) override {
-        FaceLandmarks f;
-        for (int i = 0; i < n; ++i) f.faceContour << QPointF(100 + 10 * i, 300 + (i % 2) * 20);
-        f.leftPupil << QPointF(200, 250);
-        f.rightPupil << QPointF(300, 250);
-        for (int i = 0; i < 14; ++i) f.outerLips << QPointF(200 + i * 5, 450);
-        for (int i = 0; i < 6; ++i) f.nose << QPointF(250, 300 + i * 10);
-        for (int i = 0; i < 6; ++i) f.medianLine << QPointF(250, 200 + i * 40);
-        return f;
-    }
-    int n;
-};
+using FakeDetector = test::FakeFaceDetector;
 
 }  // namespace
 

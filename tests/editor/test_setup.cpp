@@ -1,6 +1,9 @@
 // Editor set-up: the working image, the picture area's fit, aspect fitting,
 // lookup captions, and photos the editor must refuse or shrink.
 #include "editor/EditViewController.h"
+#include "editor/FloatSlider.h"
+#include "kit/Panel.h"
+#include "editor/AdjustTool.h"
 #include "kit/AppContext.h"
 #include "editor/FilterGroupTool.h"
 #include "editor/EditorGeometry.h"
@@ -139,6 +142,51 @@ private slots:
         EditViewController direct(context);
         direct.setReceivedImage(QImage(0, 10, QImage::Format_ARGB32_Premultiplied));
         QVERIFY(direct.receivedImage().isNull());
+    }
+
+    // In a wide window the strips sit centred at their content's width, the
+    // slider is capped, and the picture stays clear of the open panel; a
+    // phone-sized window keeps its full-width strips.
+    void wideWindowCentresStripsAndKeepsThePictureClear_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("390x844") << QSize(390, 844) << false;
+        QTest::newRow("1280x1000") << QSize(1280, 1000) << true;
+    }
+    void wideWindowCentresStripsAndKeepsThePictureClear() {
+        QFETCH(QSize, window);
+        QFETCH(bool, wide);
+        test::EditorHost host(test::naturalImage(600, 800));
+        host.window->resize(window);
+        QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+        QTRY_COMPARE(host.editor->size(), window);
+        test::settle();
+        auto* e = host.editor;
+        const auto centreX = [e](QWidget* w) { return w->mapTo(e, w->rect().center()).x() + 0.5; };
+        kit::Strip* tools = e->toolStrip();
+        if (wide) {
+            QVERIFY(tools->width() < window.width());
+            QVERIFY(qAbs(centreX(tools) - window.width() / 2.0) <= 1);
+        } else {
+            QCOMPARE(tools->width(), window.width());
+        }
+        auto* adjust = e->tool<AdjustTool>();
+        e->selectEditTool<AdjustTool>();
+        adjust->selectAdjustment(AdjustBrightness);
+        test::settle();
+        QTRY_VERIFY(!adjust->panel()->isSliding());
+        test::settle();
+        QWidget* slider = adjust->slider();
+        QVERIFY(slider->width() <= 480);
+        QVERIFY(slider->width() >= std::min(480, window.width() - 48) - 1);
+        QVERIFY(qAbs(centreX(slider) - window.width() / 2.0) <= 1);
+        QVERIFY(qAbs(centreX(adjust->strip()) - window.width() / 2.0) <= 1);
+        const QRect picture = e->pictureArea()->geometry();
+        const int panelTop = adjust->panel()->geometry().top();
+        if (wide) QTRY_VERIFY2(e->pictureArea()->geometry().bottom() < panelTop,
+                               qPrintable(QStringLiteral("picture ends at %1, panel starts at %2")
+                                              .arg(e->pictureArea()->geometry().bottom()).arg(panelTop)));
+        else QCOMPARE(picture.bottom() >= panelTop, true);  // the phone layout: the panel lies over it
     }
 
     void hugePanoramaStaysInBudget() {

@@ -66,21 +66,6 @@ public:
     QList<int> arrived;
 };
 
-// A detector that finds the same face in every picture.
-class OneFace : public FaceDetector {
-public:
-    FaceLandmarks detectFaceLandmarks(const QImage&) override {
-        FaceLandmarks f;
-        for (int i = 0; i < 17; ++i) f.faceContour << QPointF(60 + 10 * i, 200 + (i % 2) * 20);
-        f.leftPupil << QPointF(120, 150);
-        f.rightPupil << QPointF(180, 150);
-        for (int i = 0; i < 14; ++i) f.outerLips << QPointF(120 + i * 5, 260);
-        for (int i = 0; i < 6; ++i) f.nose << QPointF(150, 180 + i * 10);
-        for (int i = 0; i < 10; ++i) f.medianLine << QPointF(150, 120 + i * 20);
-        return f;
-    }
-};
-
 }  // namespace
 
 class EditorStripsTest : public QObject {
@@ -136,7 +121,7 @@ private slots:
         // The face tool opens on a face: its detector comes from the app's
         // context, where a stand-in that always finds one is provided.
         kit::AppContext context;
-        context.provide(std::make_shared<FaceDetection>(FaceDetection{[] { return std::make_unique<OneFace>(); }}));
+        context.provide(std::make_shared<FaceDetection>(FaceDetection{[] { return std::make_unique<test::FakeFaceDetector>(17); }}));
         test::EditorHost host(test::naturalImage(300, 400), &context);
         QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
         auto* e = host.editor;

@@ -2,6 +2,7 @@
 // An editor on screen in a phone-sized window, with the category tables
 // filled as the launch fills them.
 #include "editor/EditViewController.h"
+#include "editor/FaceDetection.h"
 #include "kit/AppContext.h"
 #include "kit/MainWindow.h"
 
@@ -23,6 +24,24 @@ QRgb dominantColor(const QImage& image);
 void waitForPreviews(editor::EditViewController* editor);
 
 // An editor of its own context, or of `shared` (which then outlives it).
+// A detector that finds the same face in every picture, with
+// `contourPoints` points on its contour.
+class FakeFaceDetector : public editor::FaceDetector {
+public:
+    explicit FakeFaceDetector(int contourPoints) : n(contourPoints) {}
+    editor::FaceLandmarks detectFaceLandmarks(const QImage&) override {
+        editor::FaceLandmarks f;
+        for (int i = 0; i < n; ++i) f.faceContour << QPointF(100 + 10 * i, 300 + (i % 2) * 20);
+        f.leftPupil << QPointF(200, 250);
+        f.rightPupil << QPointF(300, 250);
+        for (int i = 0; i < 14; ++i) f.outerLips << QPointF(200 + i * 5, 450);
+        for (int i = 0; i < 6; ++i) f.nose << QPointF(250, 300 + i * 10);
+        for (int i = 0; i < 6; ++i) f.medianLine << QPointF(250, 200 + i * 40);
+        return f;
+    }
+    int n;
+};
+
 struct EditorHost {
     explicit EditorHost(const QImage& received, kit::AppContext* shared = nullptr);
     ~EditorHost();
