@@ -18,6 +18,7 @@
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
 
+#include <QPainter>
 #include <QtTest>
 #include <cmath>
 
@@ -65,11 +66,14 @@ double meanChannelDifference(const QImage& a, const QImage& b) {
     return sum / (3.0 * x.width() * x.height());
 }
 
-// `image` reduced to `size` pixels the way the picture area shows it.
+// `image` drawn into exactly `size` pixels the way the picture area draws it.
 QImage reducedTo(const QImage& image, QSize size) {
-    const QSizeF points = QSizeF(size) / 2.0;
-    const DisplayProxy p = makeDisplayProxy(image, points, 2.0);
-    return p.image;
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), image, QRectF(image.rect()));
+    return out;
 }
 
 // A picture with fine detail everywhere, so a radius in the wrong pixels shows.
@@ -235,6 +239,7 @@ private slots:
         QImage preview, committed;
         if (tool == "sharpen") {
             e->selectEditTool<AdjustTool>();
+            QTest::qWait(700);  // the panel up and the picture fitted above it
             auto* adjust = e->tool<AdjustTool>();
             adjust->selectAdjustment(AdjustSharpen);
             adjust->sliderMoved(1.0);
