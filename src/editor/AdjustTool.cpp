@@ -76,7 +76,7 @@ void KeptSliderValues::setAdjustValue(int index, double value) {
     values_[size_t(index)] = value;
 }
 
-fx::FilterGroup makeAdjustmentFilter(int index, double v) {
+fx::FilterGroup makeAdjustmentFilter(int index, double v, double pixelFactor) {
     checkIndex(index, "makeAdjustmentFilter");
     using Id = fx::FilterKindId;
     std::shared_ptr<fx::FilterKind> k;
@@ -100,7 +100,7 @@ fx::FilterGroup makeAdjustmentFilter(int index, double v) {
         break;
     case AdjustSharpen:
         k = kind(Id::UnsharpMask);
-        k->setScalar("radius", kSharpenRadius);
+        k->setScalar("radius", kSharpenRadius * pixelFactor);
         k->setScalar("intensity", v);
         break;
     case AdjustHighlights:
@@ -233,7 +233,9 @@ void AdjustTool::selectItem(kit::Strip*, kit::StripIndex index) {
 }
 
 void AdjustTool::render(int index, double value) {
-    preview_->render(makeAdjustmentFilter(index, value), host_->committedImage());
+    const DisplayProxy proxy = host_->previewProxy();
+    rendered_ = Rendered{index, value, proxy.isReduced()};
+    preview_->render(makeAdjustmentFilter(index, value, proxy.factor), proxy.image);
 }
 
 void AdjustTool::selectAdjustment(int index) {
@@ -265,18 +267,34 @@ void AdjustTool::sliderMoved(double value) {
 void AdjustTool::done() {
     // Keep what the slider last asked for: finish once its render has landed.
     finishWhenIdle(preview_->queue(), [this] {
-        const qint64 before = host_->committedImage().cacheKey();
-        host_->commitView(host_->pictureArea(), [this] { host_->hideToolPanels(); });
-        if (host_->committedImage().cacheKey() == before) return;  // nothing rendered: the tool stays open
-        preview_->dropPending();
-        current_.reset();
+        if (rendered_ && rendered_->reduced) {
+            // The preview ran on the reduced picture: the kept edit is rendered
+            // on the committed picture itself, and kept once it has landed.
+            rendered_->reduced = false;
+            host_->showBusyIndicator();
+            preview_->render(makeAdjustmentFilter(rendered_->index, rendered_->value), host_->committedImage());
+            finishWhenIdle(preview_->queue(), [this] { keep(); });
+            return;
+        }
+        keep();
     });
+}
+
+void AdjustTool::keep() {
+    host_->updateBusyIndicator();
+    const qint64 before = host_->committedImage().cacheKey();
+    host_->commitView(host_->pictureArea(), [this] { host_->hideToolPanels(); });
+    if (host_->committedImage().cacheKey() == before) return;  // nothing rendered: the tool stays open
+    preview_->dropPending();
+    current_.reset();
+    rendered_.reset();
 }
 
 void AdjustTool::cancel() {
     abandonFinish();
     preview_->dropPending();
     current_.reset();
+    rendered_.reset();
     host_->frontImageView()->setImage(host_->committedImage());
     host_->animateForHalfSecond([this] { host_->hideToolPanels(); });
 }

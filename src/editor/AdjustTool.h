@@ -68,7 +68,9 @@ private:
 
 // The chain of filter kinds that renders adjustment `index` at slider value
 // `value` (Fade ignores the value). Contract stop for an index outside 0..11.
-fx::FilterGroup makeAdjustmentFilter(int index, double value);
+// Lengths in pixels (the sharpen radius) are for the committed picture and
+// taken times `pixelFactor` on a reduced copy of it.
+fx::FilterGroup makeAdjustmentFilter(int index, double value, double pixelFactor = 1.0);
 // The Gaussian blur of `radius` pixels cropped back to `sourceExtent`, so the
 // result keeps the picture's size.
 fx::FilterGroup makeBlurFilter(double radius, QRectF sourceExtent);
@@ -112,6 +114,8 @@ public:
 
 private:
     void render(int index, double value);
+    // Commits the picture on screen and closes the tool.
+    void keep();
     KeptSliderValues& kept() const;
 
     kit::Panel* panel_ = nullptr;
@@ -121,6 +125,14 @@ private:
     std::unique_ptr<kit::StripSource> source_;
     std::optional<int> current_;
     int index_ = 0;
+    // What the preview on screen renders, and whether it ran on the reduced
+    // picture (Done then renders it on the committed picture).
+    struct Rendered {
+        int index = 0;
+        double value = 0;
+        bool reduced = false;
+    };
+    std::optional<Rendered> rendered_;
 };
 
 }  // namespace glint::editor

@@ -89,9 +89,13 @@ void BlurTool::setRadius(double value) {
 }
 
 void BlurTool::render(double radius) {
-    const QImage source = host_->committedImage();
+    // On the picture as shown, with the radius in the committed picture's
+    // pixels taken into the shown picture's pixels: it looks as the
+    // full-size blur does on screen.
+    const DisplayProxy proxy = host_->previewProxy();
+    const QImage& source = proxy.image;
     if (source.isNull()) return;
-    preview_->render(makeBlurFilter(radius, QRectF(source.rect())), source);
+    preview_->render(makeBlurFilter(radius * proxy.factor, QRectF(source.rect())), source);
 }
 
 void BlurTool::close() {

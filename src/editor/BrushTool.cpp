@@ -60,14 +60,18 @@ double brushStrokeAngle(QPointF last, QPointF current) {
     return -std::atan2(d.x(), d.y()) * 180.0 / M_PI;
 }
 
+void stampLayerInPlace(QImage& layer, const QImage& stamp, QPointF centre, double side) {
+    if (layer.isNull() || stamp.isNull() || side <= 0) return;
+    QPainter p(&layer);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), stamp);
+}
+
 QImage stampLayer(const QImage& layer, const QImage& stamp, QPointF centre, double side) {
     if (layer.isNull()) return {};
     QImage out = layer.copy();
     out.setDevicePixelRatio(layer.devicePixelRatio());
-    if (stamp.isNull() || side <= 0) return out;
-    QPainter p(&out);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), stamp);
+    stampLayerInPlace(out, stamp, centre, side);
     return out;
 }
 
@@ -75,8 +79,13 @@ QImage eraseLayer(const QImage& layer, QPointF from, QPointF to, double width) {
     if (layer.isNull()) return {};
     QImage out = layer.copy();
     out.setDevicePixelRatio(layer.devicePixelRatio());
-    if (width <= 0) return out;
-    QPainter p(&out);
+    eraseLayerInPlace(out, from, to, width);
+    return out;
+}
+
+void eraseLayerInPlace(QImage& layer, QPointF from, QPointF to, double width) {
+    if (layer.isNull() || width <= 0) return;
+    QPainter p(&layer);
     p.setRenderHint(QPainter::Antialiasing);
     p.setCompositionMode(QPainter::CompositionMode_Clear);
     p.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -84,7 +93,6 @@ QImage eraseLayer(const QImage& layer, QPointF from, QPointF to, double width) {
         p.drawPoint(from);
     else
         p.drawLine(from, to);
-    return out;
 }
 
 QImage blankBrushLayer(const QImage& base) {
@@ -343,12 +351,23 @@ void BrushTool::beginStroke(QPointF viewPoint) {
 void BrushTool::drawStroke(QPointF viewPoint) {
     if (!active_) return;
     currentPoint_ = layerPoint(viewPoint);
-    const QImage layer = paintView_->image();
+    const QImage& layer = paintView_->image();
+    // The layer of the stroke under way is this canvas's alone (the stroke
+    // history holds the one before it): it is painted where it is instead of
+    // copying the whole layer for every move.
+    const bool ownLayer = !layer.isNull() && layer.cacheKey() != strokes_.current().cacheKey();
     if (erasing_) {
         // Every move clears a segment, however short.
-        const QImage erased = eraseLayer(layer, lastPoint_, currentPoint_, eraserWidth_);
-        if (erased.isNull()) return;
-        paintView_->setImage(erased);
+        if (ownLayer) {
+            QImage own = layer;
+            paintView_->setImage(QImage());
+            eraseLayerInPlace(own, lastPoint_, currentPoint_, eraserWidth_);
+            paintView_->setImage(own);
+        } else {
+            const QImage erased = eraseLayer(layer, lastPoint_, currentPoint_, eraserWidth_);
+            if (erased.isNull()) return;
+            paintView_->setImage(erased);
+        }
         lastPoint_ = currentPoint_;
         return;
     }
@@ -359,6 +378,13 @@ void BrushTool::drawStroke(QPointF viewPoint) {
     lastPoint_ = currentPoint_;
     const QImage stamp = rotatedPatternImage(angle, pattern_);
     if (stamp.isNull()) return;
+    if (ownLayer) {
+        QImage own = layer;
+        paintView_->setImage(QImage());
+        stampLayerInPlace(own, stamp, currentPoint_, brushWidth_);
+        paintView_->setImage(own);
+        return;
+    }
     const QImage painted = stampLayer(layer, stamp, currentPoint_, brushWidth_);
     if (!painted.isNull()) paintView_->setImage(painted);
 }

@@ -39,10 +39,14 @@ double brushStrokeAngle(QPointF last, QPointF current);
 // The layer with `stamp` drawn, scaled to fill, into the square of side
 // `side` points centred on `centre`. Null when the layer is null.
 QImage stampLayer(const QImage& layer, const QImage& stamp, QPointF centre, double side);
+// The same stamp painted into `layer` itself.
+void stampLayerInPlace(QImage& layer, const QImage& stamp, QPointF centre, double side);
 
 // The layer with a round-capped line of `width` points cleared to
 // transparent from `from` to `to`.
 QImage eraseLayer(const QImage& layer, QPointF from, QPointF to, double width);
+// The same segment cleared in `layer` itself.
+void eraseLayerInPlace(QImage& layer, QPointF from, QPointF to, double width);
 
 // A clear paint layer the size and scale of `base` (null for a null base).
 QImage blankBrushLayer(const QImage& base);

@@ -138,6 +138,7 @@ void ColorLookupTool::done() {
             host_->restartPreviews();
         }
         panel_->setBottomConstant(-900);
+        snapshot_ = QImage();  // the picture opened on is in the history or gone
     });
 }
 

@@ -142,6 +142,9 @@ void EditViewController::setupEditor() {
     });
 
     frontImageView_->setImage(working);
+    // Everything works from the working image now: the photo as handed over
+    // need not stay in memory beside it.
+    receivedImage_ = QImage();
 
     pictureArea_->lower();
     fitContainer();
@@ -230,9 +233,19 @@ void EditViewController::showWorkingImage() {
 }
 
 void EditViewController::restartPreviews() {
-    // Previews of the picture that was committed before are stale.
+    // Previews of the picture that was committed before are stale, and so
+    // is its reduced copy.
     renderQueue_->cancel();
+    previewProxy_.clear();
     for (EditorTool* t : tools_) t->restartPreviews();
+}
+
+DisplayProxy EditViewController::previewProxy() {
+    return previewProxy_.proxyOf(committedImage(), QSizeF(pictureArea_->size()), displayScale(pictureArea_));
+}
+
+DisplayProxy EditViewController::displayProxyOf(const QImage& image) const {
+    return makeDisplayProxy(image, QSizeF(pictureArea_->size()), displayScale(pictureArea_));
 }
 
 QImage EditViewController::pictureSnapshot() const { return kit::snapshotImage(pictureArea_); }
@@ -245,7 +258,21 @@ void EditViewController::commitImage(const QImage& image) {
 }
 
 void EditViewController::commitView(QWidget* view, const std::function<void()>& panels) {
-    const QImage rendered = kit::snapshotImage(view);
+    // The picture area may stand smaller while a tool panel is up (a wide
+    // window): the kept picture has the pixels of the area with no panel up.
+    double scale = kit::screenMetrics().scale;
+    if (view == pictureArea_ && pictureArea_->width() > 0) {
+        const QSizeF picture = kit::pointSize(committedImage());
+        const QRectF band(0, theme::kTopBarHeight, width(),
+                          std::max(1.0, height() - theme::kTopBarHeight - theme::kToolStripPanelHeight));
+        QRectF free = containerFitRect(picture, QSizeF(size()));
+        if (!band.contains(free)) free = containerFitRect(picture, band.size());
+        const double grow = std::min(std::round(free.width()) / pictureArea_->width(),
+                                     std::round(free.height()) / std::max(1, pictureArea_->height()));
+        // Just under the ratio, so rounding up never adds a row.
+        if (grow > 1) scale *= grow * (1 - 1e-9);
+    }
+    const QImage rendered = kit::snapshotImage(view, scale);
     if (rendered.isNull()) return;  // nothing rendered: the history and panels stay as they are
     commitImage(rendered);
     showWorkingImage();

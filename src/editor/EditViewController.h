@@ -115,6 +115,8 @@ public:
     void putAwayFloatingControls() override { emit events_.floatingControlsPutAway(); }
     void presentOver(kit::ViewController* screen) override;
     kit::RenderQueue* renderQueue() override { return renderQueue_; }
+    DisplayProxy previewProxy() override;
+    DisplayProxy displayProxyOf(const QImage& image) const override;
     void showBusyIndicator() override;
     void updateBusyIndicator() override;
     void watchBusyQueue(kit::RenderQueue* queue) override;
@@ -170,6 +172,7 @@ private:
     std::vector<EditorTool*> opened_;
     double animationSeconds_ = 0;
     bool fitScheduled_ = false;
+    DisplayProxyCache previewProxy_;
 };
 
 }  // namespace glint::editor

@@ -179,6 +179,12 @@ void EffectsTool::cancel() {
     host_->toolStripPanel()->show();
 }
 
+void EffectsTool::releasePictures() {
+    // The pictures opened on are on screen or in the history now.
+    snapshot_ = QImage();
+    openingImage_ = QImage();
+}
+
 void EffectsTool::done() {
     kit::ImageView* front = host_->frontImageView();
     const QImage shown = front->image();
@@ -191,6 +197,7 @@ void EffectsTool::done() {
     }
     panel_->setBottomConstant(-900);
     host_->toolStripPanel()->show();
+    releasePictures();
 }
 
 bool EffectsTool::isOpen() const { return panel_->bottomConstant() == 0; }

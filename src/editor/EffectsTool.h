@@ -56,6 +56,8 @@ private:
     kit::Strip* overlayStrip_ = nullptr;
     int category_ = 0;
     std::optional<int> selectedOverlay_;
+    void releasePictures();
+
     QImage snapshot_;
     QImage openingImage_;  // what the preview showed on opening
     std::unique_ptr<kit::StripSource> categorySource_;

@@ -208,6 +208,13 @@ void FaceTool::cancel() {
     host_->frontImageView()->setImage(snapshot_);
 }
 
+void FaceTool::releasePictures() {
+    // The pictures opened on are on screen or in the history now.
+    snapshot_ = QImage();
+    distortionBase_ = QImage();
+    openingImage_ = QImage();
+}
+
 void FaceTool::done() {
     close();
     kit::ImageView* preview = host_->frontImageView();
@@ -217,6 +224,7 @@ void FaceTool::done() {
         host_->showWorkingImage();
         host_->restartPreviews();
     }
+    releasePictures();
 }
 
 void FaceTool::closeForHistoryStep() {

@@ -103,6 +103,8 @@ private:
     kit::RenderQueue* search_ = nullptr;
 
     int item_ = FaceItemFace;
+    void releasePictures();
+
     QImage snapshot_;
     QImage distortionBase_;
     // What the preview showed when the tool opened: Done with the picture

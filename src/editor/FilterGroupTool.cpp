@@ -169,9 +169,13 @@ void FilterGroupTool::applyFilterTile(int section, int item) {
     selectedFilter_ = filter;
     tileStrip_->viewport()->update();
     // Every tap starts from the sample (the committed picture), so filters
-    // never stack on one another. The entry is only processed by this
-    // queue's jobs, one at a time.
-    const QImage sample = imaging::filterSampleImage();
+    // never stack on one another; the preview renders it at the size it is
+    // shown. The entry is only processed by this queue's jobs, one at a time.
+    const QImage full = imaging::filterSampleImage();
+    const DisplayProxy proxy = full.cacheKey() == host_->committedImage().cacheKey() ? host_->previewProxy()
+                                                                                    : host_->displayProxyOf(full);
+    previewReduced_ = proxy.isReduced();
+    const QImage sample = proxy.image;
     ToolHost* e = host_;
     queue->submit<QImage>(
         [filter, sample] {
@@ -202,8 +206,32 @@ void FilterGroupTool::syncFilterCategoryBar() {
 
 void FilterGroupTool::done() {
     // The newest tap is what is kept: commit once its preview has landed.
-    finishWhenIdle(host_->renderQueue(),
-                   [this] { host_->commitView(host_->pictureArea(), [this] { host_->hideToolPanels(); }); });
+    finishWhenIdle(host_->renderQueue(), [this] {
+        const std::shared_ptr<imaging::PhotoProcessable> filter = selectedFilter_.lock();
+        if (filter && previewReduced_) {
+            // A preview made on the reduced picture: the kept edit is the entry
+            // on the committed picture itself, drawn into the picture area as
+            // before, and committed once it has landed.
+            previewReduced_ = false;
+            host_->showBusyIndicator();
+            const QImage full = imaging::filterSampleImage();
+            ToolHost* e = host_;
+            host_->renderQueue()->submit<QImage>(
+                [filter, full] {
+                    filter->resetSliders();
+                    return filter->process(full);
+                },
+                [e](QImage kept) { e->frontImageView()->setImage(kept); });
+            finishWhenIdle(host_->renderQueue(), [this] { keep(); });
+            return;
+        }
+        keep();
+    });
+}
+
+void FilterGroupTool::keep() {
+    host_->commitView(host_->pictureArea(), [this] { host_->hideToolPanels(); });
+    updateImage_ = QImage();
 }
 
 void FilterGroupTool::cancel() {

@@ -64,6 +64,9 @@ private:
     friend class FilterTileSource;
     friend class FilterCategorySource;
 
+    // Commits the picture on screen and closes the panel.
+    void keep();
+
     kit::Panel* panel_ = nullptr;
     kit::Strip* tileStrip_ = nullptr;
     kit::Strip* categoryStrip_ = nullptr;
@@ -77,6 +80,8 @@ private:
     quint64 catalogueGeneration_ = 0;
     std::weak_ptr<imaging::PhotoProcessable> selectedFilter_;
     QImage updateImage_;
+    // The preview on screen was rendered on the reduced picture.
+    bool previewReduced_ = false;
     int sectionIndex_ = 0;
     int categorySelection_ = 0;
 };

@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -129,18 +130,32 @@ bool GifTool::open() {
     photoView_->setGeometry(bounds);
     overlayView_->setGeometry(bounds);
     photoView_->setContentMode(kit::ContentMode::ScaleAspectFit);
-    photoView_->setImage(host_->frontImageView()->image());
+    // The photo under the GIF at its size on screen: every GIF frame repaints it.
+    photoView_->setImage(host_->displayProxyOf(host_->frontImageView()->image()).image);
     host_->animateForHalfSecond([this] { host_->showToolPanel(panel_, {}); });
     containerView_->lower();
     return true;
 }
 
 void GifTool::done() {
+    const qint64 before = host_->committedImage().cacheKey();
     host_->commitView(containerView_, [this] { host_->hideToolPanels(); });
+    // Kept in the picture now: the frames and the photo under them go.
+    if (host_->committedImage().cacheKey() != before) releasePlayer();
 }
 
 void GifTool::cancel() {
     host_->animateForHalfSecond([this] { host_->hideToolPanels(); });
+    releasePlayer();
+}
+
+void GifTool::releasePlayer() {
+    // Once the panel has slid out of sight (a reopened tool keeps its own).
+    QTimer::singleShot(600, this, [this] {
+        if (isOpen()) return;
+        if (kit::AnimatedImageView* gifPlayer = player()) gifPlayer->clear();
+        photoView_->setImage(QImage());
+    });
 }
 
 bool GifTool::isOpen() const { return panel_->bottomConstant() == 0; }

@@ -40,6 +40,9 @@ public:
     kit::AnimatedImageView* player() const;
 
 private:
+    // Lets the frames and the photo under them go once the panel is away.
+    void releasePlayer();
+
     kit::Panel* panel_ = nullptr;
     kit::Strip* gifStrip_ = nullptr;
     QWidget* doneButton_ = nullptr;

@@ -2,6 +2,8 @@
 // The editor screen as its tools see it: the picture, the committed photo and
 // its history, the sliding panels, the preview queue and the busy indicator.
 // Tools reach nothing else of the screen.
+#include "editor/DisplayProxy.h"
+
 #include <QImage>
 #include <QObject>
 #include <QSizeF>
@@ -94,6 +96,11 @@ public:
     // ---- Background work ---------------------------------------------------------
     // The newest-wins queue the filter-tile and lookup previews render through.
     virtual kit::RenderQueue* renderQueue() = 0;
+    // The committed picture at the size the picture area shows it, in device
+    // pixels: previews and live tool renders work on it.
+    virtual DisplayProxy previewProxy() = 0;
+    // Any picture at the picture area's size on screen.
+    virtual DisplayProxy displayProxyOf(const QImage& image) const = 0;
     // The busy indicator: up now; up while the preview queue or a watched queue
     // has work; following `queue` too.
     virtual void showBusyIndicator() = 0;

@@ -1,0 +1,75 @@
+#include "editor/DisplayProxy.h"
+#include "kit/Screen.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace glint::editor {
+
+double displayScale(const QWidget* shownIn) {
+    const double screen = kit::screenMetrics().scale;
+    return shownIn ? std::max(screen, shownIn->devicePixelRatioF()) : screen;
+}
+
+QSize displayPixelSize(QSize source, QSizeF shown, double scale) {
+    if (source.isEmpty() || shown.isEmpty() || !(scale > 0)) return source;
+    const double fit = std::min(shown.width() * scale / source.width(), shown.height() * scale / source.height());
+    if (!(fit < 1)) return source;
+    // Rounded up, so the picture on screen never gets fewer pixels than it shows.
+    const auto side = [fit](int pixels, int cap) {
+        return std::clamp(int(std::ceil(pixels * fit - 1e-6)), 1, cap);
+    };
+    return {side(source.width(), source.width()), side(source.height(), source.height())};
+}
+
+DisplayProxy makeDisplayProxy(const QImage& source, QSizeF shown, double scale) {
+    const QSize target = displayPixelSize(source.size(), shown, scale);
+    if (source.isNull() || target == source.size()) return {source, 1};
+    QImage out(target, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) return {source, 1};
+    out.fill(Qt::transparent);
+    {
+        // Reduced the way the picture area draws the picture, so a preview
+        // made on it looks as the picture on screen and its capture do.
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(0, 0, target.width(), target.height()), source,
+                    QRectF(0, 0, source.width(), source.height()));
+    }
+    const double factor = double(target.width()) / source.width();
+    // The same size in points as the source.
+    out.setDevicePixelRatio(source.devicePixelRatio() * factor);
+    return {out, factor};
+}
+
+DisplayProxy DisplayProxyCache::proxyOf(const QImage& source, QSizeF shown, double scale) {
+    const QSize size = displayPixelSize(source.size(), shown, scale);
+    if (source.isNull()) return {source, 1};
+    if (source.cacheKey() != sourceKey_ || size != pixelSize_ || proxy_.image.isNull()) {
+        proxy_ = makeDisplayProxy(source, shown, scale);
+        sourceKey_ = source.cacheKey();
+        pixelSize_ = size;
+    }
+    return proxy_;
+}
+
+void DisplayProxyCache::clear() {
+    proxy_ = {};
+    sourceKey_ = 0;
+    pixelSize_ = {};
+}
+
+QImage renderPreview(const DisplayProxy& proxy, const ScaledRender& render) {
+    if (proxy.image.isNull() || !render) return {};
+    return render(proxy.image, proxy.factor);
+}
+
+QImage renderFull(const QImage& source, const ScaledRender& render) {
+    if (source.isNull() || !render) return {};
+    return render(source, 1.0);
+}
+
+}  // namespace glint::editor

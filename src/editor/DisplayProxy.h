@@ -1,0 +1,67 @@
+#pragma once
+// Previews at the size the picture is shown. The committed working image can
+// hold far more pixels than the picture area shows (a wide window gives a
+// working image up to kWorkingImageMaxPixels on a side); previews and live
+// tool renders work on a copy of it at the picture's size on screen, in the
+// screen's device pixels, and commits render from the working image itself.
+// A preview must look like its commit, so an operation whose parameters are
+// lengths in pixels (a blur radius, an unsharp radius) takes them times the
+// proxy's factor.
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+#include <functional>
+
+class QWidget;
+
+namespace glint::editor {
+
+// The scale the picture is shown and captured at: the screen's render scale,
+// or the device pixel ratio of `shownIn` where that is larger.
+double displayScale(const QWidget* shownIn);
+
+// The pixel size of `source` aspect-fitted into `shownPoints` at `scale`,
+// never larger than the source's own pixels (nor below one pixel a side).
+// An empty source or area gives the source's own size.
+QSize displayPixelSize(QSize sourcePixels, QSizeF shownPoints, double scale);
+
+// A picture at the size it is shown.
+struct DisplayProxy {
+    // The proxy; the source itself (shared, not copied) when the source is
+    // no larger than the picture on screen. Its size in points is the
+    // source's, so drawing it in points lands where the source would.
+    QImage image;
+    // Proxy pixels per source pixel: 1 for the source itself, below 1 for a
+    // reduced copy.
+    double factor = 1;
+    bool isReduced() const { return factor < 1; }
+};
+
+// The proxy of `source` for a picture of `shownPoints` at `scale`: reduced
+// as the picture area draws it when the source is larger.
+DisplayProxy makeDisplayProxy(const QImage& source, QSizeF shownPoints, double scale);
+
+// Keeps the proxy last made, so every preview of one committed picture at one
+// size shares one reduction.
+class DisplayProxyCache {
+public:
+    DisplayProxy proxyOf(const QImage& source, QSizeF shownPoints, double scale);
+    void clear();
+
+private:
+    qint64 sourceKey_ = 0;
+    QSize pixelSize_;
+    DisplayProxy proxy_;
+};
+
+// An operation whose lengths in pixels follow the image it runs on:
+// `pixelFactor` is 1 on the full-size picture and the proxy's factor on a
+// proxy.
+using ScaledRender = std::function<QImage(const QImage& image, double pixelFactor)>;
+
+// `render` run on the proxy: the preview.
+QImage renderPreview(const DisplayProxy& proxy, const ScaledRender& render);
+// `render` run on the full-size picture: what a commit keeps.
+QImage renderFull(const QImage& source, const ScaledRender& render);
+
+}  // namespace glint::editor
