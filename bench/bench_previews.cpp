@@ -17,7 +17,7 @@
 // image), scale (the screen's render scale), rss_mb; the label carries the
 // load average when the case ran. The CPU model is in the context header.
 #include "support/BenchInputs.h"
-#include "app/PhotoFile.h"
+#include "imaging/PhotoFile.h"
 #include "editor/AdjustTool.h"
 #include "editor/BlurTool.h"
 #include "editor/BrushTool.h"
@@ -64,7 +64,7 @@ using namespace glint;
 // bounded to the picker's longest side.
 QImage makePickedPhoto(int megapixels) {
     const QSize size = megapixels >= 48 ? QSize(8064, 6048) : QSize(4032, 3024);
-    return editor::boundedImage(bench::syntheticFrame(size.width(), size.height()), app::kPickedPhotoMaxSide);
+    return editor::boundedImage(bench::syntheticFrame(size.width(), size.height()), imaging::kPickedPhotoMaxSide);
 }
 
 // The same, made once per size.
