@@ -340,6 +340,38 @@ private slots:
         }
     }
 
+    // In a large window the preview of every layout but the full-screen one
+    // lies below the top bar and inside the window, and a result covers the
+    // whole live picture.
+    void largeWindowsKeepThePreviewBelowTheTopBar_data() {
+        QTest::addColumn<int>("layout");
+        for (int layout = 1; layout < layoutCount(); ++layout) QTest::addRow("layout %d", layout) << layout;
+    }
+    void largeWindowsKeepThePreviewBelowTheTopBar() {
+        QFETCH(int, layout);
+        Rig rig;
+        rig.nav.resize(1280, 1000);
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.nav));
+        QTRY_COMPARE(rig.camera->size(), QSize(1280, 1000));
+        rig.camera->selectLayout(layout);
+        const QRect preview = rig.camera->live().preview()->geometry();
+        QVERIFY2(preview.top() >= kTopBarHeight && preview.bottom() < 1000,
+                 qPrintable(QString("preview %1..%2").arg(preview.top()).arg(preview.bottom())));
+        if (rig.camera->layoutState().shotCount > 2) return;
+        QVERIFY(rig.waitForFrames());
+        for (int i = 0; i < rig.camera->layoutState().shotCount; ++i) QVERIFY(rig.shoot());
+        QVERIFY(rig.camera->shots().isResultShown());
+        QWidget* top = rig.nav.window();
+        const QRect r = preview.adjusted(2, 2, -2, -2);
+        for (QPoint p : {r.center(), r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+            QWidget* hit = top->childAt(rig.camera->mapTo(top, p));
+            QVERIFY2(hit && (hit == rig.camera->shots().resultContainer() ||
+                             rig.camera->shots().resultContainer()->isAncestorOf(hit) ||
+                             rig.camera->findChild<QWidget*>("CameraTopBar")->isAncestorOf(hit)),
+                     qPrintable(QString("(%1, %2): %3").arg(p.x()).arg(p.y()).arg(hit ? hit->objectName() : "nothing")));
+        }
+    }
+
     // A collage keeps its shots and its guides when the window is resized
     // in the middle of it.
     void resizingMidCollageKeepsTheTrackAndTheInset() {
