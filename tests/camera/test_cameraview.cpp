@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "support/CameraDevices.h"
+
 #include <mutex>
 
 using namespace glint;
@@ -49,20 +51,7 @@ public:
     QImage received;
 };
 
-struct Devices {
-    std::mutex lock;
-    QList<CameraDevice> list;
-    DeviceLister lister() {
-        return [this] {
-            std::lock_guard g(lock);
-            return list;
-        };
-    }
-    void set(QList<CameraDevice> l) {
-        std::lock_guard g(lock);
-        list = std::move(l);
-    }
-};
+using glint::camera::test::Devices;
 
 CameraDevice testDevice(QColor colour, std::shared_ptr<TorchControl> torch = {}) {
     CameraDevice d;

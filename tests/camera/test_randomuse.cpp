@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "support/CameraDevices.h"
+
 #include <mutex>
 #include <random>
 
@@ -57,22 +59,7 @@ CameraDevice testDevice(const QString& id, QColor colour) {
     return d;
 }
 
-// The cameras plugged in, changed by the driver while the control thread
-// reads them.
-struct Devices {
-    std::mutex lock;
-    QList<CameraDevice> list;
-    DeviceLister lister() {
-        return [this] {
-            std::lock_guard g(lock);
-            return list;
-        };
-    }
-    void set(QList<CameraDevice> l) {
-        std::lock_guard g(lock);
-        list = std::move(l);
-    }
-};
+using glint::camera::test::Devices;
 
 const QList<QSize> kWindowSizes = {{390, 844}, {900, 1000}, {1280, 1000}, {320, 480}, {700, 500}};
 
