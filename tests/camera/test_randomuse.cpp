@@ -96,6 +96,15 @@ class TestRandomUse : public QObject {
     Q_OBJECT
     QTemporaryDir config_;
 
+public:
+    TestRandomUse() {
+        // A long run outlasts the test library's five-minute watchdog (read
+        // once, before the first test function).
+        const int ms = (soakSeconds() + 120) * 1000;
+        if (ms > 300000 && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+            qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(ms));
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(config_.isValid());
