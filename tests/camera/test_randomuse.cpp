@@ -99,8 +99,9 @@ class TestRandomUse : public QObject {
 public:
     TestRandomUse() {
         // A long run outlasts the test library's five-minute watchdog (read
-        // once, before the first test function).
-        const int ms = (soakSeconds() + 120) * 1000;
+        // once, before the first test function; in this library version it
+        // is not restarted between functions, so it covers both screens).
+        const int ms = (2 * soakSeconds() + 120) * 1000;
         if (ms > 300000 && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
             qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(ms));
     }
