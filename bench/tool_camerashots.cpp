@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         }
         if (tag == kSubToolGlitter) camera->panels().overlayStrips().glitterStrip()->tapItem({0, 4});
         if (tag == kSubToolFrames) camera->panels().overlayStrips().frameStrip()->tapItem({0, 7});
-        for (int i = 0; i < 100 && CameraThumbnails::instance().pendingCount() > 0; ++i) settle(50);
+        for (int i = 0; i < 100 && context.service<CameraThumbnails>().pendingCount() > 0; ++i) settle(50);
         shoot(&window, out + QStringLiteral("/camera-panel-%1.png").arg(tag), 600);
         camera->panels().open(0);
         settle(700);

@@ -102,7 +102,7 @@ public:
                 return imaging::applyLookupFilter(CameraThumbnails::coverScaled(sample, kFilterCell, scale), name, 1.0f, 1);
             };
         }
-        c.image = CameraThumbnails::instance().image(key, make);
+        c.image = owner_->thumbnails_.image(key, make);
         if (owner_->doneShown_ && owner_->swiped_ == index && index.section < models.size())
             c.image = withMarker(c.image, models[index.section].higligtedImage);
         return c;
@@ -116,7 +116,8 @@ private:
 
 CameraFilterStrips::CameraFilterStrips(kit::AppContext& ctx, QWidget* parent)
     : QWidget(parent), categorySource_(new CategorySource(this)), filterSource_(new FilterSource(this)),
-      categoryStrip_(new kit::Strip(this)), filterStrip_(new kit::Strip(this)), grade_(ctx) {
+      categoryStrip_(new kit::Strip(this)), filterStrip_(new kit::Strip(this)), grade_(ctx),
+      thumbnails_(ctx.service<CameraThumbnails>()) {
     setObjectName(QStringLiteral("cameraFilterStrips"));
     categoryStrip_->setObjectName(QStringLiteral("sectionCollectionView"));
     filterStrip_->setObjectName(QStringLiteral("filterCollectionView"));
@@ -131,7 +132,7 @@ CameraFilterStrips::CameraFilterStrips(kit::AppContext& ctx, QWidget* parent)
 
     connect(filterStrip_, &kit::Strip::itemTapped, this, [this](kit::StripIndex i) { chooseFilter(i); });
     connect(categoryStrip_, &kit::Strip::itemTapped, this, [this](kit::StripIndex i) { chooseCategory(i.section); });
-    connect(&CameraThumbnails::instance(), &CameraThumbnails::loaded, this,
+    connect(&thumbnails_, &CameraThumbnails::loaded, this,
             [this] { filterStrip_->viewport()->update(); });
 
     settle_.setSingleShot(true);

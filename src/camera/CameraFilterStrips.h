@@ -15,6 +15,8 @@
 
 namespace glint::camera {
 
+class CameraThumbnails;
+
 class CameraFilterStrips : public QWidget {
     Q_OBJECT
 public:
@@ -69,6 +71,7 @@ private:
     kit::Strip* categoryStrip_;
     kit::Strip* filterStrip_;
     LiveGrade grade_;
+    CameraThumbnails& thumbnails_;
     QString title_;
 
     // Swipe state: the category swipes walk through, its items, the item

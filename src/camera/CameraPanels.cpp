@@ -176,7 +176,7 @@ void CameraPanels::buildPanels(kit::AppContext& ctx, QWidget* screen) {
 
     filterStrips_ = new CameraFilterStrips(ctx);
     fill(content(filterPanel_), filterStrips_, CameraFilterStrips::kCategoryHeight + CameraFilterStrips::kFilterHeight);
-    overlayStrips_ = new OverlayStrips(this);
+    overlayStrips_ = new OverlayStrips(ctx, this);
     fill(content(glitterPanel_), overlayStrips_->glitterStrip(), kOverlayStripHeight);
     fill(content(framePanel_), overlayStrips_->frameStrip(), kOverlayStripHeight);
 }

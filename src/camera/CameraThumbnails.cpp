@@ -2,22 +2,15 @@
 
 #include "fx/Parallel.h"
 
-#include <QCoreApplication>
 #include <cmath>
 
 namespace glint::camera {
 
-CameraThumbnails::CameraThumbnails() : inbox_(new kit::Inbox(this)) {}
+CameraThumbnails::CameraThumbnails() : link_(std::make_shared<Link>()) { link_->inbox = new kit::Inbox(this); }
 
-CameraThumbnails& CameraThumbnails::instance() {
-    // Made on first use (on the UI thread) and never destroyed, so a result
-    // still on its way at exit has somewhere to go.
-    static CameraThumbnails* cache = [] {
-        auto* c = new CameraThumbnails;
-        if (QCoreApplication::instance()) c->moveToThread(QCoreApplication::instance()->thread());
-        return c;
-    }();
-    return *cache;
+CameraThumbnails::~CameraThumbnails() {
+    std::lock_guard g(link_->lock);
+    link_->inbox = nullptr;
 }
 
 QImage CameraThumbnails::image(const QString& key, const std::function<QImage()>& make) {
@@ -26,10 +19,10 @@ QImage CameraThumbnails::image(const QString& key, const std::function<QImage()>
     if (!make || pending_.contains(key)) return {};
     pending_.insert(key);
     CameraThumbnails* self = this;
-    kit::Inbox* inbox = inbox_;
-    fx::runOnPool([self, inbox, key, make] {
+    fx::runOnPool([self, link = link_, key, make] {
         const QImage img = make();
-        inbox->post([self, key, img] { self->store(key, img); });
+        std::lock_guard g(link->lock);
+        if (link->inbox) link->inbox->post([self, key, img] { self->store(key, img); });
     });
     return {};
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Thumbnails of the camera's strips, made once off the UI thread on the
-// shared worker pool and kept for the life of the program (the filter
-// strip's 80 graded samples, the overlay strips' 57 pictures: a few MB).
-// Lookups and arrivals happen on the UI thread.
+// shared worker pool and kept for the life of the context that holds them
+// (the filter strip's 80 graded samples, the overlay strips' 57 pictures: a
+// few MB), so every camera screen of one context reuses them. Lookups and
+// arrivals happen on the UI thread; a thumbnail still being made when the
+// cache goes is dropped.
 #include "kit/Inbox.h"
 #include <QHash>
 #include <QImage>
@@ -10,13 +12,17 @@
 #include <QSet>
 #include <QSizeF>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace glint::camera {
 
 class CameraThumbnails : public QObject {
     Q_OBJECT
 public:
-    static CameraThumbnails& instance();
+    // Made on the UI thread (a context's service).
+    CameraThumbnails();
+    ~CameraThumbnails() override;
 
     // The thumbnail under `key`; null until it is made. The first ask starts
     // `make` on the pool (later asks while it runs start nothing).
@@ -33,9 +39,14 @@ signals:
     void loaded(const QString& key);
 
 private:
-    CameraThumbnails();
+    // What a worker reaches the cache through: the inbox while the cache
+    // lives, null after.
+    struct Link {
+        std::mutex lock;
+        kit::Inbox* inbox = nullptr;
+    };
     void store(const QString& key, const QImage& image);
-    kit::Inbox* inbox_;
+    std::shared_ptr<Link> link_;
     QHash<QString, QImage> images_;
     QSet<QString> pending_;
     int made_ = 0;

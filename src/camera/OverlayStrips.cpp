@@ -2,6 +2,7 @@
 
 #include "camera/CameraThumbnails.h"
 #include "imaging/ModuleState.h"
+#include "kit/AppContext.h"
 #include "kit/AssetCatalog.h"
 
 namespace glint::camera {
@@ -49,7 +50,7 @@ public:
         }
         const QString name = overlayThumbnailName(kind_, index.item);
         const double scale = imaging::screenScale();
-        c.image = CameraThumbnails::instance().image(QStringLiteral("overlay-cell:") + name, [name, scale] {
+        c.image = owner_->thumbnails_.image(QStringLiteral("overlay-cell:") + name, [name, scale] {
             return CameraThumbnails::coverScaled(kit::AssetCatalog::image(name), kCell, scale);
         });
         return c;
@@ -60,9 +61,10 @@ private:
     OverlayKind kind_;
 };
 
-OverlayStrips::OverlayStrips(QObject* parent)
+OverlayStrips::OverlayStrips(kit::AppContext& ctx, QObject* parent)
     : QObject(parent), glitterSource_(new Source(this, OverlayKind::Glitter)),
-      frameSource_(new Source(this, OverlayKind::Frame)), glitter_(new kit::Strip), frame_(new kit::Strip) {
+      frameSource_(new Source(this, OverlayKind::Frame)), glitter_(new kit::Strip), frame_(new kit::Strip),
+      thumbnails_(ctx.service<CameraThumbnails>()) {
     glitter_->setObjectName(QStringLiteral("glittercollectionView"));
     frame_->setObjectName(QStringLiteral("framecollectionView"));
     glitter_->setItemSpacing(8);
@@ -73,7 +75,7 @@ OverlayStrips::OverlayStrips(QObject* parent)
     frame_->setSource(frameSource_);
     connect(glitter_, &kit::Strip::itemTapped, this, [this](kit::StripIndex i) { choose(OverlayKind::Glitter, i.item); });
     connect(frame_, &kit::Strip::itemTapped, this, [this](kit::StripIndex i) { choose(OverlayKind::Frame, i.item); });
-    connect(&CameraThumbnails::instance(), &CameraThumbnails::loaded, this, [this] {
+    connect(&thumbnails_, &CameraThumbnails::loaded, this, [this] {
         if (glitter_) glitter_->viewport()->update();
         if (frame_) frame_->viewport()->update();
     });

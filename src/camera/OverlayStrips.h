@@ -8,7 +8,11 @@
 #include <QObject>
 #include <QPointer>
 
+namespace glint::kit { class AppContext; }
+
 namespace glint::camera {
+
+class CameraThumbnails;
 
 enum class OverlayKind { Glitter, Frame };
 
@@ -21,7 +25,7 @@ int overlayRowCount(OverlayKind kind);                   // 21, 36
 class OverlayStrips : public QObject {
     Q_OBJECT
 public:
-    explicit OverlayStrips(QObject* parent = nullptr);
+    explicit OverlayStrips(kit::AppContext& ctx, QObject* parent = nullptr);
     ~OverlayStrips() override;
 
     // The strips; put each into its panel (the panel then owns the widget).
@@ -47,6 +51,7 @@ private:
     Source* frameSource_;
     QPointer<kit::Strip> glitter_;
     QPointer<kit::Strip> frame_;
+    CameraThumbnails& thumbnails_;
     bool isOverlay_ = false;
     QString frameName_;
     OverlayKind markedKind_ = OverlayKind::Glitter;

@@ -127,11 +127,16 @@ bool mentions(const CaptureFault& f, const char* text) {
            f.debug.contains(QLatin1String(text), Qt::CaseInsensitive);
 }
 
-CaptureFaultMapping withDetail(CaptureState state, const CaptureFault& f) {
-    QString message = captureStateMessage(state);
-    if (state == CaptureState::Failed && !f.message.isEmpty())
-        message += QLatin1Char(' ') + f.message;
-    return {state, message};
+// The person reads plain words; the capture library's own text goes to the
+// log where the session reports the fault.
+CaptureFaultMapping plain(CaptureState state) {
+    return {state, captureStateMessage(state)};
+}
+
+// A device node that answers, but not as a video capture device.
+bool notACamera(const CaptureFault& f) {
+    return mentions(f, "isn't a v4l2 driver") || mentions(f, "not a capture device") ||
+           mentions(f, "not a video") || mentions(f, "Inappropriate ioctl");
 }
 }  // namespace
 
@@ -139,20 +144,23 @@ CaptureFaultMapping classifyCaptureFault(const CaptureFault& f) {
     const bool gone = mentions(f, "No such device") || mentions(f, "ENODEV") ||
                       mentions(f, "disconnected");
     if (f.domain == CaptureFault::Domain::Resource) {
+        if (notACamera(f))
+            return {CaptureState::Failed,
+                    QStringLiteral("This device is not a camera. Choose another camera and try again.")};
         if (f.code == kResourceNotAuthorized || mentions(f, "Permission denied") ||
             mentions(f, "EACCES") || mentions(f, "not permitted"))
-            return withDetail(CaptureState::PermissionDenied, f);
+            return plain(CaptureState::PermissionDenied);
         if (f.code == kResourceBusy || mentions(f, "busy"))
-            return withDetail(CaptureState::Busy, f);
+            return plain(CaptureState::Busy);
         if (f.wasRunning && (gone || f.code == kResourceRead || f.code == kResourceSync ||
                              f.code == kResourceClose))
-            return withDetail(CaptureState::Unplugged, f);
+            return plain(CaptureState::Unplugged);
         if (f.code == kResourceNotFound || gone || mentions(f, "No such file") ||
             mentions(f, "Cannot identify device"))
-            return withDetail(CaptureState::NoDevice, f);
-        return withDetail(CaptureState::Failed, f);
+            return plain(CaptureState::NoDevice);
+        return plain(CaptureState::Failed);
     }
-    if (f.wasRunning && gone) return withDetail(CaptureState::Unplugged, f);
+    if (f.wasRunning && gone) return plain(CaptureState::Unplugged);
     if (f.domain == CaptureFault::Domain::Stream) {
         switch (f.code) {
         case kStreamNotImplemented: case kStreamTypeNotFound: case kStreamWrongType:
@@ -168,7 +176,7 @@ CaptureFaultMapping classifyCaptureFault(const CaptureFault& f) {
             return {CaptureState::Failed,
                     QStringLiteral("The camera's picture format is not supported.")};
     }
-    return withDetail(CaptureState::Failed, f);
+    return plain(CaptureState::Failed);
 }
 
 }  // namespace glint::media

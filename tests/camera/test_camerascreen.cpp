@@ -7,6 +7,7 @@
 #include "camera/CameraFilterStrips.h"
 #include "camera/CameraPanels.h"
 #include "kit/Panel.h"
+#include "kit/Strip.h"
 #include "camera/LayoutStage.h"
 #include "camera/LiveView.h"
 #include "camera/OverlayStrips.h"
@@ -22,7 +23,10 @@
 #include "kit/UserDefaults.h"
 #include "kit/ViewController.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -48,12 +52,13 @@ struct Rig {
     kit::Navigator nav;
     CameraViewController* camera = nullptr;
 
-    explicit Rig(QColor colour = QColor(150, 150, 150)) {
+    explicit Rig(QColor colour = QColor(150, 150, 150)) : Rig(QList<CameraDevice>{testDevice(colour)}) {}
+    explicit Rig(const QList<CameraDevice>& devices) {
         nav.resize(390, 844);
         auto* home = new kit::ViewController;
         nav.setRoot(home, true);
-        const QList<CameraDevice> devices = {testDevice(colour)};
         camera = new CameraViewController(ctx, [devices] { return devices; });
+        camera->source().setRescanInterval(50);
         home->pushViewController(camera, false);
         nav.show();
     }
@@ -70,6 +75,58 @@ struct Rig {
     }
     CollageView* collage() const { return camera->shots().resultContainer()->findChild<CollageView*>(); }
 };
+
+void openPanelByClick(Rig& rig, int tag) {
+    QToolButton* opener = rig.camera->findChild<QToolButton*>(QString("SubTool%1").arg(tag));
+    QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
+    QTRY_COMPARE(rig.camera->panels().panel(tag)->bottomConstant(), 0.0);
+    QTest::qWait(700);  // the slide ends
+}
+
+QList<kit::Strip*> panelStrips(Rig& rig, int tag) {
+    CameraPanels& p = rig.camera->panels();
+    if (tag == kSubToolFilters) return {p.filterStrips().categoryStrip(), p.filterStrips().filterStrip()};
+    if (tag == kSubToolGlitter) return {p.overlayStrips().glitterStrip()};
+    return {p.overlayStrips().frameStrip()};
+}
+
+// A wheel turn at a window point, delivered as the window delivers it: to
+// the widget there, passed up while nobody takes it.
+void turnWheel(QWidget* top, QPoint inWindow, int angle) {
+    QWidget* hit = top->childAt(inWindow);
+    QWheelEvent wheel(QPointF(hit->mapFrom(top, inWindow)), QPointF(top->mapToGlobal(inWindow)), QPoint(),
+                      QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(hit, &wheel);
+}
+
+// Every cell wholly in view takes a real click at its centre and its
+// caption, and the wheel there scrolls the strip (when it can scroll).
+void everyCellTakesTheMouse(QWidget* top, kit::Strip* strip, int* tried) {
+    const bool scrolls = strip->horizontalScrollBar()->maximum() > 0;
+    for (const kit::StripIndex& index : strip->visibleItems()) {
+        const QRectF cell = strip->itemRect(index).translated(-strip->scrollOffset(), 0);
+        if (cell.right() > strip->viewport()->width() || cell.left() < 0) continue;
+        for (double at : {0.5, 0.9}) {  // the centre, the caption
+            const QPoint inViewport(int(cell.center().x()), int(cell.top() + cell.height() * at));
+            const QPoint inWindow = strip->viewport()->mapTo(top, inViewport);
+            QWidget* hit = top->childAt(inWindow);
+            const QString where = QString("cell %1 at %2: %3").arg(index.item).arg(at)
+                                      .arg(hit ? hit->objectName() : QString("nothing"));
+            QVERIFY2(hit == strip->viewport() || strip->viewport()->isAncestorOf(hit), qPrintable(where));
+            QSignalSpy tapped(strip, &kit::Strip::itemTapped);
+            QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(top, inWindow));
+            QVERIFY2(tapped.size() == 1, qPrintable(where));
+            if (scrolls) {
+                const double before = strip->scrollOffset();
+                turnWheel(top, inWindow, -120);
+                if (strip->scrollOffset() == before) turnWheel(top, inWindow, 120);  // at the end already
+                QVERIFY2(strip->scrollOffset() != before, qPrintable("wheel, " + where));
+                strip->setScrollOffset(before);
+            }
+            ++*tried;
+        }
+    }
+}
 
 }  // namespace
 
@@ -238,32 +295,81 @@ private slots:
         Rig rig;
         rig.nav.resize(window);
         QVERIFY(QTest::qWaitForWindowExposed(&rig.nav));
-        QToolButton* opener = rig.camera->findChild<QToolButton*>(QString("SubTool%1").arg(tag));
-        QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
-        QTRY_COMPARE(rig.camera->panels().panel(tag)->bottomConstant(), 0.0);
-        QTest::qWait(700);  // the slide ends
-        kit::Strip* strip = tag == kSubToolFilters ? rig.camera->panels().filterStrips().filterStrip()
-                            : tag == kSubToolGlitter ? rig.camera->panels().overlayStrips().glitterStrip()
-                                                     : rig.camera->panels().overlayStrips().frameStrip();
-        QWidget* top = rig.nav.window();
-        int tried = 0;
-        for (const kit::StripIndex& index : strip->visibleItems()) {
-            const QRectF cell = strip->itemRect(index).translated(-strip->scrollOffset(), 0);
-            if (cell.right() > strip->viewport()->width() || cell.left() < 0) continue;
-            for (double at : {0.5, 0.9}) {  // the centre, the caption
-                const QPoint inViewport(int(cell.center().x()), int(cell.top() + cell.height() * at));
-                const QPoint inWindow = strip->viewport()->mapTo(top, inViewport);
-                QWidget* hit = top->childAt(inWindow);
-                QVERIFY2(hit == strip->viewport() || strip->viewport()->isAncestorOf(hit),
-                         qPrintable(QString("cell %1 at %2: %3").arg(index.item).arg(at)
-                                        .arg(hit ? hit->objectName() : QString("nothing"))));
-                QSignalSpy tapped(strip, &kit::Strip::itemTapped);
-                QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(top, inWindow));
-                QCOMPARE(tapped.size(), 1);
-                ++tried;
+        openPanelByClick(rig, tag);
+        for (kit::Strip* strip : panelStrips(rig, tag)) {
+            int tried = 0;
+            everyCellTakesTheMouse(rig.nav.window(), strip, &tried);
+            if (QTest::currentTestFailed()) return;
+            QVERIFY(tried >= 4);
+        }
+    }
+
+    // A named camera that cannot open: its page and the retries stay under
+    // an open panel, whose category strip and cells keep taking the mouse.
+    void aCameraThatCannotOpenLeavesThePanelsUsable_data() {
+        QTest::addColumn<int>("tag");
+        QTest::newRow("filters") << int(kSubToolFilters);
+        QTest::newRow("frames") << int(kSubToolFrames);
+    }
+    void aCameraThatCannotOpenLeavesThePanelsUsable() {
+        QFETCH(int, tag);
+        CameraDevice broken;
+        broken.id = broken.name = QStringLiteral("/dev/video-glint-missing");
+        broken.source = media::CaptureSource::device(broken.id);
+        Rig rig(QList<CameraDevice>{broken});
+        CameraViewController* camera = rig.camera;
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.nav));
+        QTRY_VERIFY_WITH_TIMEOUT(!camera->cameraProblem().isEmpty(), 15000);
+        openPanelByClick(rig, tag);
+        const QList<kit::Strip*> strips = panelStrips(rig, tag);
+        for (int round = 0; round < 3; ++round) {
+            // The retries of a camera that still cannot open, and time for
+            // any retry of the source's own.
+            camera->retryCamera();
+            QVERIFY(camera->source().waitUntilSettled());
+            QTest::qWait(1200);
+            QTRY_VERIFY_WITH_TIMEOUT(!camera->cameraProblem().isEmpty(), 15000);
+            QCOMPARE(camera->panels().openPanelTag(), tag);
+            for (kit::Strip* strip : strips) {
+                QVERIFY(strip->isVisible());
+                int tried = 0;
+                everyCellTakesTheMouse(rig.nav.window(), strip, &tried);
+                if (QTest::currentTestFailed()) return;
+                QVERIFY2(tried >= 2, qPrintable(QString("round %1: %2 cells").arg(round).arg(tried)));
             }
         }
-        QVERIFY(tried >= 4);
+    }
+
+    // In a large window the preview of every layout but the full-screen one
+    // lies below the top bar and inside the window, and a result covers the
+    // whole live picture.
+    void largeWindowsKeepThePreviewBelowTheTopBar_data() {
+        QTest::addColumn<int>("layout");
+        for (int layout = 1; layout < layoutCount(); ++layout) QTest::addRow("layout %d", layout) << layout;
+    }
+    void largeWindowsKeepThePreviewBelowTheTopBar() {
+        QFETCH(int, layout);
+        Rig rig;
+        rig.nav.resize(1280, 1000);
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.nav));
+        QTRY_COMPARE(rig.camera->size(), QSize(1280, 1000));
+        rig.camera->selectLayout(layout);
+        const QRect preview = rig.camera->live().preview()->geometry();
+        QVERIFY2(preview.top() >= kTopBarHeight && preview.bottom() < 1000,
+                 qPrintable(QString("preview %1..%2").arg(preview.top()).arg(preview.bottom())));
+        if (rig.camera->layoutState().shotCount > 2) return;
+        QVERIFY(rig.waitForFrames());
+        for (int i = 0; i < rig.camera->layoutState().shotCount; ++i) QVERIFY(rig.shoot());
+        QVERIFY(rig.camera->shots().isResultShown());
+        QWidget* top = rig.nav.window();
+        const QRect r = preview.adjusted(2, 2, -2, -2);
+        for (QPoint p : {r.center(), r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+            QWidget* hit = top->childAt(rig.camera->mapTo(top, p));
+            QVERIFY2(hit && (hit == rig.camera->shots().resultContainer() ||
+                             rig.camera->shots().resultContainer()->isAncestorOf(hit) ||
+                             rig.camera->findChild<QWidget*>("CameraTopBar")->isAncestorOf(hit)),
+                     qPrintable(QString("(%1, %2): %3").arg(p.x()).arg(p.y()).arg(hit ? hit->objectName() : "nothing")));
+        }
     }
 
     // A collage keeps its shots and its guides when the window is resized

@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "support/CameraDevices.h"
+
 #include <mutex>
 
 using namespace glint;
@@ -49,20 +51,7 @@ public:
     QImage received;
 };
 
-struct Devices {
-    std::mutex lock;
-    QList<CameraDevice> list;
-    DeviceLister lister() {
-        return [this] {
-            std::lock_guard g(lock);
-            return list;
-        };
-    }
-    void set(QList<CameraDevice> l) {
-        std::lock_guard g(lock);
-        list = std::move(l);
-    }
-};
+using glint::camera::test::Devices;
 
 CameraDevice testDevice(QColor colour, std::shared_ptr<TorchControl> torch = {}) {
     CameraDevice d;
@@ -386,27 +375,95 @@ private slots:
         QTRY_COMPARE(rig.camera->panels().shutter()->drawScale(), 1.0);
     }
 
-    // The torch button shows what the device reports, never a guess.
+    // The torch button shows what the device reports, never a guess, and a
+    // press that cannot light anything says so on screen.
     void torch_data() {
         QTest::addColumn<int>("torch");  // 0 none, 1 working, 2 refusing
         QTest::addColumn<QString>("image");
         QTest::addColumn<QString>("console");
-        QTest::newRow("no torch") << 0 << "flash-off" << "Torch is not available";
-        QTest::newRow("working torch") << 1 << "torch" << "";
-        QTest::newRow("refusing torch") << 2 << "torch-off" << "Torch could not be used";
+        QTest::addColumn<QString>("note");
+        QTest::newRow("no torch") << 0 << "flash-off" << "Torch is not available" << "This camera has no torch.";
+        QTest::newRow("working torch") << 1 << "torch" << "" << "";
+        QTest::newRow("refusing torch") << 2 << "torch-off" << "Torch could not be used"
+                                        << "The torch could not be switched.";
     }
     void torch() {
         QFETCH(int, torch);
         QFETCH(QString, image);
         QFETCH(QString, console);
+        QFETCH(QString, note);
         std::shared_ptr<TorchControl> control;
         if (torch) control = std::make_shared<FakeTorch>(torch == 1);
         Rig rig({testDevice(Qt::gray, control)});
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.nav));
         QTRY_COMPARE_WITH_TIMEOUT(rig.camera->source().currentDevice().id, QStringLiteral("test"), kLiveTimeout);
         if (!console.isEmpty()) QTest::ignoreMessage(QtInfoMsg, qPrintable(console));
-        rig.camera->flashClick();
+        QToolButton* button = rig.camera->findChild<QToolButton*>("CameraTorch");
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         QCOMPARE(rig.camera->panels().torchImage(), image);
         if (control) QCOMPARE(control->isOn(), torch == 1);
+        QStringList shown;
+        for (QLabel* l : rig.nav.window()->findChildren<QLabel*>("Toast"))
+            if (l->isVisible()) shown << l->text();
+        QCOMPARE(shown, note.isEmpty() ? QStringList() : QStringList{note});
+    }
+
+    // The top bar is even: the home button and the rightmost button keep
+    // the same margin, the layout button stays centred, with one camera
+    // (no switch button) or two.
+    void topBarIsEven_data() {
+        QTest::addColumn<int>("cameras");
+        QTest::addColumn<int>("width");
+        for (int cameras : {1, 2})
+            for (int width : {390, 1280}) QTest::addRow("%d camera(s), %d wide", cameras, width) << cameras << width;
+    }
+    void topBarIsEven() {
+        QFETCH(int, cameras);
+        QFETCH(int, width);
+        CameraDevice a = testDevice(Qt::red), b = testDevice(Qt::blue);
+        a.id = "a";
+        b.id = "b";
+        Rig rig(cameras == 1 ? QList<CameraDevice>{a} : QList<CameraDevice>{a, b});
+        rig.nav.resize(width, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.camera->source().state(), CaptureState::Running, kLiveTimeout);
+        QToolButton* sw = rig.camera->findChild<QToolButton*>("CameraSwitch");
+        QTRY_COMPARE(sw->isVisible(), cameras == 2);
+        QTRY_COMPARE(rig.camera->width(), width);
+        const QRect home = rig.camera->findChild<QToolButton*>("CameraHome")->geometry();
+        const QRect torch = rig.camera->findChild<QToolButton*>("CameraTorch")->geometry();
+        const QRect layout = rig.camera->findChild<QToolButton*>("CameraLayout")->geometry();
+        const QRect right = cameras == 2 ? sw->geometry() : torch;
+        QCOMPARE(width - 1 - right.right(), home.left());
+        QVERIFY(std::abs(layout.center().x() - width / 2) <= 1);
+        QVERIFY(!torch.intersects(layout) && !torch.intersects(sw->isVisible() ? sw->geometry() : QRect()));
+    }
+
+    // A device that answers but is not a camera: the page says so in plain
+    // words, whole, at any width.
+    void aDeviceThatIsNotACameraIsToldInPlainWords_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("phone") << QSize(390, 844);
+        QTest::newRow("narrow") << QSize(200, 600);
+    }
+    void aDeviceThatIsNotACameraIsToldInPlainWords() {
+        QFETCH(QSize, window);
+        CameraDevice notACamera;
+        notACamera.id = notACamera.name = QStringLiteral("/dev/null");
+        notACamera.source = CaptureSource::device(notACamera.id);
+        Rig rig({notACamera});
+        rig.nav.resize(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.camera->cameraProblem().isEmpty(), kLiveTimeout);
+        const QString message = rig.camera->cameraProblem();
+        QVERIFY2(message.contains("not a camera"), qPrintable(message));
+        for (const char* technical : {"/dev", "v4l", "ioctl", "driver", "capabilities", "'"})
+            QVERIFY2(!message.contains(QLatin1String(technical), Qt::CaseInsensitive), qPrintable(message));
+        // The label is as tall as its lines, and Retry lies below them.
+        QTRY_COMPARE(rig.camera->width(), window.width());
+        const QLabel* text = rig.camera->findChild<QLabel*>("ErrorText");
+        const QWidget* retry = rig.camera->findChild<QPushButton*>("CameraRetry");
+        QVERIFY2(text->height() >= text->heightForWidth(text->width()),
+                 qPrintable(QString("%1 < %2").arg(text->height()).arg(text->heightForWidth(text->width()))));
+        QVERIFY(retry->geometry().top() > text->geometry().bottom());
     }
 
     void switchButtonNeedsTwoCameras() {

@@ -4,6 +4,7 @@
 // progress dropping shots taken for an earlier layout.
 #include "camera/CameraLayouts.h"
 #include "camera/Collage.h"
+#include "kit/AssetCatalog.h"
 #include "kit/UserDefaults.h"
 #include "support/TestSupport.h"
 
@@ -108,6 +109,38 @@ private slots:
         // Only layout 0 puts the filter title lower; 2 and 3 shift the preview.
         QCOMPARE(g.filterTitle, QRectF(20, layout == 0 ? 120 : 40, 350, 40));
         QCOMPARE(g.previewCentre, QPointF(195, layout == 2 ? 382 : layout == 3 ? 442 : 422));
+    }
+
+    // The layout button's images follow the bundle's file names, which are
+    // not regular: "full1" has no highlighted form of its own, the round
+    // still's is written without a hyphen, two layout pairs share a picture.
+    // Every other layout's highlighted image is its image plus "-toggle".
+    void layoutButtonImages_data() {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("picked");
+        for (int layout = 0; layout < layoutCount(); ++layout) {
+            const QString icon = QLatin1String(layoutRow(layout).icon);
+            QString picked = icon + "-toggle";
+            if (layout == 0) picked = "full1";
+            if (layout == 5) picked = "circleshape1toggle";
+            QTest::addRow("layout %d", layout) << layout << icon << picked;
+        }
+    }
+    void layoutButtonImages() {
+        QFETCH(int, layout);
+        QFETCH(QString, icon);
+        QFETCH(QString, picked);
+        QCOMPARE(QLatin1String(layoutRow(layout).pickedIcon), picked);
+        // Both are pictures the bundle has.
+        QVERIFY2(!kit::AssetCatalog::image(icon).isNull(), qPrintable(icon));
+        QVERIFY2(!kit::AssetCatalog::image(picked).isNull(), qPrintable(picked));
+    }
+    void layoutButtonImagesSharedByTwoLayouts() {
+        QCOMPARE(QLatin1String(layoutRow(6).icon), QLatin1String(layoutRow(11).icon));
+        QCOMPARE(QLatin1String(layoutRow(7).icon), QLatin1String(layoutRow(12).icon));
+        QCOMPARE(QLatin1String(layoutRow(5).icon), QLatin1String("circleshape1"));
+        QCOMPARE(QLatin1String(layoutRow(22).icon), QLatin1String("circle-shape"));
     }
 
     void invalidLayoutNumbersGetTheDefaultRow() {

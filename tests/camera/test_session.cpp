@@ -8,6 +8,8 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include "support/CameraDevices.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -24,21 +26,7 @@ CameraDevice testDevice(const QString& id, QColor colour = Qt::green) {
     return d;
 }
 
-// A device list the test changes while the runner reads it.
-struct Devices {
-    std::mutex lock;
-    QList<CameraDevice> list;
-    DeviceLister lister() {
-        return [this] {
-            std::lock_guard g(lock);
-            return list;
-        };
-    }
-    void set(QList<CameraDevice> l) {
-        std::lock_guard g(lock);
-        list = std::move(l);
-    }
-};
+using glint::camera::test::Devices;
 
 bool waitForState(CameraRunner& r, CaptureState s, int ms = 15000) {
     QElapsedTimer t;

@@ -28,8 +28,8 @@ QList<int> itemCounts(const kit::Strip* s) {
     return out;
 }
 
-bool waitForThumbnails() {
-    return QTest::qWaitFor([] { return CameraThumbnails::instance().pendingCount() == 0; }, 20000);
+bool waitForThumbnails(CameraThumbnails& thumbnails) {
+    return QTest::qWaitFor([&] { return thumbnails.pendingCount() == 0; }, 20000);
 }
 }  // namespace
 
@@ -261,8 +261,9 @@ private slots:
                 for (int i = 0; i < strips.filterStrip()->numberOfItems(s); ++i) strips.filterStrip()->source()->cell({s, i});
         };
         askAll();
-        QVERIFY(waitForThumbnails());
-        const int made = CameraThumbnails::instance().madeCount();
+        CameraThumbnails& thumbnails = ctx.service<CameraThumbnails>();
+        QVERIFY(waitForThumbnails(thumbnails));
+        const int made = thumbnails.madeCount();
         askAll();
         CameraFilterStrips again(ctx);  // a new screen reuses them
         for (int s = 0; s < 8; ++s)
@@ -270,8 +271,12 @@ private slots:
                 const QImage img = again.filterStrip()->source()->cell({s, i}).image;
                 QVERIFY2(!img.isNull(), qPrintable(QString("%1/%2").arg(s).arg(i)));
             }
-        QCOMPARE(CameraThumbnails::instance().pendingCount(), 0);
-        QCOMPARE(CameraThumbnails::instance().madeCount(), made);
+        QCOMPARE(thumbnails.pendingCount(), 0);
+        QCOMPARE(thumbnails.madeCount(), made);
+        // Another context makes its own.
+        kit::AppContext other;
+        CameraFilterStrips elsewhere(other);
+        QVERIFY(elsewhere.filterStrip()->source()->cell({1, 0}).image.isNull());
         // A graded cell differs from the ungraded sample; two lookups differ.
         const QImage a = again.filterStrip()->source()->cell({1, 0}).image;
         const QImage b = again.filterStrip()->source()->cell({5, 0}).image;
@@ -304,7 +309,8 @@ private slots:
     }
 
     void overlayStripsHoldTheirItems() {
-        OverlayStrips strips;
+        kit::AppContext ctx;
+        OverlayStrips strips(ctx);
         QCOMPARE(itemCounts(strips.glitterStrip()), QList<int>{21});
         QCOMPARE(itemCounts(strips.frameStrip()), QList<int>{36});
         QCOMPARE(strips.glitterStrip()->itemRect({0, 4}).size(), QSizeF(60, 80));
@@ -312,7 +318,8 @@ private slots:
     }
 
     void overlayChoicesMarkOnlyTheActiveOverlay() {
-        OverlayStrips strips;
+        kit::AppContext ctx;
+        OverlayStrips strips(ctx);
         QSignalSpy changed(&strips, &OverlayStrips::overlayChanged);
         auto border = [](kit::Strip* s, int row) { return s->source()->cell({0, row}).borderWidth > 0; };
 
