@@ -12,6 +12,7 @@
 #include "camera/ShotController.h"
 #include "kit/AppContext.h"
 #include "editor/EditorScenes.h"
+#include "imaging/Categories.h"
 #include "imaging/ModuleState.h"
 #include "kit/FontRegistry.h"
 #include "kit/MainWindow.h"
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
     const QString out = bench::outputFolder(argc, argv, "liveshots OUT_DIR");
     if (out.isEmpty()) return 2;
     kit::FontRegistry::loadBundleFonts();
+    // The filter tables the app loads at launch.
+    imaging::setFilterCategories(imaging::makeFilterCategories());
+    imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
     app::registerScenes();
     kit::AppContext context;
     editor::registerScreens(context);
