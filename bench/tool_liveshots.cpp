@@ -3,15 +3,15 @@
 // PNG per state: live, a panel open, the result, the no-camera page.
 //   liveshots OUT_DIR
 #include "support/Screenshots.h"
-#include "app/AppScenes.h"
-#include "camera/CameraScenes.h"
+#include "app/AppScreens.h"
+#include "camera/CameraScreens.h"
 #include "camera/CameraPanels.h"
 #include "camera/CameraViewController.h"
 #include "camera/LiveGrade.h"
 #include "camera/LiveView.h"
 #include "camera/ShotController.h"
 #include "kit/AppContext.h"
-#include "editor/EditorScenes.h"
+#include "editor/EditorScreens.h"
 #include "imaging/ModuleState.h"
 #include "kit/FontRegistry.h"
 #include "kit/MainWindow.h"
@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
     const QString out = bench::outputFolder(argc, argv, "liveshots OUT_DIR");
     if (out.isEmpty()) return 2;
     kit::FontRegistry::loadBundleFonts();
-    app::registerScenes();
     kit::AppContext context;
+    app::registerScreens(context);
     editor::registerScreens(context);
     camera::registerScreens(context);
 

@@ -17,7 +17,6 @@
 #include "kit/AppContext.h"
 #include "kit/FilePicker.h"
 #include "kit/PhotoLibrary.h"
-#include "kit/Screens.h"
 #include "kit/Toast.h"
 #include "kit/UserDefaults.h"
 
@@ -248,7 +247,7 @@ void CameraViewController::captureClick() {
 }
 
 void CameraViewController::openEditor(const QImage& image) {
-    kit::ViewController* editor = ctx_.screens().editor ? ctx_.makeEditor(image) : kit::screens::editor(image);
+    kit::ViewController* editor = ctx_.makeEditor(image);
     // The editor's lookup tool chooses the lookup this screen grades with.
     present(editor, true);
 }

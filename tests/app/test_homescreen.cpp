@@ -2,7 +2,7 @@
 // every source's result to the screen of the chosen flow, the background
 // chosen by height, the camera in both flows, the image generator's result
 // handling and the more-apps button.
-#include "app/AppScenes.h"
+#include "app/AppScreens.h"
 #include "app/CameraPickerController.h"
 #include "app/ShareScreen.h"
 #include "app/HomeScreen.h"

@@ -16,7 +16,6 @@
 #include "kit/ImageView.h"
 #include "kit/Panel.h"
 #include "kit/PhotoLibrary.h"
-#include "kit/Screens.h"
 #include "kit/Toast.h"
 #include "kit/ViewController.h"
 
@@ -97,6 +96,11 @@ struct Rig {
 
     explicit Rig(QList<CameraDevice> list, bool push = true) {
         devices.set(std::move(list));
+        ctx.screens().editor = [](const QImage& image) {
+            auto* e = new StandInEditor;
+            e->received = image;
+            return e;
+        };
         nav.resize(390, 844);
         home = new kit::ViewController;
         nav.setRoot(home, true);
@@ -134,11 +138,6 @@ class CameraViewTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        kit::screens::registerEditor([](const QImage& image) {
-            auto* e = new StandInEditor;
-            e->received = image;
-            return e;
-        });
         QVERIFY(settingsDir_.isValid());
         qputenv("XDG_CONFIG_HOME", settingsDir_.path().toLocal8Bit());
     }
