@@ -264,7 +264,7 @@ void CameraViewController::libAction() {
     options.directory = kit::PhotoLibrary::picturesDir();
     options.nameFilters = {kit::imageNameFilter()};
     QPointer<CameraViewController> self(this);
-    kit::FilePicker::current().pickFilesToOpen(this, options, [self](const QStringList& paths) {
+    ctx_.service<kit::FilePicker>().pickFilesToOpen(this, options, [self](const QStringList& paths) {
         if (self && !paths.isEmpty()) self->openPhotoFile(paths.first());
     });
 }

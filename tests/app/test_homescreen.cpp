@@ -102,14 +102,13 @@ private slots:
     }
     void init() {
         picker_ = std::make_shared<kit::ScriptedFilePicker>();
-        kit::FilePicker::setCurrent(picker_);
         context_ = std::make_unique<kit::AppContext>();
+        context_->provide<kit::FilePicker>(picker_);
         app::registerScreens(*context_);
         test::provideStandInScreens(*context_);
     }
     void cleanup() {
         for (auto* a : kit::Alert::visibleAlerts()) a->close();
-        kit::FilePicker::setCurrent(nullptr);
     }
 
     void theContextMakesTheHomeAndShareScreens() {
@@ -480,11 +479,10 @@ private slots:
 
     void moreAppsOpensTheMakersPage() {
         auto opener = std::make_shared<kit::RecordingUrlOpener>();
-        kit::UrlOpener::setCurrent(opener);
+        context_->provide<kit::UrlOpener>(opener);
         Home h(*context_);
         h.home->moreAppsButton()->click();
         QCOMPARE(opener->opened, QList<QUrl>{QUrl(GLINT_MAKER_PAGE_URL)});
-        kit::UrlOpener::setCurrent(nullptr);
     }
 };
 

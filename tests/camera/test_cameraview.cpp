@@ -141,10 +141,8 @@ private slots:
         QVERIFY(settingsDir_.isValid());
         qputenv("XDG_CONFIG_HOME", settingsDir_.path().toLocal8Bit());
     }
-    void init() { kit::PhotoLibrary::setAlbumDir(album_.path()); }
     void cleanup() {
         for (kit::Alert* a : kit::Alert::visibleAlerts()) a->close();
-        kit::FilePicker::setCurrent({});
         QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), 0, kLiveTimeout);
     }
 
@@ -253,6 +251,7 @@ private slots:
 
     void saveWritesANewFileAndARefusalSaysSo() {
         Rig rig({testDevice(QColor(90, 200, 120))});
+        rig.ctx.service<kit::AlbumFolder>().dir = album_.path();
         QVERIFY(rig.waitForFrames());
         QVERIFY(rig.shoot());
         rig.camera->shots().save();
@@ -270,7 +269,7 @@ private slots:
         QFile blocker(QDir(album_.path()).filePath("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        kit::PhotoLibrary::setAlbumDir(QDir(album_.path()).filePath("blocker/Glint"));
+        rig.ctx.service<kit::AlbumFolder>().dir = QDir(album_.path()).filePath("blocker/Glint");
         rig.camera->shots().save();
         QTRY_COMPARE(kit::Alert::visibleAlerts().size(), 1);
         QCOMPARE(kit::Alert::visibleAlerts().first()->title(), QStringLiteral("Could Not Save Photo"));
@@ -309,9 +308,9 @@ private slots:
         f.close();
         auto picker = std::make_shared<kit::ScriptedFilePicker>();
         picker->answers = {{text}, {photo}};
-        kit::FilePicker::setCurrent(picker);
 
         Rig rig({testDevice(Qt::gray)});
+        rig.ctx.provide<kit::FilePicker>(picker);
         rig.camera->libAction();
         QTRY_COMPARE(kit::Alert::visibleAlerts().size(), 1);
         QVERIFY(kit::Alert::visibleAlerts().first()->message().contains("notes.png"));
