@@ -18,8 +18,10 @@
 #include "kit/PhotoLibrary.h"
 #include "kit/Toast.h"
 #include "kit/ViewController.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -319,6 +321,51 @@ private slots:
         QTRY_VERIFY(qobject_cast<StandInEditor*>(rig.nav.top()));
         QCOMPARE(qobject_cast<StandInEditor*>(rig.nav.top())->received.size(), QSize(30, 20));
         QVERIFY(picker->requests.first().nameFilters.first().startsWith("Images"));
+    }
+
+    // The Gallery opens what the home screen's Gallery opens: a 48-megapixel
+    // JPEG decoded straight to the working side, and a JPEG cut short with a
+    // word that it is damaged.
+    void galleryOpensBigAndDamagedPhotos_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("48 MP") << "big.jpg" << QSize(4096, 3072) << "";
+        QTest::newRow("cut short") << "cut.jpg" << QSize(600, 400) << "Damaged Photo";
+    }
+    void galleryOpensBigAndDamagedPhotos() {
+        QFETCH(QString, file);
+        QFETCH(QSize, size);
+        QFETCH(QString, alert);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        if (file == "big.jpg") {
+            QImage big(8000, 6000, QImage::Format_RGB32);
+            big.fill(QColor(90, 140, 200));
+            QVERIFY(big.save(path, "jpeg", 80));
+        } else {
+            QByteArray jpeg;
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(glint::test::naturalImage(600, 400).save(&buffer, "jpeg", 90));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(jpeg.left(jpeg.size() / 3));
+        }
+        auto picker = std::make_shared<kit::ScriptedFilePicker>();
+        picker->answers = {{path}};
+
+        Rig rig({testDevice(Qt::gray)});
+        rig.ctx.provide<kit::FilePicker>(picker);
+        rig.camera->libAction();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<StandInEditor*>(rig.nav.top()), 10000);
+        QCOMPARE(qobject_cast<StandInEditor*>(rig.nav.top())->received.size(), size);
+        const auto alerts = kit::Alert::visibleAlerts();
+        QCOMPARE(alerts.size(), alert.isEmpty() ? 0 : 1);
+        if (!alert.isEmpty()) {
+            QCOMPARE(alerts[0]->title(), alert);
+            QVERIFY(alerts[0]->message().contains(file));
+        }
     }
 
     // No camera: a page over the preview, the shutter does nothing; a
