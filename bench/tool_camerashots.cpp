@@ -8,14 +8,13 @@
 #include "camera/OverlayStrips.h"
 #include "camera/ShotController.h"
 #include "kit/AppContext.h"
-#include "camera/CameraScenes.h"
+#include "camera/CameraScreens.h"
 #include "camera/CameraThumbnails.h"
 #include "camera/CameraViewController.h"
-#include "app/AppScenes.h"
+#include "app/AppScreens.h"
 #include "imaging/Categories.h"
 #include "kit/FontRegistry.h"
 #include "kit/MainWindow.h"
-#include "kit/SceneRegistry.h"
 #include "kit/ViewController.h"
 
 #include <QApplication>
@@ -54,15 +53,15 @@ int main(int argc, char** argv) {
     kit::FontRegistry::loadBundleFonts();
     imaging::setFilterCategories(imaging::makeFilterCategories());
     imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
-    app::registerScenes();
     kit::AppContext context;
+    app::registerScreens(context);
     camera::registerScreens(context);
 
     kit::MainWindow window;
     auto* home = new kit::ViewController;
     window.navigator()->setRoot(home, true);
     window.show();
-    auto* camera = kit::SceneRegistry::instantiateAs<CameraViewController>(QStringLiteral("CameraViewController"));
+    auto* camera = qobject_cast<CameraViewController*>(context.makeCamera());
     home->pushViewController(camera, false);
     settle(1500);
 

@@ -4,16 +4,15 @@
 // strip), and writes one PNG per state.
 //   editorshots OUT_DIR [WIDTHxHEIGHT] [PHOTO]
 #include "support/Screenshots.h"
-#include "app/AppScenes.h"
+#include "app/AppScreens.h"
 #include "editor/EditViewController.h"
-#include "editor/EditorScenes.h"
+#include "editor/EditorScreens.h"
 #include "editor/EditorTool.h"
 #include "imaging/Categories.h"
 #include "kit/AppContext.h"
 #include "kit/AssetCatalog.h"
 #include "kit/FontRegistry.h"
 #include "kit/MainWindow.h"
-#include "kit/Screens.h"
 #include "kit/ViewController.h"
 
 #include <QApplication>
@@ -32,9 +31,8 @@ int main(int argc, char** argv) {
     const QString out = bench::outputFolder(argc, argv, "editorshots OUT_DIR [WIDTHxHEIGHT] [PHOTO]");
     if (out.isEmpty()) return 2;
     kit::FontRegistry::loadBundleFonts();
-    app::registerScenes();
     kit::AppContext context;
-    context.screens().shareScreen = [](const QImage& image) { return kit::screens::shareScreen(image); };
+    app::registerScreens(context);
     editor::registerScreens(context);
     imaging::setFilterCategories(imaging::makeFilterCategories());
     imaging::setFilterModelCategories(imaging::makeFilterModelCategories());

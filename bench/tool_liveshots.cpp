@@ -3,15 +3,15 @@
 // PNG per state: live, a panel open, the result, the no-camera page.
 //   liveshots OUT_DIR
 #include "support/Screenshots.h"
-#include "app/AppScenes.h"
-#include "camera/CameraScenes.h"
+#include "app/AppScreens.h"
+#include "camera/CameraScreens.h"
 #include "camera/CameraPanels.h"
 #include "camera/CameraViewController.h"
 #include "camera/LiveGrade.h"
 #include "camera/LiveView.h"
 #include "camera/ShotController.h"
 #include "kit/AppContext.h"
-#include "editor/EditorScenes.h"
+#include "editor/EditorScreens.h"
 #include "imaging/Categories.h"
 #include "imaging/ModuleState.h"
 #include "kit/FontRegistry.h"
@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     // The filter tables the app loads at launch.
     imaging::setFilterCategories(imaging::makeFilterCategories());
     imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
-    app::registerScenes();
     kit::AppContext context;
+    app::registerScreens(context);
     editor::registerScreens(context);
     camera::registerScreens(context);
 

@@ -2,16 +2,16 @@
 // (xvfb-run) with an output folder; writes one PNG per state.
 //   textshots OUT_DIR [PHOTO]
 #include "support/Screenshots.h"
-#include "app/AppScenes.h"
+#include "app/AppScreens.h"
 #include "text/StickerView.h"
 #include "text/TextLabel.h"
-#include "text/TextScenes.h"
+#include "text/TextScreens.h"
 #include "text/TextStage.h"
 #include "text/TextViewController.h"
 #include "kit/AssetCatalog.h"
 #include "kit/FontRegistry.h"
 #include "kit/MainWindow.h"
-#include "kit/Screens.h"
+#include "kit/AppContext.h"
 #include "kit/ViewController.h"
 
 #include <QApplication>
@@ -32,8 +32,9 @@ int main(int argc, char** argv) {
     const QString out = bench::outputFolder(argc, argv, "textshots OUT_DIR [PHOTO]");
     if (out.isEmpty()) return 2;
     kit::FontRegistry::loadBundleFonts();
-    app::registerScenes();
-    text::registerScenes();
+    kit::AppContext context;
+    app::registerScreens(context);
+    text::registerScreens(context);
     QImage photo = argc > 2 ? QImage(QString::fromLocal8Bit(argv[2]))
                             : kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel2"));
 
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     auto* home = new kit::ViewController;
     window.navigator()->setRoot(home, false);
     window.show();
-    auto* screen = qobject_cast<text::TextViewController*>(kit::screens::textScreen(photo));
+    auto* screen = qobject_cast<text::TextViewController*>(context.makeTextScreen(photo));
     home->present(screen, false);
     shoot(&window, out + "/text-1-open.png");
 

@@ -3,12 +3,12 @@
 // and lists the fonts drawn in a face other than their own.
 //   texttoolshots OUT_DIR [PHOTO]
 #include "support/Screenshots.h"
-#include "app/AppScenes.h"
+#include "app/AppScreens.h"
 #include "imaging/TextTables.h"
 #include "kit/AssetCatalog.h"
 #include "kit/FontRegistry.h"
 #include "kit/MainWindow.h"
-#include "kit/Screens.h"
+#include "kit/AppContext.h"
 #include "kit/ViewController.h"
 #include "text/ColorSlider.h"
 #include "text/ColorStrip.h"
@@ -16,7 +16,7 @@
 #include "text/FontPanel.h"
 #include "text/StickerView.h"
 #include "text/TextLabel.h"
-#include "text/TextScenes.h"
+#include "text/TextScreens.h"
 #include "text/TextToolStrip.h"
 #include "text/TextTools.h"
 #include "text/TextToolsScreen.h"
@@ -71,15 +71,16 @@ int main(int argc, char** argv) {
     }
     std::printf("fonts drawn in another face: %d of %d\n", fallbacks, int(imaging::textFontNames().size()));
 
-    app::registerScenes();
-    text::registerScenes();
+    kit::AppContext context;
+    app::registerScreens(context);
+    text::registerScreens(context);
     const QImage photo = argc > 2 ? QImage(QString::fromLocal8Bit(argv[2]))
                                   : kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel2"));
     kit::MainWindow window;
     auto* home = new kit::ViewController;
     window.navigator()->setRoot(home, false);
     window.show();
-    auto* screen = qobject_cast<text::TextViewController*>(kit::screens::textScreen(photo));
+    auto* screen = qobject_cast<text::TextViewController*>(context.makeTextScreen(photo));
     home->present(screen, false);
     settle();
     screen->textBox()->insertPlainText("Golden hour\nby the sea");

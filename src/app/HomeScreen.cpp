@@ -289,6 +289,6 @@ void HomeScreen::didPickFiles(const QList<MediaItem>& items) {
 
 void HomeScreen::didCancelFilePicking() {}
 
-void HomeScreen::moreAppsAction() { kit::UrlOpener::current().openUrl(makerPageUrl()); }
+void HomeScreen::moreAppsAction() { context().service<kit::UrlOpener>().openUrl(makerPageUrl()); }
 
 }  // namespace glint::app

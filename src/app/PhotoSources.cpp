@@ -50,7 +50,7 @@ void PhotoSources::openLibraryPicker() {
     options.directory = kit::PhotoLibrary::picturesDir();
     options.nameFilters = {kit::imageNameFilter()};
     QPointer<PhotoSources> self(this);
-    kit::FilePicker::current().pickFilesToOpen(this, options, [self](const QStringList& paths) {
+    context_.service<kit::FilePicker>().pickFilesToOpen(this, options, [self](const QStringList& paths) {
         if (!self) return;
         if (paths.isEmpty()) {
             self->imagePickerDidCancel();
@@ -90,7 +90,7 @@ void PhotoSources::presentDocumentPicker(bool multiple) {
     options.nameFilters = {kit::imageNameFilter()};
     options.multiple = multiple;
     QPointer<PhotoSources> self(this);
-    kit::FilePicker::current().pickFilesToOpen(this, options, [self](const QStringList& paths) {
+    context_.service<kit::FilePicker>().pickFilesToOpen(this, options, [self](const QStringList& paths) {
         if (!self) return;
         if (paths.isEmpty()) self->documentPickerWasCancelled();
         else self->documentPickerDidPickDocuments(paths);

@@ -120,7 +120,7 @@ void ShareScreen::viewDidLoad() {
     }
 
     // Every arrival writes a new file; the toast reports what happened.
-    const kit::PhotoSaveResult saved = kit::PhotoLibrary::saveImage(shareImage_);
+    const kit::PhotoSaveResult saved = context_.service<kit::AlbumFolder>().save(shareImage_);
     if (saved.ok) {
         savedPath_ = saved.path;
         toastLbl_->setText(QStringLiteral("Image saved successfully in Photos."));
@@ -405,7 +405,7 @@ void ShareScreen::suggestionClick() {
 }
 
 void ShareScreen::requestReview() {
-    if (!kit::UrlOpener::current().openUrl(reviewPageUrl()))
+    if (!context_.service<kit::UrlOpener>().openUrl(reviewPageUrl()))
         kit::showToast(this, QStringLiteral("The review page could not be opened."));
     kit::UserDefaults::setValue(QString::fromLatin1(kIsRate), true);
 }
@@ -415,7 +415,7 @@ void ShareScreen::sendFeedbackMail() {
     const QString subject = feedbackMailSubject(app);
     const QString body = feedbackMailBody(app, DeviceInfo::current());
     const QUrl url = feedbackMailUrl(feedbackAddress(), subject, body);
-    if (kit::UrlOpener::current().openUrl(url)) {
+    if (context_.service<kit::UrlOpener>().openUrl(url)) {
         // The mail client has the message now; the user was asked.
         kit::UserDefaults::setValue(QString::fromLatin1(kIsRate), true);
         return;
@@ -442,13 +442,13 @@ void ShareScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 void ShareScreen::shareClick() {
-    kit::ShareMenu::popUp({shareImage_, savedPath_}, shareBtn_);
+    kit::ShareMenu::popUp({shareImage_, savedPath_}, context_, shareBtn_);
 }
 
 void ShareScreen::moreClick(QAbstractButton* sender) {
     if (!sender) return;
     sender->setChecked(true);
-    if (sender->property("tag").toInt() == 800) kit::UrlOpener::current().openUrl(makerPageUrl());
+    if (sender->property("tag").toInt() == 800) context_.service<kit::UrlOpener>().openUrl(makerPageUrl());
 }
 
 void ShareScreen::resizeEvent(QResizeEvent* event) {

@@ -13,16 +13,16 @@
 #include "camera/PreviewView.h"
 #include "camera/ShotController.h"
 #include "imaging/ModuleState.h"
+#include "imaging/PhotoFile.h"
+#include "imaging/PhotoOpener.h"
 #include "kit/Alert.h"
 #include "kit/AppContext.h"
 #include "kit/FilePicker.h"
 #include "kit/PhotoLibrary.h"
-#include "kit/Screens.h"
 #include "kit/Toast.h"
 #include "kit/UserDefaults.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -248,7 +248,7 @@ void CameraViewController::captureClick() {
 }
 
 void CameraViewController::openEditor(const QImage& image) {
-    kit::ViewController* editor = ctx_.screens().editor ? ctx_.makeEditor(image) : kit::screens::editor(image);
+    kit::ViewController* editor = ctx_.makeEditor(image);
     // The editor's lookup tool chooses the lookup this screen grades with.
     present(editor, true);
 }
@@ -265,21 +265,27 @@ void CameraViewController::libAction() {
     options.directory = kit::PhotoLibrary::picturesDir();
     options.nameFilters = {kit::imageNameFilter()};
     QPointer<CameraViewController> self(this);
-    kit::FilePicker::current().pickFilesToOpen(this, options, [self](const QStringList& paths) {
+    ctx_.service<kit::FilePicker>().pickFilesToOpen(this, options, [self](const QStringList& paths) {
         if (self && !paths.isEmpty()) self->openPhotoFile(paths.first());
     });
 }
 
 void CameraViewController::openPhotoFile(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        kit::showAlert(this, QStringLiteral("Could Not Open Photo"),
-                       QStringLiteral("\u201c%1\u201d is not a picture Glint can open.").arg(QFileInfo(path).fileName()));
-        return;
-    }
-    openEditor(image);
+    // The same road as the home screen's Gallery: decoded off the UI thread
+    // behind the busy display (Escape abandons), a damaged photo opens with
+    // a note.
+    const QString name = QFileInfo(path).fileName();
+    QPointer<CameraViewController> self(this);
+    imaging::PhotoOpener::of(this).open(path, [self, name](const imaging::DecodedPhoto& photo) {
+        if (!self) return;
+        if (photo.image.isNull()) {
+            kit::showAlert(self, QStringLiteral("Could Not Open Photo"), photo.error);
+            return;
+        }
+        self->openEditor(photo.image);
+        if (self && photo.incomplete)
+            kit::showAlert(self, QStringLiteral("Damaged Photo"), imaging::incompletePhotoMessage(name));
+    });
 }
 
 void CameraViewController::retryCamera() {

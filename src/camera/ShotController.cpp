@@ -10,6 +10,7 @@
 #include "kit/Alert.h"
 #include "kit/ImageView.h"
 #include "kit/Inbox.h"
+#include "kit/AppContext.h"
 #include "kit/PhotoLibrary.h"
 #include "kit/ShareMenu.h"
 #include "kit/Toast.h"
@@ -62,8 +63,8 @@ struct ShotController::Channel {
     ShotController* target = nullptr;
 };
 
-ShotController::ShotController(kit::AppContext&, QWidget* screen, LiveView& live)
-    : QObject(screen), live_(live), channel_(std::make_shared<Channel>()), inbox_(new kit::Inbox(this)) {
+ShotController::ShotController(kit::AppContext& ctx, QWidget* screen, LiveView& live)
+    : QObject(screen), ctx_(ctx), live_(live), channel_(std::make_shared<Channel>()), inbox_(new kit::Inbox(this)) {
     channel_->target = this;
     result_ = new QWidget(screen);
     result_->setObjectName(QStringLiteral("CameraResult"));
@@ -228,23 +229,24 @@ void ShotController::edit() {
 void ShotController::share() {
     const QImage image = resultImage();
     if (image.isNull()) return;
-    kit::ShareMenu::popUp(kit::ShareItem{image, savedPath_}, shareButton_);
+    kit::ShareMenu::popUp(kit::ShareItem{image, savedPath_}, ctx_, shareButton_);
 }
 
 void ShotController::save() {
     const QImage image = resultImage();
     if (image.isNull()) return;
+    const kit::AlbumFolder& album = ctx_.service<kit::AlbumFolder>();
     kit::PhotoSaveResult saved;
     if (!(layout_.isCollage && collageView_) && !lastJpeg_.isEmpty()) {
         // The still is stored as taken: its JPEG, not a re-encoding.
         QString error;
-        const QString path = kit::writeNewFile(lastJpeg_, kit::PhotoLibrary::albumDir(),
+        const QString path = kit::writeNewFile(lastJpeg_, album.path(),
                                                kit::PhotoLibrary::timestampedBaseName(), QStringLiteral("jpg"), &error);
         saved.ok = !path.isEmpty();
         saved.path = path;
         saved.error = error;
     } else {
-        saved = kit::PhotoLibrary::saveImage(image);
+        saved = album.save(image);
     }
     QWidget* screen = result_->parentWidget();
     if (!saved.ok) {

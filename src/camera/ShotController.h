@@ -79,6 +79,7 @@ private:
     void showResult(const QList<QImage>& shots);
     void hideResult(double seconds);
 
+    kit::AppContext& ctx_;
     LiveView& live_;
     CameraLayoutState layout_;
     CollageSession session_;

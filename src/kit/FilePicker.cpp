@@ -2,18 +2,11 @@
 
 #include <QFileDialog>
 #include <QImageReader>
-#include <QMutex>
 #include <QPointer>
 #include <QTimer>
 
 namespace glint::kit {
 namespace {
-QMutex& mutex() { static QMutex m; return m; }
-std::shared_ptr<FilePicker>& installed() {
-    static std::shared_ptr<FilePicker> picker;
-    return picker;
-}
-
 QFileDialog* makeDialog(QWidget* parent, const FilePickerOptions& options) {
     auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, options.title,
                                    options.directory);
@@ -24,16 +17,7 @@ QFileDialog* makeDialog(QWidget* parent, const FilePickerOptions& options) {
 }
 }  // namespace
 
-FilePicker& FilePicker::current() {
-    QMutexLocker lock(&mutex());
-    if (!installed()) installed() = std::make_shared<DialogFilePicker>();
-    return *installed();
-}
-
-void FilePicker::setCurrent(std::shared_ptr<FilePicker> picker) {
-    QMutexLocker lock(&mutex());
-    installed() = std::move(picker);
-}
+std::shared_ptr<FilePicker> FilePicker::makeDefault() { return std::make_shared<DialogFilePicker>(); }
 
 void DialogFilePicker::pickFilesToOpen(QWidget* parent, const FilePickerOptions& options, Done done) {
     QFileDialog* dialog = makeDialog(parent, options);

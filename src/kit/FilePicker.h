@@ -1,6 +1,7 @@
 #pragma once
 // File dialogs behind a small interface, so screens ask "which files?" and
-// tests answer without a dialog. Answers arrive asynchronously through the
+// tests answer without a dialog. The picker is a service of the app
+// context: a test provides a scripted one on its own context. Answers arrive asynchronously through the
 // callback on the main thread; an empty list means the user cancelled.
 #include <QString>
 #include <QStringList>
@@ -28,9 +29,8 @@ public:
     // One path to save to (the dialog asks before replacing), or none.
     virtual void pickFileToSave(QWidget* parent, const FilePickerOptions& options, Done done) = 0;
 
-    static FilePicker& current();
-    // Replaces the picker; an empty pointer restores the dialog picker.
-    static void setCurrent(std::shared_ptr<FilePicker> picker);
+    // The dialog picker.
+    static std::shared_ptr<FilePicker> makeDefault();
 };
 
 // Window-modal QFileDialog.

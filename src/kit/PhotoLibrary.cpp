@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -19,9 +18,6 @@
 
 namespace glint::kit {
 namespace {
-QMutex& overrideMutex() { static QMutex m; return m; }
-QString& albumOverride() { static QString s; return s; }
-
 QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 // Places `temp` under `target` only if nothing exists there: renameat2 with
@@ -50,26 +46,18 @@ QString PhotoLibrary::picturesDir() {
     return dir;
 }
 
-QString PhotoLibrary::albumDir() {
-    {
-        QMutexLocker lock(&overrideMutex());
-        if (!albumOverride().isEmpty()) return albumOverride();
-    }
-    return QDir(picturesDir()).filePath(QStringLiteral("Glint"));
+QString AlbumFolder::path() const {
+    if (!dir.isEmpty()) return dir;
+    return QDir(PhotoLibrary::picturesDir()).filePath(QStringLiteral("Glint"));
 }
 
-void PhotoLibrary::setAlbumDir(const QString& dir) {
-    QMutexLocker lock(&overrideMutex());
-    albumOverride() = dir;
+PhotoSaveResult AlbumFolder::save(const QImage& image) const {
+    return PhotoLibrary::saveImage(image, path(), PhotoLibrary::timestampedBaseName());
 }
 
 QString PhotoLibrary::timestampedBaseName() {
     return QStringLiteral("Glint ") +
            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd 'at' hh.mm.ss"));
-}
-
-PhotoSaveResult PhotoLibrary::saveImage(const QImage& image) {
-    return saveImage(image, albumDir(), timestampedBaseName());
 }
 
 PhotoSaveResult PhotoLibrary::saveImage(const QImage& image, const QString& folder,

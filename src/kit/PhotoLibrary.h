@@ -19,19 +19,22 @@ public:
     // The Pictures folder: $XDG_PICTURES_DIR when set, else the system's
     // pictures location (the home folder when it has none).
     static QString picturesDir();
-    // picturesDir()/Glint, or the folder set for tests.
-    static QString albumDir();
-    // Overrides the album folder (tests); empty restores the default.
-    static void setAlbumDir(const QString& dir);
-
-    // Saves the image as PNG into the album under a new name.
-    static PhotoSaveResult saveImage(const QImage& image);
-    // Same into an explicit folder, with an explicit base name (no suffix).
+    // Saves the image as PNG into `folder` under a new name made from
+    // `baseName` (no suffix).
     static PhotoSaveResult saveImage(const QImage& image, const QString& folder,
                                      const QString& baseName);
 
     // The base name a save made now uses ("Glint 2024-05-01 at 14.03.22").
     static QString timestampedBaseName();
+};
+
+// Where the app's saves go: a service of the app context, which a test
+// provides with a folder of its own.
+struct AlbumFolder {
+    QString dir;  // empty: PhotoLibrary::picturesDir()/Glint
+    QString path() const;
+    // Saves the image as PNG into the album under a new timestamped name.
+    PhotoSaveResult save(const QImage& image) const;
 };
 
 // Writes encoded image data into `folder` under `baseName.suffix`, or under

@@ -1,4 +1,5 @@
 #include "kit/ShareMenu.h"
+#include "kit/AppContext.h"
 #include "kit/FilePicker.h"
 #include "kit/PhotoLibrary.h"
 #include "kit/Toast.h"
@@ -17,8 +18,8 @@
 
 namespace glint::kit {
 
-ShareMenu::ShareMenu(const ShareItem& item, QWidget* parent)
-    : QMenu(parent), item_(item), toastAnchor_(parent) {
+ShareMenu::ShareMenu(const ShareItem& item, AppContext& context, QWidget* parent)
+    : QMenu(parent), item_(item), context_(context), toastAnchor_(parent) {
     setObjectName("ShareMenu");
     setStyleSheet(
         "QMenu#ShareMenu { background: #1c2126; color: #f2f5f7; border: 1px solid #2c343b;"
@@ -92,8 +93,8 @@ void ShareMenu::perform(ShareAction action, std::function<void(const ShareOutcom
         QPointer<ShareMenu> self(this);
         const QImage image = item_.image;
         QPointer<QWidget> anchor(toastAnchor_);
-        FilePicker::current().pickFileToSave(parentWidget(), options,
-                                             [self, image, anchor, done](const QStringList& paths) {
+        context_.service<FilePicker>().pickFileToSave(parentWidget(), options,
+                                                      [self, image, anchor, done](const QStringList& paths) {
             if (paths.isEmpty()) {
                 if (done) done({false, QString()});
                 return;
@@ -129,7 +130,7 @@ void ShareMenu::perform(ShareAction action, std::function<void(const ShareOutcom
         QString error;
         const QString path = fileForViewer(&error);
         if (path.isEmpty()) return finish({false, error}, done);
-        if (!UrlOpener::current().openUrl(QUrl::fromLocalFile(path)))
+        if (!context_.service<UrlOpener>().openUrl(QUrl::fromLocalFile(path)))
             return finish({false, QStringLiteral("No program to show images was found.")}, done);
         return finish({true, QString()}, done);
     }
@@ -137,7 +138,7 @@ void ShareMenu::perform(ShareAction action, std::function<void(const ShareOutcom
         if (item_.filePath.isEmpty())
             return finish({false, QStringLiteral("The image was not saved, so there is no folder to show.")}, done);
         const QString folder = QFileInfo(item_.filePath).absolutePath();
-        if (!UrlOpener::current().openUrl(QUrl::fromLocalFile(folder)))
+        if (!context_.service<UrlOpener>().openUrl(QUrl::fromLocalFile(folder)))
             return finish({false, QStringLiteral("The folder %1 could not be opened.").arg(folder)}, done);
         return finish({true, QString()}, done);
     }
@@ -157,8 +158,8 @@ QPoint ShareMenu::placement(const QSize& size, const QRect& anchor, const QRect&
     return {x, std::clamp(above, room.top(), std::max(room.top(), room.bottom() + 1 - size.height()))};
 }
 
-ShareMenu* ShareMenu::popUp(const ShareItem& item, QWidget* anchor) {
-    auto* menu = new ShareMenu(item, anchor);
+ShareMenu* ShareMenu::popUp(const ShareItem& item, AppContext& context, QWidget* anchor) {
+    auto* menu = new ShareMenu(item, context, anchor);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QWidget* window = anchor->window();
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());

@@ -1,13 +1,16 @@
 #pragma once
 // Sharing a finished image on the desktop: a small menu with "Copy Image",
 // "Save As...", "Open in Viewer" and "Show in Folder". Each action reports
-// its outcome as a toast over the menu's parent.
+// its outcome as a toast over the menu's parent. Save As asks the context's
+// file picker; the viewer and the folder open through its URL opener.
 #include <QImage>
 #include <QMenu>
 #include <QString>
 #include <functional>
 
 namespace glint::kit {
+
+class AppContext;
 
 enum class ShareAction { CopyImage, SaveAs, OpenInViewer, ShowInFolder };
 
@@ -24,7 +27,7 @@ struct ShareOutcome {
 class ShareMenu : public QMenu {
     Q_OBJECT
 public:
-    ShareMenu(const ShareItem& item, QWidget* parent);
+    ShareMenu(const ShareItem& item, AppContext& context, QWidget* parent);
 
     static QString title(ShareAction action);
     QAction* action(ShareAction action) const;
@@ -35,7 +38,7 @@ public:
 
     // Builds the menu and pops it up at `anchor` (see placement); it
     // deletes itself when closed.
-    static ShareMenu* popUp(const ShareItem& item, QWidget* anchor);
+    static ShareMenu* popUp(const ShareItem& item, AppContext& context, QWidget* anchor);
 
     // Where a menu of `size` opens for an anchor, all in one coordinate
     // system: above the anchor and centred on it, else below it, never past
@@ -47,6 +50,7 @@ private:
     void finish(const ShareOutcome& outcome, const std::function<void(const ShareOutcome&)>& done);
     QString fileForViewer(QString* error);
     ShareItem item_;
+    AppContext& context_;
     QWidget* toastAnchor_;
     QList<QAction*> actions_;
 };

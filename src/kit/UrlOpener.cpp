@@ -1,29 +1,11 @@
 #include "kit/UrlOpener.h"
 
 #include <QDesktopServices>
-#include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace glint::kit {
-namespace {
-QMutex& mutex() { static QMutex m; return m; }
-std::shared_ptr<UrlOpener>& installed() {
-    static std::shared_ptr<UrlOpener> opener;
-    return opener;
-}
-}  // namespace
-
-UrlOpener& UrlOpener::current() {
-    QMutexLocker lock(&mutex());
-    if (!installed()) installed() = std::make_shared<DesktopUrlOpener>();
-    return *installed();
-}
-
-void UrlOpener::setCurrent(std::shared_ptr<UrlOpener> opener) {
-    QMutexLocker lock(&mutex());
-    installed() = std::move(opener);
-}
+std::shared_ptr<UrlOpener> UrlOpener::makeDefault() { return std::make_shared<DesktopUrlOpener>(); }
 
 bool DesktopUrlOpener::hasHandlerForScheme(const QString& scheme) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));

@@ -1,7 +1,8 @@
 #pragma once
 // Opening addresses outside the app: web pages in the browser, mailto:
 // addresses in the mail client, files and folders in their default viewer.
-// The app asks the current opener; tests install one that records.
+// The opener is a service of the app context; tests provide one that
+// records on their own context.
 #include <QList>
 #include <QUrl>
 #include <memory>
@@ -15,9 +16,8 @@ public:
     // mailto: also when no mail client is set up).
     virtual bool openUrl(const QUrl& url) = 0;
 
-    static UrlOpener& current();
-    // Replaces the opener; an empty pointer restores the system opener.
-    static void setCurrent(std::shared_ptr<UrlOpener> opener);
+    // The system opener.
+    static std::shared_ptr<UrlOpener> makeDefault();
 };
 
 // The system opener. mailto: addresses are refused up front when the

@@ -2,7 +2,7 @@
 // every source's result to the screen of the chosen flow, the background
 // chosen by height, the camera in both flows, the image generator's result
 // handling and the more-apps button.
-#include "app/AppScenes.h"
+#include "app/AppScreens.h"
 #include "app/CameraPickerController.h"
 #include "app/ShareScreen.h"
 #include "app/HomeScreen.h"
@@ -102,14 +102,13 @@ private slots:
     }
     void init() {
         picker_ = std::make_shared<kit::ScriptedFilePicker>();
-        kit::FilePicker::setCurrent(picker_);
         context_ = std::make_unique<kit::AppContext>();
+        context_->provide<kit::FilePicker>(picker_);
         app::registerScreens(*context_);
         test::provideStandInScreens(*context_);
     }
     void cleanup() {
         for (auto* a : kit::Alert::visibleAlerts()) a->close();
-        kit::FilePicker::setCurrent(nullptr);
     }
 
     void theContextMakesTheHomeAndShareScreens() {
@@ -480,11 +479,10 @@ private slots:
 
     void moreAppsOpensTheMakersPage() {
         auto opener = std::make_shared<kit::RecordingUrlOpener>();
-        kit::UrlOpener::setCurrent(opener);
+        context_->provide<kit::UrlOpener>(opener);
         Home h(*context_);
         h.home->moreAppsButton()->click();
         QCOMPARE(opener->opened, QList<QUrl>{QUrl(GLINT_MAKER_PAGE_URL)});
-        kit::UrlOpener::setCurrent(nullptr);
     }
 };
 

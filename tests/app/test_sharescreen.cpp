@@ -103,13 +103,11 @@ private slots:
         context_->service<app::RatingService>().baseAddress.clear();
         context_->provide(std::make_shared<app::AppInfo>(app::AppInfo{QString("Glint"), QString("2.0"), QString("41")}));
         opener_ = std::make_shared<kit::RecordingUrlOpener>(true);
-        kit::UrlOpener::setCurrent(opener_);
+        context_->provide<kit::UrlOpener>(opener_);
         kit::UserDefaults::remove("isRate");
-        kit::PhotoLibrary::setAlbumDir(QString());
     }
     void cleanup() {
         for (auto* a : kit::Alert::visibleAlerts()) a->close();
-        kit::UrlOpener::setCurrent(nullptr);
     }
 
     void everyArrivalSavesANewFile() {
@@ -148,7 +146,7 @@ private slots:
             QFile::setPermissions(QDir(dir.path()).filePath("Pictures"), QFile::ReadOwner | QFile::ExeOwner);
             album = QDir(dir.path()).filePath("Pictures/Glint");
         }
-        kit::PhotoLibrary::setAlbumDir(album);
+        context_->service<kit::AlbumFolder>().dir = album;
         Stage stage(*context_);
         app::ShareScreen* share = nullptr;
         {
@@ -176,7 +174,7 @@ private slots:
         QTemporaryDir dir;
         QFile blocker(QDir(dir.path()).filePath("Pictures"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
-        kit::PhotoLibrary::setAlbumDir(QDir(dir.path()).filePath("Pictures/Glint"));
+        context_->service<kit::AlbumFolder>().dir = QDir(dir.path()).filePath("Pictures/Glint");
         Stage stage(*context_);
         stage.nav.show();
         QVERIFY(QTest::qWaitForWindowExposed(&stage.nav));
@@ -256,7 +254,7 @@ private slots:
         Stage stage(*context_);
         const QImage image = test::naturalImage(32, 24);
         auto* share = stage.arrive(image);
-        kit::ShareMenu menu({image, share->savedPath()}, share);
+        kit::ShareMenu menu({image, share->savedPath()}, *context_, share);
         QStringList titles;
         for (QAction* a : menu.actions()) titles << a->text();
         QCOMPARE(titles, QStringList({"Copy Image", "Save As...", "Open in Viewer", "Show in Folder"}));
@@ -276,12 +274,11 @@ private slots:
         QTemporaryDir dir;
         const QString target = QDir(dir.path()).filePath("copy.jpg");
         picker->answers << QStringList{target};
-        kit::FilePicker::setCurrent(picker);
+        context_->provide<kit::FilePicker>(picker);
         bool saved = false;
         menu.perform(kit::ShareAction::SaveAs, [&](const kit::ShareOutcome& o) { saved = o.ok; });
         QTRY_VERIFY(saved);
         QCOMPARE(QImage(target).size(), image.size());
-        kit::FilePicker::setCurrent(nullptr);
     }
 
     // A "Save As..." that fails says so until the user takes the message
@@ -292,14 +289,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&stage.nav));
         stage.nav.activateWindow();
         auto* share = stage.arrive(test::naturalImage(32, 24));
-        kit::ShareMenu menu({test::naturalImage(32, 24), share->savedPath()}, share);
+        kit::ShareMenu menu({test::naturalImage(32, 24), share->savedPath()}, *context_, share);
         auto picker = std::make_shared<kit::ScriptedFilePicker>();
         QTemporaryDir dir;
         picker->answers << QStringList{QDir(dir.path()).filePath("no such folder/copy.png")};
-        kit::FilePicker::setCurrent(picker);
+        context_->provide<kit::FilePicker>(picker);
         std::optional<bool> ok;
         menu.perform(kit::ShareAction::SaveAs, [&](const kit::ShareOutcome& o) { ok = o.ok; });
-        kit::FilePicker::setCurrent(nullptr);
         QTRY_VERIFY(ok.has_value());
         QVERIFY(!*ok);
         QPointer<QLabel> toast;
@@ -314,7 +310,7 @@ private slots:
     }
 
     void withoutASavedFileThereIsNoFolderToShow() {
-        kit::ShareMenu menu({test::naturalImage(8, 8), QString()}, nullptr);
+        kit::ShareMenu menu({test::naturalImage(8, 8), QString()}, *context_, nullptr);
         QVERIFY(!menu.action(kit::ShareAction::ShowInFolder)->isEnabled());
         // The viewer still gets a file: a copy in the temporary folder.
         menu.perform(kit::ShareAction::OpenInViewer);

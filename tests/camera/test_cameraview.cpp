@@ -16,11 +16,12 @@
 #include "kit/ImageView.h"
 #include "kit/Panel.h"
 #include "kit/PhotoLibrary.h"
-#include "kit/Screens.h"
 #include "kit/Toast.h"
 #include "kit/ViewController.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -86,6 +87,11 @@ struct Rig {
 
     explicit Rig(QList<CameraDevice> list, bool push = true) {
         devices.set(std::move(list));
+        ctx.screens().editor = [](const QImage& image) {
+            auto* e = new StandInEditor;
+            e->received = image;
+            return e;
+        };
         nav.resize(390, 844);
         home = new kit::ViewController;
         nav.setRoot(home, true);
@@ -123,18 +129,11 @@ class CameraViewTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        kit::screens::registerEditor([](const QImage& image) {
-            auto* e = new StandInEditor;
-            e->received = image;
-            return e;
-        });
         QVERIFY(settingsDir_.isValid());
         qputenv("XDG_CONFIG_HOME", settingsDir_.path().toLocal8Bit());
     }
-    void init() { kit::PhotoLibrary::setAlbumDir(album_.path()); }
     void cleanup() {
         for (kit::Alert* a : kit::Alert::visibleAlerts()) a->close();
-        kit::FilePicker::setCurrent({});
         QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), 0, kLiveTimeout);
     }
 
@@ -243,6 +242,7 @@ private slots:
 
     void saveWritesANewFileAndARefusalSaysSo() {
         Rig rig({testDevice(QColor(90, 200, 120))});
+        rig.ctx.service<kit::AlbumFolder>().dir = album_.path();
         QVERIFY(rig.waitForFrames());
         QVERIFY(rig.shoot());
         rig.camera->shots().save();
@@ -260,7 +260,7 @@ private slots:
         QFile blocker(QDir(album_.path()).filePath("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        kit::PhotoLibrary::setAlbumDir(QDir(album_.path()).filePath("blocker/Glint"));
+        rig.ctx.service<kit::AlbumFolder>().dir = QDir(album_.path()).filePath("blocker/Glint");
         rig.camera->shots().save();
         QTRY_COMPARE(kit::Alert::visibleAlerts().size(), 1);
         QCOMPARE(kit::Alert::visibleAlerts().first()->title(), QStringLiteral("Could Not Save Photo"));
@@ -299,9 +299,9 @@ private slots:
         f.close();
         auto picker = std::make_shared<kit::ScriptedFilePicker>();
         picker->answers = {{text}, {photo}};
-        kit::FilePicker::setCurrent(picker);
 
         Rig rig({testDevice(Qt::gray)});
+        rig.ctx.provide<kit::FilePicker>(picker);
         rig.camera->libAction();
         QTRY_COMPARE(kit::Alert::visibleAlerts().size(), 1);
         QVERIFY(kit::Alert::visibleAlerts().first()->message().contains("notes.png"));
@@ -310,6 +310,51 @@ private slots:
         QTRY_VERIFY(qobject_cast<StandInEditor*>(rig.nav.top()));
         QCOMPARE(qobject_cast<StandInEditor*>(rig.nav.top())->received.size(), QSize(30, 20));
         QVERIFY(picker->requests.first().nameFilters.first().startsWith("Images"));
+    }
+
+    // The Gallery opens what the home screen's Gallery opens: a 48-megapixel
+    // JPEG decoded straight to the working side, and a JPEG cut short with a
+    // word that it is damaged.
+    void galleryOpensBigAndDamagedPhotos_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("48 MP") << "big.jpg" << QSize(4096, 3072) << "";
+        QTest::newRow("cut short") << "cut.jpg" << QSize(600, 400) << "Damaged Photo";
+    }
+    void galleryOpensBigAndDamagedPhotos() {
+        QFETCH(QString, file);
+        QFETCH(QSize, size);
+        QFETCH(QString, alert);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        if (file == "big.jpg") {
+            QImage big(8000, 6000, QImage::Format_RGB32);
+            big.fill(QColor(90, 140, 200));
+            QVERIFY(big.save(path, "jpeg", 80));
+        } else {
+            QByteArray jpeg;
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(glint::test::naturalImage(600, 400).save(&buffer, "jpeg", 90));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(jpeg.left(jpeg.size() / 3));
+        }
+        auto picker = std::make_shared<kit::ScriptedFilePicker>();
+        picker->answers = {{path}};
+
+        Rig rig({testDevice(Qt::gray)});
+        rig.ctx.provide<kit::FilePicker>(picker);
+        rig.camera->libAction();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<StandInEditor*>(rig.nav.top()), 10000);
+        QCOMPARE(qobject_cast<StandInEditor*>(rig.nav.top())->received.size(), size);
+        const auto alerts = kit::Alert::visibleAlerts();
+        QCOMPARE(alerts.size(), alert.isEmpty() ? 0 : 1);
+        if (!alert.isEmpty()) {
+            QCOMPARE(alerts[0]->title(), alert);
+            QVERIFY(alerts[0]->message().contains(file));
+        }
     }
 
     // No camera: a page over the preview, the shutter does nothing; a

@@ -12,7 +12,6 @@
 #include "imaging/FilterCatalog.h"
 #include "kit/ImageView.h"
 #include "kit/MainWindow.h"
-#include "kit/SceneRegistry.h"
 #include "kit/AppContext.h"
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"

@@ -7,11 +7,10 @@
 #include "kit/AppContext.h"
 #include "editor/FilterGroupTool.h"
 #include "editor/EditorGeometry.h"
-#include "editor/EditorScenes.h"
+#include "editor/EditorScreens.h"
 #include "kit/Alert.h"
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
-#include "kit/SceneRegistry.h"
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
 

@@ -1,9 +1,7 @@
-// The app context's screens and services, the older screen tables,
-// the navigation stack and contract stops.
+// The app context's screens and services, the navigation stack and
+// contract stops.
 #include "kit/AppContext.h"
 #include "kit/Contract.h"
-#include "kit/SceneRegistry.h"
-#include "kit/Screens.h"
 #include "kit/ViewController.h"
 
 #include <QtTest>
@@ -75,25 +73,6 @@ void provide(AppContext& context, const QString& which, bool makesNothing) {
 class NavigationTest : public QObject {
     Q_OBJECT
 private slots:
-    void unknownSceneStopsWithItsName() {
-        ScopedThrowingContract guard;
-        try {
-            SceneRegistry::instantiate("NoSuchController");
-            QFAIL("expected a contract stop");
-        } catch (const ContractBreach& e) {
-            QVERIFY(QString::fromStdString(e.what()).contains("\"NoSuchController\""));
-        }
-    }
-
-    void registeredSceneIsMadeByItsFactory() {
-        SceneRegistry::registerScene("ProbeScene", [] { return new Probe; });
-        std::unique_ptr<ViewController> vc(SceneRegistry::instantiate("ProbeScene"));
-        QVERIFY(qobject_cast<Probe*>(vc.get()));
-        QVERIFY(SceneRegistry::instantiateAs<Probe>("ProbeScene") != nullptr);
-        SceneRegistry::unregisterScene("ProbeScene");
-        QVERIFY(!SceneRegistry::hasScene("ProbeScene"));
-    }
-
     void presentDismissPushPop() {
         QStringList log;
         Navigator nav;
@@ -135,27 +114,6 @@ private slots:
         QVERIFY(log.contains("share:didDisappear"));
         QVERIFY(log.contains("camera:didDisappear"));
         QCOMPARE(log.count("home:load"), 1);
-    }
-
-    void typedScreensGetTheirPicture() {
-        ScopedThrowingContract guard;
-        screens::clearRegistrations();
-        const QImage img(3, 4, QImage::Format_ARGB32_Premultiplied);
-        // Nobody registered an editor: a contract stop, not a silent null.
-        QVERIFY_THROWS_EXCEPTION(ContractBreach, screens::editor(img));
-        screens::registerEditor([](const QImage& image) {
-            auto* receiver = new Receiver;
-            receiver->received = image;
-            return receiver;
-        });
-        std::unique_ptr<ViewController> vc(screens::editor(img));
-        auto* receiver = qobject_cast<Receiver*>(vc.get());
-        QVERIFY(receiver);
-        QCOMPARE(receiver->received.size(), QSize(3, 4));
-        // A factory that makes nothing is a contract stop too.
-        screens::registerShareScreen([](const QImage&) { return nullptr; });
-        QVERIFY_THROWS_EXCEPTION(ContractBreach, screens::shareScreen(img));
-        screens::clearRegistrations();
     }
 
     void contextScreens_data() {

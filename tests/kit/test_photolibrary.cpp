@@ -24,7 +24,7 @@ private slots:
         QTemporaryDir dir;
         qputenv("XDG_PICTURES_DIR", dir.path().toLocal8Bit());
         QCOMPARE(PhotoLibrary::picturesDir(), dir.path());
-        QCOMPARE(PhotoLibrary::albumDir(), QDir(dir.path()).filePath("Glint"));
+        QCOMPARE(AlbumFolder().path(), QDir(dir.path()).filePath("Glint"));
         qunsetenv("XDG_PICTURES_DIR");
         QVERIFY(!PhotoLibrary::picturesDir().isEmpty());
     }

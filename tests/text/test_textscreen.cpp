@@ -2,7 +2,7 @@
 // texts; the measuring of new and re-edited labels; Save's image; discard;
 // the refusal of a photo without pixels; the keys.
 #include "text/TextLabel.h"
-#include "text/TextScenes.h"
+#include "text/TextScreens.h"
 #include "text/TextSelection.h"
 #include "text/TextStage.h"
 #include "text/TextViewController.h"

@@ -12,7 +12,7 @@
 #include "text/FontPanel.h"
 #include "text/StickerView.h"
 #include "text/TextLabel.h"
-#include "text/TextScenes.h"
+#include "text/TextScreens.h"
 #include "text/TextSelection.h"
 #include "text/TextToolStrip.h"
 #include "text/TextTools.h"

@@ -11,9 +11,4 @@ namespace glint::text {
 // screens add their tools with.
 void registerScreens(kit::AppContext& context);
 
-// The old registries' way in (the scene registry and kit::screens), through
-// a context of its own whose share screen is kit::screens::shareScreen. It
-// goes with those registries.
-void registerScenes();
-
 }  // namespace glint::text

@@ -1,8 +1,7 @@
-#include "app/AppScenes.h"
+#include "app/AppScreens.h"
 #include "app/ShareScreen.h"
 #include "app/HomeScreen.h"
 #include "kit/AppContext.h"
-#include "kit/Screens.h"
 
 namespace glint::app {
 
@@ -14,13 +13,6 @@ void registerScreens(kit::AppContext& context) {
         share->setShareImage(image);
         return share;
     };
-}
-
-void registerScenes() {
-    // Lives as long as the program: the table may be asked at any time.
-    static kit::AppContext* const context = new kit::AppContext;
-    registerScreens(*context);
-    kit::screens::registerShareScreen([](const QImage& image) { return context->makeShareScreen(image); });
 }
 
 }  // namespace glint::app

@@ -7,8 +7,4 @@ namespace glint::app {
 
 void registerScreens(kit::AppContext& context);
 
-// Registers the share screen with the typed screen table for the screens
-// not yet handed a context, on a context of its own.
-void registerScenes();
-
 }  // namespace glint::app
