@@ -80,7 +80,9 @@ void openPanelByClick(Rig& rig, int tag) {
     QToolButton* opener = rig.camera->findChild<QToolButton*>(QString("SubTool%1").arg(tag));
     QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
     QTRY_COMPARE(rig.camera->panels().panel(tag)->bottomConstant(), 0.0);
-    QTest::qWait(700);  // the slide ends
+    // The slide ends, however slow the machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.camera->panels().panel(tag)->isSliding(), 10000);
+    QTest::qWait(700);  // and the tool area's own slide with it
 }
 
 QList<kit::Strip*> panelStrips(Rig& rig, int tag) {

@@ -40,6 +40,9 @@ private slots:
     void initTestCase() { configureAllocator(0); }
 
     void warmedPagesAreNotFaultedAgain() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        QSKIP("a sanitizer's own allocator serves this build: the heap's settings do not apply");
+#endif
         // Pages the heap has never held fault in one by one (12,288 of them).
         const long cold = faultsToFill(48 * kMiB);
         if (cold < 1000) QSKIP("the system hands out large pages at once: no page-by-page faults to save");
