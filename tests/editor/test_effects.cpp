@@ -3,6 +3,7 @@
 #include "editor/EffectsTool.h"
 #include "editor/EditViewController.h"
 #include "editor/GifTool.h"
+#include "media/GifDecoder.h"
 #include "imaging/EditorTables.h"
 #include "imaging/ImageHelpers.h"
 #include "kit/Alert.h"
@@ -259,6 +260,30 @@ private slots:
         QCOMPARE(gif->player()->frames().first().cacheKey(), first.cacheKey());
         // Another GIF replaces it.
         gif->showGif(0);
+        QVERIFY(gif->player()->frames().first().cacheKey() != first.cacheKey());
+    }
+
+    // A GIF tapped again plays the frames decoded for it before; they are
+    // let go with the tool.
+    void gifTappedAgainKeepsItsFramesUntilTheToolCloses() {
+        test::EditorHost host(test::naturalImage(300, 400));
+        auto* e = host.editor;
+        auto* gif = e->tool<GifTool>();
+        e->selectEditTool<GifTool>();
+        gif->showGif(3);
+        const QImage first = gif->player()->frames().first();
+        gif->showGif(0);
+        QVERIFY(gif->player()->frames().first().cacheKey() != first.cacheKey());
+        gif->showGif(3);
+        QCOMPARE(gif->player()->frames().first().cacheKey(), first.cacheKey());
+        QVERIFY(gif->keptGifPixels() > 0);
+        QVERIFY(gif->keptGifPixels() <= media::GifLimits{}.maxTotalPixels);
+        gif->cancel();
+        gif->panel()->finishSliding();
+        QTRY_COMPARE_WITH_TIMEOUT(gif->keptGifPixels(), qint64(0), 3000);
+        // Decoded afresh next time.
+        e->selectEditTool<GifTool>();
+        gif->showGif(3);
         QVERIFY(gif->player()->frames().first().cacheKey() != first.cacheKey());
     }
 
