@@ -114,9 +114,12 @@ private slots:
         const qint64 committed = e->committedImage().cacheKey();
         openEffects(e, 7);
         QVERIFY(!e->toolStripPanel()->isVisibleTo(e));
+        const qint64 opened = e->tool<EffectsTool>()->snapshot().cacheKey();
         e->tool<EffectsTool>()->overlayStrip()->tapItem({0, 4});
         e->tool<EffectsTool>()->cancel();
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->tool<EffectsTool>()->snapshot().cacheKey());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), opened);
+        // The tool lets go of the pictures it opened on.
+        QVERIFY(e->tool<EffectsTool>()->snapshot().isNull());
         QCOMPARE(e->committedImage().cacheKey(), committed);
         QCOMPARE(e->tool<EffectsTool>()->panel()->bottomConstant(), -900.0);
         QVERIFY(e->toolStripPanel()->isVisibleTo(e));
