@@ -1,4 +1,5 @@
 #include "editor/DisplayProxy.h"
+#include "fx/AreaReduce.h"
 #include "kit/Screen.h"
 
 #include <QPainter>
@@ -25,33 +26,46 @@ QSize displayPixelSize(QSize source, QSizeF shown, double scale) {
     return {side(source.width(), source.width()), side(source.height(), source.height())};
 }
 
-DisplayProxy makeDisplayProxy(const QImage& source, QSizeF shown, double scale) {
+QImage reducedForDisplay(const QImage& source, QSize target) {
+    if (source.isNull() || target.isEmpty()) return {};
+    if (target.width() < source.width() || target.height() < source.height()) {
+        QImage out = fx::areaReduced(source, target);
+        if (!out.isNull()) return out;
+    }
+    QImage out(target, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) return {};
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(0, 0, target.width(), target.height()), source,
+                QRectF(0, 0, source.width(), source.height()));
+    return out;
+}
+
+DisplayProxy makeDisplayProxy(const QImage& source, QSizeF shown, double scale, QSize kept) {
     const QSize target = displayPixelSize(source.size(), shown, scale);
     if (source.isNull() || target == source.size()) return {source, 1};
-    QImage out(target, QImage::Format_ARGB32_Premultiplied);
+    // Reduced the way the picture area shows the picture, so a preview made
+    // on it looks as the committed picture does there; through the size a
+    // commit keeps, as the committed picture is.
+    const bool throughKept = kept.width() < source.width() && kept.height() < source.height() &&
+                             kept.width() > target.width() && kept.height() > target.height();
+    QImage out = reducedForDisplay(throughKept ? reducedForDisplay(source, kept) : source, target);
     if (out.isNull()) return {source, 1};
-    out.fill(Qt::transparent);
-    {
-        // Reduced the way the picture area draws the picture, so a preview
-        // made on it looks as the picture on screen and its capture do.
-        QPainter p(&out);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(0, 0, target.width(), target.height()), source,
-                    QRectF(0, 0, source.width(), source.height()));
-    }
     const double factor = double(target.width()) / source.width();
     // The same size in points as the source.
     out.setDevicePixelRatio(source.devicePixelRatio() * factor);
     return {out, factor};
 }
 
-DisplayProxy DisplayProxyCache::proxyOf(const QImage& source, QSizeF shown, double scale) {
+DisplayProxy DisplayProxyCache::proxyOf(const QImage& source, QSizeF shown, double scale, QSize kept) {
     const QSize size = displayPixelSize(source.size(), shown, scale);
     if (source.isNull()) return {source, 1};
-    if (source.cacheKey() != sourceKey_ || size != pixelSize_ || proxy_.image.isNull()) {
-        proxy_ = makeDisplayProxy(source, shown, scale);
+    if (source.cacheKey() != sourceKey_ || size != pixelSize_ || kept != keptPixels_ || proxy_.image.isNull()) {
+        proxy_ = makeDisplayProxy(source, shown, scale, kept);
         sourceKey_ = source.cacheKey();
         pixelSize_ = size;
+        keptPixels_ = kept;
     }
     return proxy_;
 }
@@ -60,6 +74,7 @@ void DisplayProxyCache::clear() {
     proxy_ = {};
     sourceKey_ = 0;
     pixelSize_ = {};
+    keptPixels_ = {};
 }
 
 QImage renderPreview(const DisplayProxy& proxy, const ScaledRender& render) {

@@ -37,20 +37,29 @@ struct DisplayProxy {
     bool isReduced() const { return factor < 1; }
 };
 
+// `source` resized to `target` pixels as the picture area shows it: an area
+// average of the pixels each output pixel covers when reduced (a filtered
+// draw skips source pixels below half size, and drifts in look from an
+// average above it), a filtered draw when enlarged.
+QImage reducedForDisplay(const QImage& source, QSize target);
+
 // The proxy of `source` for a picture of `shownPoints` at `scale`: reduced
-// as the picture area draws it when the source is larger.
-DisplayProxy makeDisplayProxy(const QImage& source, QSizeF shownPoints, double scale);
+// as the picture area draws it when the source is larger. A picture larger
+// than a commit keeps (`keptPixels`, when given) is reduced to that size
+// first, so a preview shows what its commit will look like.
+DisplayProxy makeDisplayProxy(const QImage& source, QSizeF shownPoints, double scale, QSize keptPixels = {});
 
 // Keeps the proxy last made, so every preview of one committed picture at one
 // size shares one reduction.
 class DisplayProxyCache {
 public:
-    DisplayProxy proxyOf(const QImage& source, QSizeF shownPoints, double scale);
+    DisplayProxy proxyOf(const QImage& source, QSizeF shownPoints, double scale, QSize keptPixels = {});
     void clear();
 
 private:
     qint64 sourceKey_ = 0;
     QSize pixelSize_;
+    QSize keptPixels_;
     DisplayProxy proxy_;
 };
 

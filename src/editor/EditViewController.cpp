@@ -241,11 +241,13 @@ void EditViewController::restartPreviews() {
 }
 
 DisplayProxy EditViewController::previewProxy() {
-    return previewProxy_.proxyOf(committedImage(), QSizeF(pictureArea_->size()), displayScale(pictureArea_));
+    return previewProxy_.proxyOf(committedImage(), QSizeF(pictureArea_->size()), displayScale(pictureArea_),
+                                 keptPixelSize(committedImage().size()));
 }
 
 DisplayProxy EditViewController::displayProxyOf(const QImage& image) const {
-    return makeDisplayProxy(image, QSizeF(pictureArea_->size()), displayScale(pictureArea_));
+    return makeDisplayProxy(image, QSizeF(pictureArea_->size()), displayScale(pictureArea_),
+                            keptPixelSize(image.size()));
 }
 
 QImage EditViewController::pictureSnapshot() const { return kit::snapshotImage(pictureArea_); }
@@ -257,11 +259,11 @@ void EditViewController::commitImage(const QImage& image) {
     document_.commit(image);
 }
 
-void EditViewController::commitView(QWidget* view, const std::function<void()>& panels) {
+double EditViewController::commitScale() const {
     // The picture area may stand smaller while a tool panel is up (a wide
     // window): the kept picture has the pixels of the area with no panel up.
     double scale = kit::screenMetrics().scale;
-    if (view == pictureArea_ && pictureArea_->width() > 0) {
+    if (pictureArea_->width() > 0) {
         const QSizeF picture = kit::pointSize(committedImage());
         const QRectF band(0, theme::kTopBarHeight, width(),
                           std::max(1.0, height() - theme::kTopBarHeight - theme::kToolStripPanelHeight));
@@ -272,7 +274,16 @@ void EditViewController::commitView(QWidget* view, const std::function<void()>& 
         // Just under the ratio, so rounding up never adds a row.
         if (grow > 1) scale *= grow * (1 - 1e-9);
     }
-    const QImage rendered = kit::snapshotImage(view, scale);
+    return scale;
+}
+
+QSize EditViewController::keptPixelSize(QSize picture) const {
+    return displayPixelSize(picture, QSizeF(pictureArea_->size()), commitScale());
+}
+
+void EditViewController::commitView(QWidget* view, const std::function<void()>& panels) {
+    const QImage rendered =
+        kit::snapshotImage(view, view == pictureArea_ ? commitScale() : kit::screenMetrics().scale);
     if (rendered.isNull()) return;  // nothing rendered: the history and panels stay as they are
     commitImage(rendered);
     showWorkingImage();

@@ -140,6 +140,10 @@ private:
     void fitContainer();
     void placePanels(kit::Panel* open, double toolStrip, bool parked, bool pictureBehind);
     void runHistoryStep(bool undo);
+    // The scale a commit captures the picture area at, and the pixels the
+    // committed picture then has (of a picture of `picture` pixels).
+    double commitScale() const;
+    QSize keptPixelSize(QSize picture) const;
 
     kit::AppContext& context_;
     EditorSignals events_;

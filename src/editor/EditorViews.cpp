@@ -5,6 +5,7 @@
 #include "editor/EditorIcons.h"
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
+#include "editor/PictureView.h"
 #include "editor/ToolPanelParts.h"
 #include "kit/Panel.h"
 #include "kit/ImageView.h"
@@ -67,7 +68,7 @@ void EditViewController::buildViews() {
     // Picture area.
     pictureArea_ = new PictureContainer(this);
     pictureArea_->setObjectName("pictureArea");
-    frontImageView_ = new kit::ImageView(pictureArea_);
+    frontImageView_ = new PictureView(pictureArea_);
     frontImageView_->setObjectName("frontImageView");
     frontImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
 

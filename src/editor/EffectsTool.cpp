@@ -177,10 +177,12 @@ void EffectsTool::cancel() {
     host_->frontImageView()->setImage(snapshot_);
     panel_->setBottomConstant(-900);
     host_->toolStripPanel()->show();
+    releasePictures();
 }
 
 void EffectsTool::releasePictures() {
-    // The pictures opened on are on screen or in the history now.
+    // The pictures opened on are on screen or in the history now (or were
+    // put back there on Cancel).
     snapshot_ = QImage();
     openingImage_ = QImage();
 }

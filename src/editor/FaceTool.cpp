@@ -206,10 +206,12 @@ void FaceTool::close() {
 void FaceTool::cancel() {
     close();
     host_->frontImageView()->setImage(snapshot_);
+    releasePictures();
 }
 
 void FaceTool::releasePictures() {
-    // The pictures opened on are on screen or in the history now.
+    // The pictures opened on are on screen or in the history now (or were
+    // put back there on Cancel).
     snapshot_ = QImage();
     distortionBase_ = QImage();
     openingImage_ = QImage();

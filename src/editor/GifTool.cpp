@@ -12,8 +12,10 @@
 #include "kit/ImageView.h"
 #include "kit/Panel.h"
 #include "media/AnimatedImage.h"
+#include "media/GifDecoder.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QLayout>
 #include <QPainter>
 #include <QTimer>
@@ -155,6 +157,7 @@ void GifTool::releasePlayer() {
         if (isOpen()) return;
         if (kit::AnimatedImageView* gifPlayer = player()) gifPlayer->clear();
         photoView_->setImage(QImage());
+        decoded_.clear();
     });
 }
 
@@ -166,11 +169,40 @@ kit::AnimatedImageView* GifTool::player() const {
     return overlayView_->findChild<kit::AnimatedImageView*>("gifPlayer", Qt::FindDirectChildrenOnly);
 }
 
+qint64 GifTool::keptGifPixels() const {
+    qint64 total = 0;
+    for (const DecodedGif& gif : decoded_) total += gif.pixels;
+    return total;
+}
+
+std::optional<media::AnimatedImage> GifTool::decodedGif(const QString& path) {
+    const auto kept = std::find_if(decoded_.begin(), decoded_.end(), [&](const DecodedGif& g) { return g.path == path; });
+    if (kept != decoded_.end()) {
+        std::rotate(kept, kept + 1, decoded_.end());
+        return decoded_.back().animation;
+    }
+    std::optional<media::AnimatedImage> animation = media::animatedImageWithAnimatedGIFURL(path);
+    if (!animation || animation->isEmpty()) return animation;
+    // A frame shown for several entries is one image.
+    QList<qint64> seen;
+    qint64 pixels = 0;
+    for (const QImage& frame : animation->images) {
+        if (seen.contains(frame.cacheKey())) continue;
+        seen.append(frame.cacheKey());
+        pixels += qint64(frame.width()) * frame.height();
+    }
+    const qint64 budget = media::GifLimits{}.maxTotalPixels;
+    if (pixels > budget) return animation;
+    while (!decoded_.empty() && keptGifPixels() + pixels > budget) decoded_.erase(decoded_.begin());
+    decoded_.push_back({path, *animation, pixels});
+    return animation;
+}
+
 void GifTool::showGif(int index) {
     const QString& name = imaging::tableItem(imaging::gifEffectNames(), index, "gifEffectNames");
     // The GIFs ship with the program: a missing one stops it.
     const QString path = kit::AssetCatalog::requiredGifPath(name);
-    const std::optional<media::AnimatedImage> animation = media::animatedImageWithAnimatedGIFURL(path);
+    const std::optional<media::AnimatedImage> animation = decodedGif(path);
     auto* gifPlayer = static_cast<GifOverlayPlayer*>(player());
     if (!gifPlayer) gifPlayer = new GifOverlayPlayer(overlayView_, panel_);
     if (!animation || animation->isEmpty()) {

@@ -2,8 +2,12 @@
 // The GIF tool: an animated GIF from the strip plays stretched over a copy of
 // the photo; Done commits the photo with the GIF's current frame.
 #include "editor/EditorTool.h"
+#include "media/AnimatedImage.h"
 
+#include <QString>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace glint::kit {
 class AnimatedImageView;
@@ -38,10 +42,24 @@ public:
     kit::ImageView* overlayView() const { return overlayView_; }
     // The player over the photo (none until a GIF was chosen).
     kit::AnimatedImageView* player() const;
+    // Pixels of the GIF frames kept decoded while the tool is in use.
+    qint64 keptGifPixels() const;
 
 private:
     // Lets the frames and the photo under them go once the panel is away.
     void releasePlayer();
+    // The GIF at `path` decoded, from the frames kept of a tap before when
+    // there are some.
+    std::optional<media::AnimatedImage> decodedGif(const QString& path);
+
+    // GIFs decoded while the panel is up, the one shown last at the back, at
+    // most as many pixels together as the decoder allows one GIF.
+    struct DecodedGif {
+        QString path;
+        media::AnimatedImage animation;
+        qint64 pixels = 0;
+    };
+    std::vector<DecodedGif> decoded_;
 
     kit::Panel* panel_ = nullptr;
     kit::Strip* gifStrip_ = nullptr;

@@ -3,6 +3,7 @@
 #include "editor/EffectsTool.h"
 #include "editor/EditViewController.h"
 #include "editor/GifTool.h"
+#include "media/GifDecoder.h"
 #include "imaging/EditorTables.h"
 #include "imaging/ImageHelpers.h"
 #include "kit/Alert.h"
@@ -113,9 +114,12 @@ private slots:
         const qint64 committed = e->committedImage().cacheKey();
         openEffects(e, 7);
         QVERIFY(!e->toolStripPanel()->isVisibleTo(e));
+        const qint64 opened = e->tool<EffectsTool>()->snapshot().cacheKey();
         e->tool<EffectsTool>()->overlayStrip()->tapItem({0, 4});
         e->tool<EffectsTool>()->cancel();
-        QCOMPARE(e->frontImageView()->image().cacheKey(), e->tool<EffectsTool>()->snapshot().cacheKey());
+        QCOMPARE(e->frontImageView()->image().cacheKey(), opened);
+        // The tool lets go of the pictures it opened on.
+        QVERIFY(e->tool<EffectsTool>()->snapshot().isNull());
         QCOMPARE(e->committedImage().cacheKey(), committed);
         QCOMPARE(e->tool<EffectsTool>()->panel()->bottomConstant(), -900.0);
         QVERIFY(e->toolStripPanel()->isVisibleTo(e));
@@ -259,6 +263,30 @@ private slots:
         QCOMPARE(gif->player()->frames().first().cacheKey(), first.cacheKey());
         // Another GIF replaces it.
         gif->showGif(0);
+        QVERIFY(gif->player()->frames().first().cacheKey() != first.cacheKey());
+    }
+
+    // A GIF tapped again plays the frames decoded for it before; they are
+    // let go with the tool.
+    void gifTappedAgainKeepsItsFramesUntilTheToolCloses() {
+        test::EditorHost host(test::naturalImage(300, 400));
+        auto* e = host.editor;
+        auto* gif = e->tool<GifTool>();
+        e->selectEditTool<GifTool>();
+        gif->showGif(3);
+        const QImage first = gif->player()->frames().first();
+        gif->showGif(0);
+        QVERIFY(gif->player()->frames().first().cacheKey() != first.cacheKey());
+        gif->showGif(3);
+        QCOMPARE(gif->player()->frames().first().cacheKey(), first.cacheKey());
+        QVERIFY(gif->keptGifPixels() > 0);
+        QVERIFY(gif->keptGifPixels() <= media::GifLimits{}.maxTotalPixels);
+        gif->cancel();
+        gif->panel()->finishSliding();
+        QTRY_COMPARE_WITH_TIMEOUT(gif->keptGifPixels(), qint64(0), 3000);
+        // Decoded afresh next time.
+        e->selectEditTool<GifTool>();
+        gif->showGif(3);
         QVERIFY(gif->player()->frames().first().cacheKey() != first.cacheKey());
     }
 

@@ -323,6 +323,7 @@ private slots:
         f->eyeSlider()->setValue(1000);
         const QImage shaped = e->frontImageView()->image();
         QVERIFY(test::maxChannelDifference(shaped, f->distortionBase()) > 0);
+        const QImage opened = f->snapshot();
         if (done) f->done();
         else f->cancel();
         QCOMPARE(f->panel()->bottomConstant(), -900.0);
@@ -337,8 +338,10 @@ private slots:
         } else {
             QCOMPARE(e->document()->undoImages().size(), entries);
             QCOMPARE(test::maxChannelDifference(e->committedImage(), before), 0);
-            QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), f->snapshot()), 0);
+            QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), opened), 0);
         }
+        // Either way the tool lets go of the pictures it opened on.
+        QVERIFY(f->snapshot().isNull() && f->distortionBase().isNull());
     }
 
     // The directions the face items rely on: a bump with a positive scale

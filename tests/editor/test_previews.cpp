@@ -6,6 +6,7 @@
 #include "editor/DisplayProxy.h"
 #include "editor/EditViewController.h"
 #include "editor/FilterGroupTool.h"
+#include "editor/PictureView.h"
 #include "editor/SliderPreview.h"
 #include "fx/filters/FilterGroup.h"
 #include "imaging/Categories.h"
@@ -14,6 +15,7 @@
 #include "kit/ImageView.h"
 #include "kit/MainWindow.h"
 #include "kit/RenderQueue.h"
+#include "kit/Screen.h"
 #include "kit/Snapshot.h"
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
@@ -66,14 +68,33 @@ double meanChannelDifference(const QImage& a, const QImage& b) {
     return sum / (3.0 * x.width() * x.height());
 }
 
-// `image` drawn into exactly `size` pixels the way the picture area draws it.
-QImage reducedTo(const QImage& image, QSize size) {
-    QImage out(size, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), image, QRectF(image.rect()));
-    return out;
+// What the picture area shows of `image` in an area of `points` at `scale`.
+QImage shownInArea(const QImage& image, QSize points, double scale) {
+    PictureView view;
+    view.resize(points);
+    view.setImage(image);
+    return kit::snapshotImage(&view, scale);
+}
+
+// A checkerboard of black and white squares `check` pixels wide.
+QImage checkerboard(QSize size, int check) {
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) row[x] = (x / check + y / check) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+    }
+    return img;
+}
+
+// The largest distance of any pixel's grey from the middle grey.
+int largestDistanceFromGrey(const QImage& image) {
+    const QImage x = image.convertToFormat(QImage::Format_ARGB32);
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        for (int i = 0; i < x.width(); ++i) worst = std::max(worst, std::abs(qGray(p[i]) - 128));
+    }
+    return worst;
 }
 
 // A picture with fine detail everywhere, so a radius in the wrong pixels shows.
@@ -118,11 +139,7 @@ private slots:
     void proxyLooksAsThePictureAreaDrawsIt() {
         QImage photo = test::naturalImage(1600, 1200, 3);
         photo.setDevicePixelRatio(2);
-        kit::ImageView view;
-        view.resize(300, 225);
-        view.setContentMode(kit::ContentMode::ScaleAspectFit);
-        view.setImage(photo);
-        const QImage onScreen = kit::snapshotImage(&view, 2.0);
+        const QImage onScreen = shownInArea(photo, QSize(300, 225), 2.0);
         const DisplayProxy proxy = makeDisplayProxy(photo, QSizeF(300, 225), 2.0);
         QVERIFY(proxy.isReduced());
         QCOMPARE(proxy.image.size(), onScreen.size());
@@ -217,8 +234,34 @@ private slots:
         QCOMPARE(e->pictureSnapshot().size(), saved);
     }
 
-    // A preview on the reduced picture looks like its commit drawn at that
-    // size: lengths in pixels follow the reduction.
+    // Far below half size every source pixel counts: fine detail averages to
+    // grey in the reduced copy and in the picture area, never to moire.
+    void reductionAveragesFineDetail_data() {
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<int>("check");
+        QTest::addColumn<QSize>("shown");  // in points, drawn at scale 2
+        QTest::newRow("1-pixel checks, just under half") << QSize(2240, 1680) << 1 << QSize(540, 405);
+        QTest::newRow("2-pixel checks, a quarter") << QSize(2240, 1680) << 2 << QSize(280, 210);
+        QTest::newRow("1-pixel checks, a third") << QSize(1800, 1200) << 1 << QSize(300, 200);
+    }
+    void reductionAveragesFineDetail() {
+        QFETCH(QSize, source);
+        QFETCH(int, check);
+        QFETCH(QSize, shown);
+        const QImage board = checkerboard(source, check);
+        const DisplayProxy proxy = makeDisplayProxy(board, QSizeF(shown), 2.0);
+        QVERIFY(proxy.factor < 0.5);
+        // A pixel's window holds a share of a check more of one colour than
+        // the other at most; a filtered draw gives pure black and white.
+        QVERIFY2(largestDistanceFromGrey(proxy.image) <= 40,
+                 qPrintable(QString::number(largestDistanceFromGrey(proxy.image))));
+        const QImage onScreen = shownInArea(board, shown, 2.0);
+        QVERIFY2(largestDistanceFromGrey(onScreen) <= 40, qPrintable(QString::number(largestDistanceFromGrey(onScreen))));
+    }
+
+    // A preview on the reduced picture looks like its commit as the picture
+    // area shows it in the same place: lengths in pixels follow the
+    // reduction, and the committed picture is reduced as the preview's was.
     void previewLooksLikeItsCommit_data() {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<double>("tolerance");
@@ -235,8 +278,14 @@ private slots:
         QFETCH(double, tolerance);
         SizedEditor s(detailedPhoto(1600, 1200), QSize(1280, 1000));
         EditViewController* e = s.editor;
-        QVERIFY(e->previewProxy().isReduced());
         QImage preview, committed;
+        QSize area;
+        // The picture area as the preview shows in it.
+        const auto capturePreview = [&] {
+            QVERIFY(e->previewProxy().isReduced());
+            area = e->pictureArea()->size();
+            preview = e->pictureSnapshot();
+        };
         if (tool == "sharpen") {
             e->selectEditTool<AdjustTool>();
             QTest::qWait(700);  // the panel up and the picture fitted above it
@@ -244,7 +293,7 @@ private slots:
             adjust->selectAdjustment(AdjustSharpen);
             adjust->sliderMoved(1.0);
             waitIdle(adjust->preview()->queue());
-            preview = e->frontImageView()->image();
+            capturePreview();
             adjust->done();
             QTRY_COMPARE_WITH_TIMEOUT(e->document()->undoImages().size(), 2, 10000);
             committed = e->committedImage();
@@ -253,22 +302,23 @@ private slots:
             auto* blur = e->tool<BlurTool>();
             blur->setRadius(9);
             waitIdle(blur->preview()->queue());
-            preview = e->frontImageView()->image();
-            // The blur keeps no history step of its own: what the picture
-            // area would capture of the full-size blur.
+            capturePreview();
+            // The blur keeps no history step of its own: the full-size blur.
             const QImage full = e->committedImage();
             committed = makeBlurFilter(9, QRectF(full.rect())).apply(full);
         } else {
             e->selectEditTool<FilterGroupTool>();
+            QTest::qWait(700);
             e->tool<FilterGroupTool>()->applyFilterTile(1, 3);
             waitIdle(e->renderQueue());
-            preview = e->frontImageView()->image();
+            capturePreview();
             e->tool<FilterGroupTool>()->done();
             QTRY_COMPARE_WITH_TIMEOUT(e->document()->undoImages().size(), 2, 10000);
             committed = e->committedImage();
         }
         QVERIFY(!preview.isNull() && !committed.isNull());
-        const double diff = meanChannelDifference(preview, reducedTo(committed, preview.size()));
+        const QImage shown = shownInArea(committed, area, kit::screenMetrics().scale);
+        const double diff = meanChannelDifference(preview, shown);
         QVERIFY2(diff <= tolerance, qPrintable(QStringLiteral("mean difference %1").arg(diff)));
     }
 };
