@@ -133,13 +133,16 @@ LayoutGeometry fittedLayoutGeometry(int layout, double W, double H) {
     LayoutGeometry g = layoutGeometry(layout, W, H);
     if (!(W > 0) || !(H > 0)) return g;
     double top = 0;
+    const double inset = H > 2 * kLayoutTopInset ? kLayoutTopInset : 0;
     double k = std::min({1.0, W / g.preview.width(), H / g.preview.height()});
     if (k < 1) {
         // Too big for the window: it fits below the top bar.
-        top = H > 2 * kLayoutTopInset ? kLayoutTopInset : 0;
+        top = inset;
         k = std::min(W / g.preview.width(), (H - top) / g.preview.height());
         g.preview *= k;
         g.crop = QRectF(g.crop.topLeft() * k, g.crop.size() * k);
+    } else if (g.preview.height() <= H - inset) {
+        top = inset;  // room below the top bar: the preview keeps clear of it
     }
     const double half = g.preview.height() / 2;
     g.previewCentre.setY(std::clamp(g.previewCentre.y(), top + half, std::max(top + half, H - half)));

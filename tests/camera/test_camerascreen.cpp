@@ -346,18 +346,22 @@ private slots:
     // lies below the top bar and inside the window, and a result covers the
     // whole live picture.
     void largeWindowsKeepThePreviewBelowTheTopBar_data() {
+        QTest::addColumn<QSize>("window");
         QTest::addColumn<int>("layout");
-        for (int layout = 1; layout < layoutCount(); ++layout) QTest::addRow("layout %d", layout) << layout;
+        for (QSize size : {QSize(1280, 1000), QSize(900, 1000), QSize(390, 844)})
+            for (int layout = 1; layout < layoutCount(); ++layout)
+                QTest::addRow("%dx%d layout %d", size.width(), size.height(), layout) << size << layout;
     }
     void largeWindowsKeepThePreviewBelowTheTopBar() {
+        QFETCH(QSize, window);
         QFETCH(int, layout);
         Rig rig;
-        rig.nav.resize(1280, 1000);
+        rig.nav.resize(window);
         QVERIFY(QTest::qWaitForWindowExposed(&rig.nav));
-        QTRY_COMPARE(rig.camera->size(), QSize(1280, 1000));
+        QTRY_COMPARE(rig.camera->size(), window);
         rig.camera->selectLayout(layout);
         const QRect preview = rig.camera->live().preview()->geometry();
-        QVERIFY2(preview.top() >= kTopBarHeight && preview.bottom() < 1000,
+        QVERIFY2(preview.top() >= kTopBarHeight && preview.bottom() < window.height(),
                  qPrintable(QString("preview %1..%2").arg(preview.top()).arg(preview.bottom())));
         if (rig.camera->layoutState().shotCount > 2) return;
         QVERIFY(rig.waitForFrames());
