@@ -21,15 +21,17 @@ struct Entry {
     std::shared_ptr<const fx::ColorCube> cube;
 };
 
+// Both live as long as the process: a worker still grading a thumbnail
+// while the program exits must not meet a cache being destroyed.
 std::mutex& cacheMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 // Most recently used first.
 std::list<std::shared_ptr<Entry>>& cacheEntries() {
-    static std::list<std::shared_ptr<Entry>> entries;
-    return entries;
+    static auto* entries = new std::list<std::shared_ptr<Entry>>;
+    return *entries;
 }
 
 std::shared_ptr<Entry> entryFor(const QString& key) {
