@@ -1,7 +1,5 @@
 #include "fx/Parallel.h"
 
-#include <QThreadPool>
-
 #include <opencv2/core.hpp>
 #include <opencv2/core/parallel/parallel_backend.hpp>
 
@@ -194,9 +192,6 @@ private:
     };
 
     explicit Pool(unsigned count) {
-        // Qt's global pool keeps two threads for the blocking work it is
-        // given (opening devices, reading files); pixel work belongs here.
-        QThreadPool::globalInstance()->setMaxThreadCount(2);
         for (unsigned i = 0; i < count; ++i) {
             threads_.emplace_back([this, i] {
                 tWorkerIndex = int(i) + 1;

@@ -4,8 +4,8 @@
 // image kernels split a picture into horizontal row bands and grade them on
 // every core; the caller's thread always takes part, so a busy pool never
 // stalls a call. OpenCV's parallel loops run on the same threads (it starts
-// none of its own), and once the pool starts, Qt's global pool is held to
-// two threads for blocking work, so the machine is never oversubscribed.
+// none of its own). Qt's own thread pool gets no work from the app; the
+// blocking camera work has a thread of its own.
 #include <QFuture>
 #include <QPromise>
 

@@ -3,7 +3,6 @@
 // OpenCV's loops run on our threads.
 #include "fx/Parallel.h"
 
-#include <QThreadPool>
 #include <QtTest>
 
 #include <opencv2/core.hpp>
@@ -119,11 +118,6 @@ private slots:
         });
         QVERIFY(bands.load() >= 1);
         QCOMPARE(moved.load(), 0);
-    }
-
-    void qtGlobalPoolKeepsToTwoThreads() {
-        runOnPool([] {});
-        QVERIFY(QThreadPool::globalInstance()->maxThreadCount() <= 2);
     }
 };
 
