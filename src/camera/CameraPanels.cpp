@@ -104,13 +104,18 @@ void CameraPanels::buildTopBar(QWidget* screen) {
 }
 
 void CameraPanels::buildToolArea(QWidget* screen) {
+    // A shade under the controls keeps them readable over a tall preview and
+    // darkens the foot of an open panel alike. It lies under the tool area,
+    // whose mask over an open panel only says where it takes the mouse.
+    toolShade_ = new QWidget(screen);
+    toolShade_->setObjectName(QStringLiteral("CameraToolShade"));
+    toolShade_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    toolShade_->setAttribute(Qt::WA_StyledBackground, true);
+    toolShade_->setStyleSheet(QStringLiteral(
+        "#CameraToolShade { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgba(0,0,0,0),"
+        " stop:0.3 rgba(0,0,0,110), stop:1 rgba(0,0,0,190)); }"));
     toolArea_ = new QWidget(screen);
     toolArea_->setObjectName(QStringLiteral("CameraToolArea"));
-    // A shade under the controls keeps them readable over a tall preview.
-    toolArea_->setAttribute(Qt::WA_StyledBackground, true);
-    toolArea_->setStyleSheet(QStringLiteral(
-        "#CameraToolArea { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgba(0,0,0,0),"
-        " stop:0.3 rgba(0,0,0,110), stop:1 rgba(0,0,0,190)); }"));
     subTools_ = new QWidget(toolArea_);
     subTools_->setObjectName(QStringLiteral("CameraSubTools"));
     for (const SubToolEntry& entry : kSubTools) {
@@ -248,6 +253,7 @@ void CameraPanels::placeTopBar() {
 void CameraPanels::place(QSize size) {
     const int W = size.width(), H = size.height();
     placeTopBar();
+    toolShade_->setGeometry(0, H - kToolAreaHeight, W, kToolAreaHeight);
     toolArea_->setGeometry(0, H - kToolAreaHeight, W, kToolAreaHeight);
     subTools_->setGeometry(0, 4, W, 70);
     const int cells = int(std::size(kSubTools));
@@ -273,6 +279,7 @@ void CameraPanels::place(QSize size) {
 void CameraPanels::raise() {
     // The tool area lies over the panels, so the shutter stays in reach.
     for (kit::Panel* p : {framePanel_, glitterPanel_, filterPanel_}) p->raise();
+    toolShade_->raise();
     toolArea_->raise();
     topBar_->raise();
 }

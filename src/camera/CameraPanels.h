@@ -97,6 +97,9 @@ private:
     QToolButton* torchButton_ = nullptr;
     QToolButton* layoutButton_ = nullptr;
     QToolButton* switchButton_ = nullptr;
+    // The shade under the controls: a widget of its own that takes no mouse,
+    // so masking the tool area over an open panel never clips it.
+    QWidget* toolShade_ = nullptr;
     QWidget* toolArea_ = nullptr;
     QWidget* subTools_ = nullptr;
     ShutterButton* shutter_ = nullptr;

@@ -15,6 +15,7 @@
 #include "kit/AppContext.h"
 #include "camera/CameraRunner.h"
 #include "camera/CameraViewController.h"
+#include "camera/CameraWidgets.h"
 #include "camera/CollageView.h"
 #include "camera/PreviewView.h"
 #include "imaging/Categories.h"
@@ -303,6 +304,46 @@ private slots:
             everyCellTakesTheMouse(rig.nav.window(), strip, &tried);
             if (QTest::currentTestFailed()) return;
             QVERIFY(tried >= 4);
+        }
+    }
+
+    // Over an open panel the shade under the controls stays whole: the
+    // tool area takes the mouse only at the shutter and Back, yet the
+    // corners of their boxes look like the panel beside them, with no dark
+    // square drawn around either.
+    void openPanelShadeHasNoBoxesAroundTheControls_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("tag");
+        for (QSize size : {QSize(390, 844), QSize(1280, 1000)})
+            for (int tag : {int(kSubToolFilters), int(kSubToolGlitter), int(kSubToolFrames)})
+                QTest::addRow("%dx%d panel %d", size.width(), size.height(), tag) << size << tag;
+    }
+    void openPanelShadeHasNoBoxesAroundTheControls() {
+        QFETCH(QSize, window);
+        QFETCH(int, tag);
+        Rig rig;
+        rig.nav.resize(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.nav));
+        openPanelByClick(rig, tag);
+        QWidget* top = rig.nav.window();
+        const QImage shot = top->grab().toImage();
+        const double dpr = shot.devicePixelRatio();
+        auto colourAt = [&](QPoint p) { return shot.pixelColor(int(p.x() * dpr), int(p.y() * dpr)); };
+        QWidget* back = rig.camera->findChild<QPushButton*>("PanelBack");
+        for (QWidget* control : {static_cast<QWidget*>(rig.camera->panels().shutter()), back}) {
+            QVERIFY(control->isVisible());
+            const QRect box(control->mapTo(top, QPoint(0, 0)), control->size());
+            // Just inside the box's top-left and bottom-left corners (outside
+            // the round shutter and the rounded Back), and just left of the box.
+            for (int y : {box.top() + 1, box.bottom() - 1}) {
+                const QColor inside = colourAt(QPoint(box.left() + 1, y));
+                const QColor beside = colourAt(QPoint(box.left() - 3, y));
+                const QString where = QString("%1 at y %2: %3 inside, %4 beside").arg(control->objectName()).arg(y)
+                                          .arg(inside.name(), beside.name());
+                QVERIFY2(qAbs(inside.red() - beside.red()) <= 2 && qAbs(inside.green() - beside.green()) <= 2 &&
+                             qAbs(inside.blue() - beside.blue()) <= 2,
+                         qPrintable(where));
+            }
         }
     }
 
