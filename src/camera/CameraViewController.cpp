@@ -83,7 +83,10 @@ CameraViewController::CameraViewController(kit::AppContext& ctx, DeviceLister li
         panels_->shutter()->setChecked(capturing);
         panels_->shutter()->setEnabled(!capturing && !media::isCaptureFailure(source_->state()));
     });
-    connect(shots_, &ShotController::shotsChanged, stage_, &LayoutStage::showShots);
+    connect(shots_, &ShotController::shotsChanged, this, [this] {
+        stage_->showShots();  // raises the stage's cover and track
+        keepResultOnTop();
+    });
     connect(shots_, &ShotController::resultShown, this, &CameraViewController::layoutPieces);
     connect(shots_, &ShotController::editRequested, this, &CameraViewController::openEditor);
 }
@@ -181,10 +184,13 @@ void CameraViewController::layoutPieces() {
     // Stacking: preview, its error page, the panels and tool area, a result,
     // the top bar.
     panels_->place(size());
-    if (shots_->isResultShown()) {
-        shots_->resultContainer()->raise();
-        panels_->raiseTopBar();
-    }
+    keepResultOnTop();
+}
+
+void CameraViewController::keepResultOnTop() {
+    if (!shots_->isResultShown()) return;
+    shots_->resultContainer()->raise();
+    panels_->raiseTopBar();
 }
 
 // ---------------------------------------------------------------- life cycle

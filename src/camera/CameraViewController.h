@@ -79,6 +79,8 @@ private:
     void buildErrorPage();
     CameraLayoutState layoutFor(int layout) const;
     void layoutPieces();
+    // A result shown stays over the live stage, under the top bar.
+    void keepResultOnTop();
     void showCameraState(media::CaptureState state, const QString& message);
     void cameraDidChange();
     void openEditor(const QImage& image);

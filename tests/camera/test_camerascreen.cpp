@@ -86,6 +86,20 @@ void openPanelByClick(Rig& rig, int tag) {
     QTest::qWait(700);  // and the tool area's own slide with it
 }
 
+// Whether `upper` is drawn over `lower`: the later of their branches under
+// the nearest widget holding both.
+bool drawnOver(QWidget* upper, QWidget* lower) {
+    for (QWidget* a = upper; a && a->parentWidget(); a = a->parentWidget()) {
+        QWidget* parent = a->parentWidget();
+        for (QWidget* b = lower; b && b->parentWidget(); b = b->parentWidget())
+            if (b->parentWidget() == parent) {
+                const QObjectList& order = parent->children();
+                return order.indexOf(a) > order.indexOf(b);
+            }
+    }
+    return false;
+}
+
 QList<kit::Strip*> panelStrips(Rig& rig, int tag) {
     CameraPanels& p = rig.camera->panels();
     if (tag == kSubToolFilters) return {p.filterStrips().categoryStrip(), p.filterStrips().filterStrip()};
@@ -218,6 +232,9 @@ private slots:
         }
         QVERIFY(rig.shoot());
         QVERIFY(rig.camera->shots().resultContainer()->isVisible());
+        // The result covers the live stage: its track never shows over the collage.
+        QVERIFY(track->isVisible());
+        QVERIFY(drawnOver(rig.camera->shots().resultContainer(), track));
         QVERIFY(rig.collage());
         QCOMPARE(rig.collage()->layoutNumber(), 8);
         QCOMPARE(rig.collage()->shots().size(), 4);
