@@ -48,10 +48,10 @@ int main(int argc, char** argv) {
 
     screen->textBox()->insertPlainText("Summer vibes");
     shoot(&window, out + "/text-2-typing.png");
-    screen->textviewdoneBtn();
+    screen->finishEditing();
     screen->showTextBox();
     screen->textBox()->insertPlainText("with friends");
-    screen->textviewdoneBtn();
+    screen->finishEditing();
     // The second text: turned and enlarged by its handle, then moved down.
     text::StickerView* second = screen->stickerForTag(2);
     text::StickerView* first = screen->stickerForTag(1);
@@ -67,11 +67,11 @@ int main(int argc, char** argv) {
     second->handleTapGesture();
     shoot(&window, out + "/text-3-two-texts.png");
 
-    screen->backBtn();
+    screen->askToDiscard();
     shoot(&window, out + "/text-4-discard-panel.png");
-    screen->cancelBtn();
+    screen->keepTexts();
     settle();
-    screen->saveBtn();
+    screen->savePhoto();
     shoot(&window, out + "/text-5-share.png");
     return 0;
 }

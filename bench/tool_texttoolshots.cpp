@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     home->present(screen, false);
     settle();
     screen->textBox()->insertPlainText("Golden hour\nby the sea");
-    screen->textviewdoneBtn();
+    screen->finishEditing();
     text::TextTools* tools = text::textToolsOf(*screen);
     text::TextLabel* label = screen->labelForTag(1);
     label->setTextColor(Qt::white);

@@ -1,7 +1,6 @@
 #pragma once
 // A label that fades as a whole (background and text).
 #include <QLabel>
-#include <QPixmap>
 #include <QWidget>
 #include <functional>
 

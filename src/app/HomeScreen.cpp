@@ -9,8 +9,6 @@
 #include "kit/UrlOpener.h"
 #include "BuildConfig.h"
 
-#include <QDebug>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -109,15 +107,15 @@ void HomeScreen::viewDidLoad() {
     setImageVideoPickerDelegate(this);
     setPlaygroundProcessDelegate(this);
 
-    firstBg_ = new kit::ImageView(this);
-    firstBg_->setObjectName("firstBg");
-    firstBg_->setContentMode(kit::ContentMode::ScaleAspectFill);
+    background_ = new kit::ImageView(this);
+    background_->setObjectName("Background");
+    background_->setContentMode(kit::ContentMode::ScaleAspectFill);
     // The screen fills its window; the window already has its size here,
     // while the views inside it are laid out only when it first shows.
     const double viewHeight = window() != this && window()->height() > 0 ? window()->height()
                                                                          : kit::screenMetrics().height;
     backgroundName_ = backgroundAssetName(viewHeight);
-    firstBg_->setImage(kit::AssetCatalog::image(backgroundName_));
+    background_->setImage(kit::AssetCatalog::image(backgroundName_));
 
     header_ = new QWidget(this);
     header_->setObjectName("HomeHeader");
@@ -136,21 +134,21 @@ void HomeScreen::viewDidLoad() {
     auto* entryLayout = new QVBoxLayout(entries_);
     entryLayout->setContentsMargins(0, 0, 0, 0);
     entryLayout->setSpacing(14);
-    editorBtn_ = makeEntryButton(200, QStringLiteral("Photo Editor"),
+    editorButton_ = makeEntryButton(200, QStringLiteral("Photo Editor"),
                                  QStringLiteral("Filters, effects, retouching"), true);
-    textBtn_ = makeEntryButton(201, QStringLiteral("Text on Photo"),
+    textButton_ = makeEntryButton(201, QStringLiteral("Text on Photo"),
                                QStringLiteral("Styled words over your picture"), false);
-    entryLayout->addWidget(editorBtn_);
-    entryLayout->addWidget(textBtn_);
+    entryLayout->addWidget(editorButton_);
+    entryLayout->addWidget(textButton_);
 
-    moreAppsBtn_ = new QPushButton(this);
-    moreAppsBtn_->setObjectName("moreAppsBtn");
-    moreAppsBtn_->setProperty("tag", 800);
-    moreAppsBtn_->setToolTip(QStringLiteral("More from the maker"));
-    moreAppsBtn_->setAccessibleName(QStringLiteral("More Apps"));
-    moreAppsBtn_->setCursor(Qt::PointingHandCursor);
-    moreAppsBtn_->setFixedSize(44, 44);
-    connect(moreAppsBtn_, &QPushButton::clicked, this, &HomeScreen::moreAppsAction);
+    moreAppsButton_ = new QPushButton(this);
+    moreAppsButton_->setObjectName("MoreAppsButton");
+    moreAppsButton_->setProperty("tag", 800);
+    moreAppsButton_->setToolTip(QStringLiteral("More from the maker"));
+    moreAppsButton_->setAccessibleName(QStringLiteral("More Apps"));
+    moreAppsButton_->setCursor(Qt::PointingHandCursor);
+    moreAppsButton_->setFixedSize(44, 44);
+    connect(moreAppsButton_, &QPushButton::clicked, this, &HomeScreen::moreAppsAction);
 
     setStyleSheet(QStringLiteral(
         "#HomeScreen { background: qlineargradient(x1:0, y1:0, x2:0.6, y2:1, stop:0 #16323a, stop:1 #0b0f13); }"
@@ -168,17 +166,17 @@ void HomeScreen::viewDidLoad() {
         "QPushButton#EntrySecondary { background: rgba(12,16,20,190);"
         "  border: 1.5px solid rgba(67,213,184,200); }"
         "QPushButton#EntrySecondary:pressed { background: rgba(67,213,184,60); }"
-        "QPushButton#moreAppsBtn { background: rgba(12,16,20,150); border: 1px solid rgba(255,255,255,60);"
+        "QPushButton#MoreAppsButton { background: rgba(12,16,20,150); border: 1px solid rgba(255,255,255,60);"
         "  border-radius: 22px; }"
-        "QPushButton#moreAppsBtn:pressed { background: rgba(67,213,184,120); }"));
+        "QPushButton#MoreAppsButton:pressed { background: rgba(67,213,184,120); }"));
     layoutViews();
 }
 
 void HomeScreen::viewWillAppear() {
     // There is no navigation bar to hide on this desktop; the stack shows
     // screens full-window.
-    moreAppsBtn_->setIcon(moreAppsIcon());
-    moreAppsBtn_->setIconSize(QSize(24, 24));
+    moreAppsButton_->setIcon(moreAppsIcon());
+    moreAppsButton_->setIconSize(QSize(24, 24));
 }
 
 void HomeScreen::resizeEvent(QResizeEvent* event) {
@@ -187,12 +185,12 @@ void HomeScreen::resizeEvent(QResizeEvent* event) {
 }
 
 void HomeScreen::layoutViews() {
-    if (!firstBg_) return;
-    firstBg_->setGeometry(rect());
+    if (!background_) return;
+    background_->setGeometry(rect());
     const int margin = 24;
     const int w = std::min(width() - 2 * margin, 420);
     const int x = (width() - w) / 2;
-    moreAppsBtn_->move(width() - margin + 6 - moreAppsBtn_->width(), 28);
+    moreAppsButton_->move(width() - margin + 6 - moreAppsButton_->width(), 28);
     header_->setGeometry(x, 72, w, header_->sizeHint().height());
     const int entriesHeight = entries_->sizeHint().height();
     entries_->setGeometry(x, height() - entriesHeight - 56, w, entriesHeight);
@@ -200,8 +198,8 @@ void HomeScreen::layoutViews() {
 }
 
 QAbstractButton* HomeScreen::entryButton(int tag) const {
-    if (tag == 200) return editorBtn_;
-    if (tag == 201) return textBtn_;
+    if (tag == 200) return editorButton_;
+    if (tag == 201) return textButton_;
     return nullptr;
 }
 

@@ -34,7 +34,7 @@ public:
     // The asset the background was loaded from at load.
     QString backgroundName() const { return backgroundName_; }
     QAbstractButton* entryButton(int tag) const;
-    QPushButton* moreAppsButton() const { return moreAppsBtn_; }
+    QPushButton* moreAppsButton() const { return moreAppsButton_; }
     // The photo-source sheet while it is shown.
     ActionSheet* photoSourceSheet() const { return sheet_; }
 
@@ -71,12 +71,12 @@ private:
     QPushButton* makeEntryButton(int tag, const QString& title, const QString& subtitle, bool primary);
 
     // Outlets
-    QPushButton* moreAppsBtn_ = nullptr;
-    kit::ImageView* firstBg_ = nullptr;
+    QPushButton* moreAppsButton_ = nullptr;
+    kit::ImageView* background_ = nullptr;
     QWidget* header_ = nullptr;
     QWidget* entries_ = nullptr;
-    QPushButton* editorBtn_ = nullptr;
-    QPushButton* textBtn_ = nullptr;
+    QPushButton* editorButton_ = nullptr;
+    QPushButton* textButton_ = nullptr;
 
     bool textOnPhotoSelected_ = true;
     QString backgroundName_;

@@ -4,12 +4,10 @@
 #include "fx/Parallel.h"
 #include "kit/Inbox.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 
@@ -68,13 +66,6 @@ private:
 };
 
 }  // namespace
-
-QImage loadPickedImage(const QString& path, QString* error, QString* note) {
-    imaging::DecodedPhoto photo = imaging::decodePhoto(path);
-    if (error) *error = photo.error;
-    if (note) *note = photo.incomplete ? imaging::incompletePhotoMessage(QFileInfo(path).fileName()) : QString();
-    return photo.image;
-}
 
 QString VideoCopyFolder::resolved() const {
     if (!path.isEmpty()) {

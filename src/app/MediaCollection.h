@@ -4,18 +4,11 @@
 // folder under names that are never reused.
 #include "app/MediaItem.h"
 
-#include <QImage>
 #include <QObject>
 #include <QStringList>
 #include <functional>
 
 namespace glint::app {
-
-// Decodes a picked photo (orientation applied, premultiplied ARGB32, scale
-// 1, at most imaging::kPickedPhotoMaxSide on its longest side). A null image with
-// `error` set when the file cannot be read; `note` is set (else emptied)
-// when the photo opened only in part.
-QImage loadPickedImage(const QString& path, QString* error = nullptr, QString* note = nullptr);
 
 // Where picked videos are copied, kept in the app context: this run's
 // temporary folder (created on first use, removed when the program ends)

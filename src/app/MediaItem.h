@@ -1,7 +1,6 @@
 #pragma once
 // One picked file as the photo sources hand it to the home screen.
 #include <QImage>
-#include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QUrl>

@@ -7,7 +7,6 @@
 #include "kit/Alert.h"
 #include "kit/AppContext.h"
 #include "app/MoreAppsIcon.h"
-#include "kit/AssetCatalog.h"
 #include "kit/Contract.h"
 #include "kit/ImageView.h"
 #include "kit/PhotoLibrary.h"
@@ -123,14 +122,14 @@ void ShareScreen::viewDidLoad() {
     const kit::PhotoSaveResult saved = context_.service<kit::AlbumFolder>().save(shareImage_);
     if (saved.ok) {
         savedPath_ = saved.path;
-        toastLbl_->setText(QStringLiteral("Image saved successfully in Photos."));
+        toast_->setText(QStringLiteral("Image saved successfully in Photos."));
     } else {
         // Said once, with the reason.
         const QString lead = QStringLiteral("The image could not be saved");
-        toastLbl_->setText(saved.error.startsWith(lead) ? saved.error : lead + QStringLiteral(". ") + saved.error);
-        toastLbl_->setColours(QColor(40, 24, 26, 240), QColor(0xe5, 0x48, 0x4d), QColor(0xff, 0xe3, 0xe3));
-        toastLbl_->setCursor(Qt::PointingHandCursor);
-        toastLbl_->setToolTip(QStringLiteral("Click or press a key to close"));
+        toast_->setText(saved.error.startsWith(lead) ? saved.error : lead + QStringLiteral(". ") + saved.error);
+        toast_->setColours(QColor(40, 24, 26, 240), QColor(0xe5, 0x48, 0x4d), QColor(0xff, 0xe3, 0xe3));
+        toast_->setCursor(Qt::PointingHandCursor);
+        toast_->setToolTip(QStringLiteral("Click or press a key to close"));
     }
     shareImageView_->setImage(shareImage_);
     // A failure stays up until the user takes it away: looking off the
@@ -140,7 +139,6 @@ void ShareScreen::viewDidLoad() {
 }
 
 void ShareScreen::viewWillAppear() {
-    moreBtnHorizontalConstraint_ = 0;
     layoutViews();
     setFocusPolicy(Qt::StrongFocus);
     setFocus(Qt::OtherFocusReason);  // Escape comes here
@@ -153,42 +151,42 @@ void ShareScreen::viewWillDisappear() {
 void ShareScreen::buildViews() {
     topBar_ = new QWidget(this);
     topBar_->setObjectName("ShareTopBar");
-    backBtn_ = new QPushButton(chevronLeft(Qt::white), QStringLiteral("Back"), topBar_);
-    backBtn_->setObjectName("BackButton");
-    backBtn_->setIconSize(QSize(18, 18));
-    backBtn_->setCursor(Qt::PointingHandCursor);
-    connect(backBtn_, &QPushButton::clicked, this, &ShareScreen::backClick);
-    titleLbl_ = new QLabel(QStringLiteral("Your Photo"), topBar_);
-    titleLbl_->setObjectName("ShareTitle");
-    titleLbl_->setAlignment(Qt::AlignCenter);
-    moreBtn_ = new QPushButton(topBar_);
-    moreBtn_->setObjectName("MoreButton");
-    moreBtn_->setProperty("tag", 800);
-    moreBtn_->setCheckable(true);
-    moreBtn_->setFixedSize(40, 40);
-    moreBtn_->setToolTip(QStringLiteral("More from the maker"));
-    moreBtn_->setAccessibleName(QStringLiteral("More Apps"));
-    moreBtn_->setCursor(Qt::PointingHandCursor);
-    moreBtn_->setIcon(moreAppsIcon());
-    moreBtn_->setIconSize(QSize(22, 22));
-    connect(moreBtn_, &QPushButton::clicked, this, [this] { moreClick(moreBtn_); });
+    backButton_ = new QPushButton(chevronLeft(Qt::white), QStringLiteral("Back"), topBar_);
+    backButton_->setObjectName("BackButton");
+    backButton_->setIconSize(QSize(18, 18));
+    backButton_->setCursor(Qt::PointingHandCursor);
+    connect(backButton_, &QPushButton::clicked, this, &ShareScreen::backClick);
+    titleLabel_ = new QLabel(QStringLiteral("Your Photo"), topBar_);
+    titleLabel_->setObjectName("ShareTitle");
+    titleLabel_->setAlignment(Qt::AlignCenter);
+    moreButton_ = new QPushButton(topBar_);
+    moreButton_->setObjectName("MoreButton");
+    moreButton_->setProperty("tag", 800);
+    moreButton_->setCheckable(true);
+    moreButton_->setFixedSize(40, 40);
+    moreButton_->setToolTip(QStringLiteral("More from the maker"));
+    moreButton_->setAccessibleName(QStringLiteral("More Apps"));
+    moreButton_->setCursor(Qt::PointingHandCursor);
+    moreButton_->setIcon(moreAppsIcon());
+    moreButton_->setIconSize(QSize(22, 22));
+    connect(moreButton_, &QPushButton::clicked, this, [this] { moreClick(moreButton_); });
 
     shareImageView_ = new kit::ImageView(this);
     shareImageView_->setObjectName("shareImageView");
     shareImageView_->setContentMode(kit::ContentMode::ScaleAspectFit);
 
-    shareBtn_ = new QPushButton(shareGlyph(QColor(0x0b, 0x1f, 0x1b)), QStringLiteral("Share"), this);
-    shareBtn_->setObjectName("ShareButton");
-    shareBtn_->setIconSize(QSize(20, 20));
-    shareBtn_->setCursor(Qt::PointingHandCursor);
-    connect(shareBtn_, &QPushButton::clicked, this, &ShareScreen::shareClick);
+    shareButton_ = new QPushButton(shareGlyph(QColor(0x0b, 0x1f, 0x1b)), QStringLiteral("Share"), this);
+    shareButton_->setObjectName("ShareButton");
+    shareButton_->setIconSize(QSize(20, 20));
+    shareButton_->setCursor(Qt::PointingHandCursor);
+    connect(shareButton_, &QPushButton::clicked, this, &ShareScreen::shareClick);
 
-    toastLbl_ = new FadingLabel(this);
-    toastLbl_->setObjectName("toastLbl");
-    QFont toastFont = toastLbl_->font();
+    toast_ = new FadingLabel(this);
+    toast_->setObjectName("toast");
+    QFont toastFont = toast_->font();
     toastFont.setPointSizeF(11);
-    toastLbl_->setFont(toastFont);
-    connect(toastLbl_, &FadingLabel::clicked, this, &ShareScreen::dismissToast);
+    toast_->setFont(toastFont);
+    connect(toast_, &FadingLabel::clicked, this, &ShareScreen::dismissToast);
 
     buildRatePopup();
 
@@ -204,15 +202,15 @@ void ShareScreen::buildViews() {
         "QPushButton#ShareButton:pressed { background: #36b79d; }"
         "#rateView { background: #171c20; border: 1px solid #2b333a; border-radius: 10px; }"
         "#rateView QLabel { background: transparent; }"
-        "#instructionLbl { color: white; font-size: 15pt; font-weight: 700; }"
-        "#instructionLbl2 { color: #aeb8c0; font-size: 11pt; }"
+        "#instruction { color: white; font-size: 15pt; font-weight: 700; }"
+        "#instruction2 { color: #aeb8c0; font-size: 11pt; }"
         "#mainInstruction { color: #c9d2d8; font-size: 11pt; }"
         "#AnswerCaption { color: #8d99a3; font-size: 9.5pt; }"
         "QPushButton#AnswerButton { background: transparent; border: none; }"
         "QPushButton#CloseRate { color: #8d99a3; background: transparent; border: none; font-size: 15pt; }"
-        "QPushButton#suggestionBtn { background: #43d5b8; color: #0b1f1b; border: none; border-radius: 6px;"
+        "QPushButton#SuggestionButton { background: #43d5b8; color: #0b1f1b; border: none; border-radius: 6px;"
         "  font-size: 12pt; font-weight: 700; }"
-        "QPushButton#suggestionBtn[answered=\"true\"] { background: #555555; color: white; }"));
+        "QPushButton#SuggestionButton[answered=\"true\"] { background: #555555; color: white; }"));
 }
 
 void ShareScreen::buildRatePopup() {
@@ -220,20 +218,20 @@ void ShareScreen::buildRatePopup() {
     rateView_->setObjectName("rateView");
     rateView_->setAttribute(Qt::WA_StyledBackground, true);
 
-    closeRateBtn_ = new QPushButton(QStringLiteral("\u2715"), rateView_);
-    closeRateBtn_->setObjectName("CloseRate");
-    closeRateBtn_->setAccessibleName(QStringLiteral("Close"));
-    closeRateBtn_->setCursor(Qt::PointingHandCursor);
-    closeRateBtn_->setFixedSize(36, 36);
-    connect(closeRateBtn_, &QPushButton::clicked, this, &ShareScreen::cancelRatingPopup);
+    closeRateButton_ = new QPushButton(QStringLiteral("\u2715"), rateView_);
+    closeRateButton_->setObjectName("CloseRate");
+    closeRateButton_->setAccessibleName(QStringLiteral("Close"));
+    closeRateButton_->setCursor(Qt::PointingHandCursor);
+    closeRateButton_->setFixedSize(36, 36);
+    connect(closeRateButton_, &QPushButton::clicked, this, &ShareScreen::cancelRatingPopup);
 
-    instructionLbl_ = new QLabel(QStringLiteral("Enjoying Glint?"), rateView_);
-    instructionLbl_->setObjectName("instructionLbl");
-    instructionLbl_->setAlignment(Qt::AlignCenter);
-    instructionLbl2_ = new QLabel(rateView_);
-    instructionLbl2_->setObjectName("instructionLbl2");
-    instructionLbl2_->setAlignment(Qt::AlignCenter);
-    instructionLbl2_->setWordWrap(true);
+    instructionLabel_ = new QLabel(QStringLiteral("Enjoying Glint?"), rateView_);
+    instructionLabel_->setObjectName("instruction");
+    instructionLabel_->setAlignment(Qt::AlignCenter);
+    instructionLabel2_ = new QLabel(rateView_);
+    instructionLabel2_->setObjectName("instruction2");
+    instructionLabel2_->setAlignment(Qt::AlignCenter);
+    instructionLabel2_->setWordWrap(true);
     mainInstruction_ = new QLabel(rateView_);
     mainInstruction_->setObjectName("mainInstruction");
     mainInstruction_->setAlignment(Qt::AlignCenter);
@@ -252,54 +250,54 @@ void ShareScreen::buildRatePopup() {
         b->setIcon(icon);
         b->setAccessibleName(captions[i]);
         connect(b, &QPushButton::clicked, this, [this, b] { rateToolAction(b); });
-        answerBtns_ << b;
+        answerButtons_ << b;
         auto* caption = new QLabel(captions[i], rateView_);
         caption->setObjectName("AnswerCaption");
         caption->setAlignment(Qt::AlignCenter);
         answerCaptions_ << caption;
     }
 
-    suggestionBtn_ = new QPushButton(QStringLiteral("Rate Now"), rateView_);
-    suggestionBtn_->setObjectName("suggestionBtn");
-    suggestionBtn_->setCursor(Qt::PointingHandCursor);
-    connect(suggestionBtn_, &QPushButton::clicked, this, &ShareScreen::suggestionClick);
+    suggestionButton_ = new QPushButton(QStringLiteral("Rate Now"), rateView_);
+    suggestionButton_->setObjectName("SuggestionButton");
+    suggestionButton_->setCursor(Qt::PointingHandCursor);
+    connect(suggestionButton_, &QPushButton::clicked, this, &ShareScreen::suggestionClick);
     // The title spans the card's width: the close button lies above it, or
     // the title would take the clicks meant for the cross.
-    closeRateBtn_->raise();
+    closeRateButton_->raise();
 }
 
 QAbstractButton* ShareScreen::answerButton(int tag) const {
-    for (QPushButton* b : answerBtns_)
+    for (QPushButton* b : answerButtons_)
         if (b->property("tag").toInt() == tag) return b;
     return nullptr;
 }
 
 bool ShareScreen::isRateViewHidden() const { return !rateView_ || rateView_->isHidden(); }
 
-QString ShareScreen::toastText() const { return toastLbl_ ? toastLbl_->text() : QString(); }
-double ShareScreen::toastOpacity() const { return toastLbl_ ? toastLbl_->opacity() : 0; }
+QString ShareScreen::toastText() const { return toast_ ? toast_->text() : QString(); }
+double ShareScreen::toastOpacity() const { return toast_ ? toast_->opacity() : 0; }
 
 void ShareScreen::fadeToast() {
-    toastLbl_->setOpacity(1.0);
+    toast_->setOpacity(1.0);
     if (toastFade_) toastFade_->stop();
-    auto* fade = new QPropertyAnimation(toastLbl_, "opacity", toastLbl_);
+    auto* fade = new QPropertyAnimation(toast_, "opacity", toast_);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
     fade->setDuration(3000);
     fade->setEasingCurve(QEasingCurve::OutCubic);
     toastFade_ = fade;
     // Faded out, it takes no clicks meant for the picture below.
-    connect(fade, &QPropertyAnimation::finished, toastLbl_, &QWidget::hide);
+    connect(fade, &QPropertyAnimation::finished, toast_, &QWidget::hide);
     QPointer<QPropertyAnimation> guard(fade);
-    QTimer::singleShot(1000, toastLbl_, [guard] {
+    QTimer::singleShot(1000, toast_, [guard] {
         if (guard) guard->start(QAbstractAnimation::DeleteWhenStopped);
     });
 }
 
 void ShareScreen::dismissToast() {
     if (toastFade_) toastFade_->stop();
-    toastLbl_->setOpacity(0.0);
-    toastLbl_->hide();
+    toast_->setOpacity(0.0);
+    toast_->hide();
 }
 
 void ShareScreen::prepareRatingPopup() {
@@ -367,19 +365,19 @@ void ShareScreen::cancelRatingPopup() {
 
 void ShareScreen::rateToolAction(QAbstractButton* sender) {
     if (!sender) return;
-    for (QPushButton* b : answerBtns_) b->setChecked(false);
+    for (QPushButton* b : answerButtons_) b->setChecked(false);
     sender->setChecked(true);
     const int tag = sender->property("tag").toInt();
     currentSelectedIndex_ = tag;
 
-    layout_.goodBtnVertical = -35;
-    layout_.mainInstrucVertical = 5;
-    layout_.goodBtnWidth = 44;
-    layout_.goodBtnHeight = 44;
+    layout_.answerTop = -35;
+    layout_.mainInstructionTop = 5;
+    layout_.answerWidth = 44;
+    layout_.answerHeight = 44;
 
-    suggestionBtn_->setProperty("answered", true);
-    suggestionBtn_->style()->unpolish(suggestionBtn_);
-    suggestionBtn_->style()->polish(suggestionBtn_);
+    suggestionButton_->setProperty("answered", true);
+    suggestionButton_->style()->unpolish(suggestionButton_);
+    suggestionButton_->style()->polish(suggestionButton_);
 
     struct Texts { const char* title; const char* line; const char* button; };
     std::optional<Texts> texts;
@@ -387,11 +385,11 @@ void ShareScreen::rateToolAction(QAbstractButton* sender) {
     else if (tag == 601) texts = Texts{"Give Suggestion", "Or maybe, ask for new feature", "SEND"};
     else if (tag == 602) texts = Texts{"Thank You", "Please tell others about Glint in a review", "Rate Now"};
     if (texts) {
-        layout_.mainInstrucHeight = 0;
+        layout_.mainInstructionHeight = 0;
         mainInstruction_->setText(QString());
-        instructionLbl_->setText(QString::fromUtf8(texts->title));
-        instructionLbl2_->setText(QString::fromUtf8(texts->line));
-        suggestionBtn_->setText(QString::fromUtf8(texts->button));
+        instructionLabel_->setText(QString::fromUtf8(texts->title));
+        instructionLabel2_->setText(QString::fromUtf8(texts->line));
+        suggestionButton_->setText(QString::fromUtf8(texts->button));
     }
     layoutRatePopup();
 }
@@ -428,7 +426,7 @@ void ShareScreen::backClick() { dismiss(true); }
 
 void ShareScreen::keyPressEvent(QKeyEvent* event) {
     // A failure's message that is still up goes first, with any key.
-    if (!saveSucceeded() && toastLbl_ && toastLbl_->isVisible()) {
+    if (!saveSucceeded() && toast_ && toast_->isVisible()) {
         dismissToast();
         return;
     }
@@ -442,7 +440,7 @@ void ShareScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 void ShareScreen::shareClick() {
-    kit::ShareMenu::popUp({shareImage_, savedPath_}, context_, shareBtn_);
+    kit::ShareMenu::popUp({shareImage_, savedPath_}, context_, shareButton_);
 }
 
 void ShareScreen::moreClick(QAbstractButton* sender) {
@@ -460,18 +458,18 @@ void ShareScreen::layoutViews() {
     if (!topBar_) return;
     const int w = width(), h = height();
     topBar_->setGeometry(0, 0, w, 64);
-    backBtn_->adjustSize();
-    backBtn_->move(10, (64 - backBtn_->height()) / 2 + 4);
-    titleLbl_->setGeometry(80, 8, w - 160, 56);
-    moreBtn_->move(w - 16 - moreBtn_->width() + int(moreBtnHorizontalConstraint_), 16);
+    backButton_->adjustSize();
+    backButton_->move(10, (64 - backButton_->height()) / 2 + 4);
+    titleLabel_->setGeometry(80, 8, w - 160, 56);
+    moreButton_->move(w - 16 - moreButton_->width(), 16);
     const int shareH = 52;
-    shareBtn_->setGeometry((w - 200) / 2, h - 36 - shareH, 200, shareH);
-    shareImageView_->setGeometry(16, 76, w - 32, shareBtn_->y() - 24 - 76);
+    shareButton_->setGeometry((w - 200) / 2, h - 36 - shareH, 200, shareH);
+    shareImageView_->setGeometry(16, 76, w - 32, shareButton_->y() - 24 - 76);
     const int toastW = std::min(w - 48, 340);
-    toastLbl_->setFixedWidth(toastW);
-    toastLbl_->adjustSize();
-    toastLbl_->move((w - toastW) / 2, shareBtn_->y() - 20 - toastLbl_->height());
-    toastLbl_->raise();
+    toast_->setFixedWidth(toastW);
+    toast_->adjustSize();
+    toast_->move((w - toastW) / 2, shareButton_->y() - 20 - toast_->height());
+    toast_->raise();
     rateView_->raise();  // the card stays above the toast
     layoutRatePopup();
 }
@@ -480,29 +478,29 @@ void ShareScreen::layoutRatePopup() {
     if (!rateView_) return;
     const int w = std::min(width() - 24, 380);
     const int pad = 20;
-    closeRateBtn_->move(w - closeRateBtn_->width() - 8, 8);
+    closeRateButton_->move(w - closeRateButton_->width() - 8, 8);
     int y = 22;
-    instructionLbl_->setGeometry(pad, y, w - 2 * pad, 28);
+    instructionLabel_->setGeometry(pad, y, w - 2 * pad, 28);
     y += 32;
-    const bool hasLine2 = !instructionLbl2_->text().isEmpty();
-    instructionLbl2_->setGeometry(pad, y, w - 2 * pad, hasLine2 ? 40 : 0);
-    instructionLbl2_->setVisible(hasLine2);
-    const int mainY = 54 + int(layout_.mainInstrucVertical);
-    mainInstruction_->setGeometry(pad + 8, mainY, w - 2 * pad - 16, int(layout_.mainInstrucHeight));
-    mainInstruction_->setVisible(layout_.mainInstrucHeight > 0);
+    const bool hasLine2 = !instructionLabel2_->text().isEmpty();
+    instructionLabel2_->setGeometry(pad, y, w - 2 * pad, hasLine2 ? 40 : 0);
+    instructionLabel2_->setVisible(hasLine2);
+    const int mainY = 54 + int(layout_.mainInstructionTop);
+    mainInstruction_->setGeometry(pad + 8, mainY, w - 2 * pad - 16, int(layout_.mainInstructionHeight));
+    mainInstruction_->setVisible(layout_.mainInstructionHeight > 0);
     // The faces sit below the instruction; once answered they move up
     // into the room the instruction leaves.
-    const int faceY = 130 + int(layout_.goodBtnVertical);
-    const int fw = int(layout_.goodBtnWidth), fh = int(layout_.goodBtnHeight);
+    const int faceY = 130 + int(layout_.answerTop);
+    const int fw = int(layout_.answerWidth), fh = int(layout_.answerHeight);
     const int slot = (w - 2 * pad) / 3;
-    for (int i = 0; i < answerBtns_.size(); ++i) {
+    for (int i = 0; i < answerButtons_.size(); ++i) {
         const int cx = pad + slot * i + slot / 2;
-        answerBtns_[i]->setGeometry(cx - fw / 2, faceY, fw, fh);
-        answerBtns_[i]->setIconSize(QSize(fw, fh));
+        answerButtons_[i]->setGeometry(cx - fw / 2, faceY, fw, fh);
+        answerButtons_[i]->setIconSize(QSize(fw, fh));
         answerCaptions_[i]->setGeometry(cx - slot / 2, faceY + fh + 4, slot, 18);
     }
     const int buttonY = faceY + fh + 4 + 18 + 18;
-    suggestionBtn_->setGeometry(pad, buttonY, w - 2 * pad, 46);
+    suggestionButton_->setGeometry(pad, buttonY, w - 2 * pad, 46);
     const int cardH = buttonY + 46 + pad;
     rateView_->setGeometry((width() - w) / 2, height() - 16 - cardH - int(rateBottomConstant_), w, cardH);
 }

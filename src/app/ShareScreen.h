@@ -55,19 +55,19 @@ public:
     double rateBottomConstant() const { return rateBottomConstant_; }
     std::optional<int> currentSelectedIndex() const { return currentSelectedIndex_; }
     QAbstractButton* answerButton(int tag) const;
-    QPushButton* suggestionButton() const { return suggestionBtn_; }
-    QLabel* instructionLabel() const { return instructionLbl_; }
-    QLabel* instructionLabel2() const { return instructionLbl2_; }
+    QPushButton* suggestionButton() const { return suggestionButton_; }
+    QLabel* instructionLabel() const { return instructionLabel_; }
+    QLabel* instructionLabel2() const { return instructionLabel2_; }
     QLabel* mainInstructionLabel() const { return mainInstruction_; }
-    QPushButton* moreButton() const { return moreBtn_; }
-    QPushButton* shareButton() const { return shareBtn_; }
-    QPushButton* closeRateButton() const { return closeRateBtn_; }
+    QPushButton* moreButton() const { return moreButton_; }
+    QPushButton* shareButton() const { return shareButton_; }
+    QPushButton* closeRateButton() const { return closeRateButton_; }
     struct PopupLayout {
-        double goodBtnVertical = 0;
-        double mainInstrucVertical = 10;
-        double goodBtnWidth = 56;
-        double goodBtnHeight = 56;
-        double mainInstrucHeight = 44;
+        double answerTop = 0;
+        double mainInstructionTop = 10;
+        double answerWidth = 56;
+        double answerHeight = 56;
+        double mainInstructionHeight = 44;
     };
     PopupLayout popupLayout() const { return layout_; }
 
@@ -111,24 +111,23 @@ private:
     // Outlets
     kit::ImageView* shareImageView_ = nullptr;
     QWidget* topBar_ = nullptr;
-    QPushButton* backBtn_ = nullptr;
-    QLabel* titleLbl_ = nullptr;
-    QPushButton* moreBtn_ = nullptr;
-    QPushButton* shareBtn_ = nullptr;
-    FadingLabel* toastLbl_ = nullptr;
+    QPushButton* backButton_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    QPushButton* moreButton_ = nullptr;
+    QPushButton* shareButton_ = nullptr;
+    FadingLabel* toast_ = nullptr;
     QPointer<QPropertyAnimation> toastFade_;
     QWidget* rateView_ = nullptr;
-    QPushButton* closeRateBtn_ = nullptr;
+    QPushButton* closeRateButton_ = nullptr;
     QPointer<QPropertyAnimation> rateFade_;
-    QLabel* instructionLbl_ = nullptr;
-    QLabel* instructionLbl2_ = nullptr;
+    QLabel* instructionLabel_ = nullptr;
+    QLabel* instructionLabel2_ = nullptr;
     QLabel* mainInstruction_ = nullptr;
-    QList<QPushButton*> answerBtns_;
+    QList<QPushButton*> answerButtons_;
     QList<QLabel*> answerCaptions_;
-    QPushButton* suggestionBtn_ = nullptr;
+    QPushButton* suggestionButton_ = nullptr;
 
     double rateBottomConstant_ = -550;
-    double moreBtnHorizontalConstraint_ = 0;
     PopupLayout layout_;
     std::optional<int> currentSelectedIndex_;
     RatingListClient* ratingClient_ = nullptr;

@@ -5,11 +5,6 @@
 
 namespace glint::camera {
 
-std::optional<Rotation> rotationFromRaw(int raw) {
-    if (raw < 0 || raw > 3) return std::nullopt;
-    return Rotation(raw);
-}
-
 std::optional<Rotation> previewRotation(InterfaceOrientation interface, VideoOrientation video,
                                         CameraFacing facing) {
     const bool user = facing == CameraFacing::User;
@@ -66,51 +61,7 @@ FrameOrientation orientationForCamera(CameraFacing facing, VideoOrientation vide
 
 namespace {
 bool quarterTurned(Rotation r) { return r == Rotation::R90 || r == Rotation::R270; }
-
-struct Scales {
-    float sx = 1, sy = 1, kx = 1, ky = 1, f = 1;
-};
-
-Scales scalesFor(QSizeF bounds, QSize frame, Rotation rotation) {
-    Scales s;
-    if (frame.width() < 1 || frame.height() < 1) return s;
-    const float tw = float(frame.width()), th = float(frame.height());
-    const float bw = float(bounds.width()), bh = float(bounds.height());
-    if (quarterTurned(rotation)) {
-        s.sx = bw / th;
-        s.sy = bh / tw;
-    } else {
-        s.sx = bw / tw;
-        s.sy = bh / th;
-    }
-    s.f = std::max(s.sx, s.sy);
-    if (s.sx < s.sy) {
-        s.kx = s.sy / s.sx;
-        s.ky = 1;
-    } else {
-        s.kx = 1;
-        s.ky = s.sx / s.sy;
-    }
-    return s;
-}
 }  // namespace
-
-PreviewFill previewFill(QSizeF viewBounds, QSize frameSize, bool mirrored, Rotation rotation) {
-    const Scales s = scalesFor(viewBounds, frameSize, rotation);
-    PreviewFill p;
-    p.kx = s.kx;
-    p.ky = s.ky;
-    p.fill = s.f;
-    const float x = mirrored ? s.kx : -s.kx;
-    p.vertices = {{{x, -s.ky}, {-x, -s.ky}, {x, s.ky}, {-x, s.ky}}};
-    switch (rotation) {
-    case Rotation::R0: p.texCoords = {{{0, 1}, {1, 1}, {0, 0}, {1, 0}}}; break;
-    case Rotation::R90: p.texCoords = {{{1, 1}, {1, 0}, {0, 1}, {0, 0}}}; break;
-    case Rotation::R180: p.texCoords = {{{1, 0}, {0, 0}, {1, 1}, {0, 1}}}; break;
-    case Rotation::R270: p.texCoords = {{{0, 0}, {0, 1}, {1, 0}, {1, 1}}}; break;
-    }
-    return p;
-}
 
 QTransform frameToView(QSizeF viewBounds, QSize frameSize, bool mirrored, Rotation rotation) {
     const double tw = frameSize.width(), th = frameSize.height();
@@ -153,16 +104,6 @@ QRect frameRectForViewRect(const QRectF& viewRect, QSizeF viewBounds, QSize fram
 QRect visibleFrameRect(QSizeF viewBounds, QSize frameSize, Rotation rotation) {
     // Mirroring does not change which pixels show, only where.
     return frameRectForViewRect(QRectF(QPointF(), viewBounds), viewBounds, frameSize, false, rotation);
-}
-
-QRectF centreCrop(QSizeF size, double aspect) {
-    const double W = size.width(), H = size.height();
-    if (!(W > 0) || !(H > 0) || !(aspect > 0) || !std::isfinite(aspect)) return {};
-    double w = W, h = H;
-    // aspect is height over width: a wider picture loses width, a taller one height.
-    if (H / W <= aspect) w = H / aspect;
-    else h = W * aspect;
-    return QRectF((W - w) / 2, (H - h) / 2, w, h);
 }
 
 }  // namespace glint::camera

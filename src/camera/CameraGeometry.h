@@ -8,14 +8,12 @@
 #include <QSize>
 #include <QSizeF>
 #include <QTransform>
-#include <array>
 #include <optional>
 
 namespace glint::camera {
 
 // Quarter turns a frame is given on screen (clockwise).
 enum class Rotation { R0 = 0, R90 = 1, R180 = 2, R270 = 3 };
-std::optional<Rotation> rotationFromRaw(int raw);
 
 enum class InterfaceOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, Unknown };
 enum class VideoOrientation { Portrait, PortraitUpsideDown, LandscapeRight, LandscapeLeft };
@@ -40,17 +38,6 @@ FrameOrientation orientationForCamera(CameraFacing facing,
                                       VideoOrientation video = VideoOrientation::Portrait,
                                       InterfaceOrientation interface = InterfaceOrientation::Portrait);
 
-// Aspect fill of a (rotated) frame into a view, as the preview draws it.
-struct PreviewFill {
-    float kx = 1, ky = 1;  // overfill of the quad along x and y (>= 1)
-    float fill = 1;        // points per frame pixel
-    // Quad corners in clip space (x, y) and frame coordinates (u, v), in
-    // triangle-strip order; kept for a GPU back end and as a cross-check.
-    std::array<std::array<float, 2>, 4> vertices{};
-    std::array<std::array<float, 2>, 4> texCoords{};
-};
-PreviewFill previewFill(QSizeF viewBounds, QSize frameSize, bool mirrored, Rotation rotation);
-
 // Frame pixels to view points: mirror, rotate, scale by the fill factor,
 // centre in the view. The preview paints with it; its inverse maps points
 // of the view back into the frame.
@@ -64,10 +51,5 @@ QRect visibleFrameRect(QSizeF viewBounds, QSize frameSize, Rotation rotation);
 // the frame, in whole frame pixels, clipped to the frame.
 QRect frameRectForViewRect(const QRectF& viewRect, QSizeF viewBounds, QSize frameSize, bool mirrored,
                            Rotation rotation);
-
-// The centred crop of a width x height picture to `aspect` (height over
-// width): the largest such rectangle, centred. Null for an empty picture or
-// an aspect that is not a positive number.
-QRectF centreCrop(QSizeF size, double aspect);
 
 }  // namespace glint::camera

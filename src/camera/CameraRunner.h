@@ -83,7 +83,6 @@ public:
 
     media::CaptureState state() const;
     QString message() const;
-    bool isRunning() const { return state() == media::CaptureState::Running; }
     QList<CameraDevice> devices() const;
     CameraDevice currentDevice() const;
 

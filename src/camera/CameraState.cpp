@@ -17,8 +17,4 @@ CameraLayoutState layoutStateFrom(const LayoutGeometry& g) {
     return s;
 }
 
-CameraLayoutState defaultLayoutState(double W, double H) {
-    return layoutStateFrom(layoutGeometry(kDefaultLayout, W, H));
-}
-
 }  // namespace glint::camera

@@ -8,7 +8,6 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
-#include <QString>
 
 namespace glint::camera {
 
@@ -27,10 +26,6 @@ struct CameraLayoutState {
 
 // The state of a row of the layout table.
 CameraLayoutState layoutStateFrom(const LayoutGeometry& geometry);
-
-// Layout 2, the default: a 3:4 preview the screen's width wide, 40 points
-// above the screen's centre, cropped to the whole preview.
-CameraLayoutState defaultLayoutState(double screenWidth, double screenHeight);
 
 // Whether a layout stores its stills cut round.
 inline bool layoutStoresRoundStills(int layout) { return layoutRow(layout).roundStills; }

@@ -2,7 +2,6 @@
 
 #include "camera/CameraPanels.h"
 #include "camera/CameraWidgets.h"
-#include "camera/FramePipeline.h"
 #include "camera/LayoutPopover.h"
 #include "camera/LayoutStage.h"
 #include "camera/LiveGrade.h"

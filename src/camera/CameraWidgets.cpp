@@ -243,8 +243,6 @@ void FadingCover::showAndFade(const QImage& picture, QColor color, double holdSe
     else fade_->start();
 }
 
-bool FadingCover::isFading() const { return isVisible() && opacity_ > 0; }
-
 void FadingCover::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setOpacity(opacity_);

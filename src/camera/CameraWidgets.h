@@ -65,7 +65,6 @@ public:
     // then fades it out over `seconds` after `holdSeconds`.
     void showAndFade(const QImage& picture, QColor color, double holdSeconds, double seconds);
     double opacity() const { return opacity_; }
-    bool isFading() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -53,10 +53,6 @@ LayoutStage::LayoutStage(QWidget* root, QWidget* preview, CollageSession& sessio
 
 LayoutStage::~LayoutStage() = default;
 
-void LayoutStage::setOverlayView(QWidget* overlay) {
-    overlay_ = overlay;
-    placeViews();
-}
 void LayoutStage::setTitleLabel(QLabel* label) {
     title_ = label;
     placeViews();
@@ -122,11 +118,6 @@ void LayoutStage::placeViews() {
         track_->highlight(shown);
         track_->show();
         track_->raise();
-    }
-    if (overlay_ && placesPreview_) {
-        QWidget* op = overlay_->parentWidget();
-        const QPoint o = op == preview_ ? QPoint() : (op && op != root_ ? op->mapTo(root_.data(), QPoint()) : QPoint());
-        overlay_->setGeometry(op == preview_ ? preview_->rect() : frame.toRect().translated(-o));
     }
     if (title_ && placesPreview_) title_->setGeometry(g.filterTitle.toRect());
     if (button_) {

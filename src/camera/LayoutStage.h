@@ -39,7 +39,6 @@ public:
     ~LayoutStage() override;
 
     // Optional views the layout moves along.
-    void setOverlayView(QWidget* overlay);      // sized to the preview
     void setTitleLabel(QLabel* label);           // the filter title
     void setLayoutButton(QAbstractButton* button);  // shows the layout's icon
 
@@ -82,7 +81,6 @@ private:
     QPointer<QWidget> coverHost_;
     bool placesPreview_ = true;
     bool blurs_ = true;
-    QPointer<QWidget> overlay_;
     QPointer<QLabel> title_;
     QPointer<QAbstractButton> button_;
     QPointer<LayoutCover> cover_;

@@ -34,7 +34,6 @@ public:
     explicit CollageTrack(QWidget* parent = nullptr);
     // Rebuilds the track's cells for the layout; the widget keeps its size.
     void setLayout(int layout);
-    int layoutNumber() const { return layout_; }
     // Colours the cells after `shotsTaken` shots.
     void highlight(int shotsTaken);
     const QList<LayoutCell>& cells() const { return cells_; }

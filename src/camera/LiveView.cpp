@@ -6,7 +6,6 @@
 #include "kit/FontRegistry.h"
 #include "kit/ImageView.h"
 
-#include <QDebug>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>

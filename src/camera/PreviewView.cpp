@@ -1,6 +1,5 @@
 #include "camera/PreviewView.h"
 
-#include <QMetaObject>
 #include <QPainter>
 
 namespace glint::camera {
@@ -27,22 +26,9 @@ void PreviewView::setFrame(const ProcessedFrame& frame) {
         inbox_->post([this] { update(); });
 }
 
-void PreviewView::clearFrame() {
-    {
-        std::lock_guard g(lock_);
-        frame_ = {};
-    }
-    update();
-}
-
 ProcessedFrame PreviewView::currentFrame() const {
     std::lock_guard g(lock_);
     return frame_;
-}
-
-bool PreviewView::hasFrame() const {
-    std::lock_guard g(lock_);
-    return !frame_.isNull();
 }
 
 void PreviewView::resetStatistics() {

@@ -25,10 +25,7 @@ public:
 
     // Any thread: the frame to show next.
     void setFrame(const ProcessedFrame& frame);
-    // UI thread: forget the frame (shows black again).
-    void clearFrame();
     ProcessedFrame currentFrame() const;
-    bool hasFrame() const;
 
     // Draws a frame into a painter over a view of `bounds` (the preview's
     // own painting; benchmarks and snapshots use it too).

@@ -15,7 +15,6 @@
 #include "kit/ShareMenu.h"
 #include "kit/Toast.h"
 
-#include <QDebug>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>

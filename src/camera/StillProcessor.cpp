@@ -4,7 +4,6 @@
 #include "imaging/ImageHelpers.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 

@@ -21,7 +21,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
-#include <QTransform>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -224,11 +223,11 @@ void BrushTool::build() {
     row->setContentsMargins(16, 0, 24, 0);
     row->setSpacing(10);
     brushButton_ = new QToolButton(controls);
-    brushButton_->setObjectName("brushBtn");
+    brushButton_->setObjectName("brushButton");
     brushButton_->setText(tr("Brush"));
     brushButton_->setIcon(editorIcon(EditorGlyph::Brush, theme::text(), 18));
     eraserButton_ = new QToolButton(controls);
-    eraserButton_->setObjectName("eraserBtn");
+    eraserButton_->setObjectName("eraserButton");
     eraserButton_->setText(tr("Eraser"));
     eraserButton_->setIcon(editorIcon(EditorGlyph::Eraser, theme::text(), 18));
     for (auto* b : {brushButton_, eraserButton_}) {

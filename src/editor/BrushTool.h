@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
-#include <QSizeF>
 #include <memory>
 
 class QToolButton;

@@ -10,13 +10,11 @@
 #include "imaging/Categories.h"
 #include "imaging/EditorTables.h"
 #include "imaging/LookupFilter.h"
-#include "kit/AppContext.h"
 #include "kit/AssetCatalog.h"
 #include "kit/ImageView.h"
 #include "kit/Panel.h"
 #include "kit/RenderQueue.h"
 
-#include <QDebug>
 #include <QToolButton>
 #include <QVBoxLayout>
 

@@ -6,7 +6,6 @@
 #include "kit/ViewController.h"
 
 #include <QImage>
-#include <QPointer>
 #include <QRectF>
 #include <optional>
 

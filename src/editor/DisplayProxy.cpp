@@ -77,14 +77,4 @@ void DisplayProxyCache::clear() {
     keptPixels_ = {};
 }
 
-QImage renderPreview(const DisplayProxy& proxy, const ScaledRender& render) {
-    if (proxy.image.isNull() || !render) return {};
-    return render(proxy.image, proxy.factor);
-}
-
-QImage renderFull(const QImage& source, const ScaledRender& render) {
-    if (source.isNull() || !render) return {};
-    return render(source, 1.0);
-}
-
 }  // namespace glint::editor

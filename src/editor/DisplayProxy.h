@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
-#include <functional>
 
 class QWidget;
 
@@ -62,15 +61,5 @@ private:
     QSize keptPixels_;
     DisplayProxy proxy_;
 };
-
-// An operation whose lengths in pixels follow the image it runs on:
-// `pixelFactor` is 1 on the full-size picture and the proxy's factor on a
-// proxy.
-using ScaledRender = std::function<QImage(const QImage& image, double pixelFactor)>;
-
-// `render` run on the proxy: the preview.
-QImage renderPreview(const DisplayProxy& proxy, const ScaledRender& render);
-// `render` run on the full-size picture: what a commit keeps.
-QImage renderFull(const QImage& source, const ScaledRender& render);
 
 }  // namespace glint::editor

@@ -14,7 +14,6 @@
 #include "kit/Screen.h"
 #include "kit/Snapshot.h"
 
-#include <QDebug>
 #include <algorithm>
 #include <cmath>
 #include <QKeySequence>
@@ -308,15 +307,15 @@ void EditViewController::runHistoryStep(bool undo) {
     animate(0, [this] { showToolStripOnly(); });
 }
 
-void EditViewController::undoBtn() { runHistoryStep(true); }
-void EditViewController::redoBtn() { runHistoryStep(false); }
+void EditViewController::undo() { runHistoryStep(true); }
+void EditViewController::redo() { runHistoryStep(false); }
 
-void EditViewController::cancelBtn() {
+void EditViewController::cancel() {
     document_.clear();
     dismiss(false);
 }
 
-void EditViewController::saveBtn() {
+void EditViewController::save() {
     if (sharing_) return;  // one share screen per Save
     sharing_ = true;
     renderQueue_->whenIdle([this] {
@@ -395,19 +394,19 @@ void EditViewController::installShortcuts() {
     const auto undoKey = [this] {
         for (EditorTool* t : tools_)
             if (t->undo()) return;
-        undoBtn();
+        undo();
     };
     const auto redoKey = [this] {
         for (EditorTool* t : tools_)
             if (t->redo()) return;
-        redoBtn();
+        redo();
     };
     add(QKeySequence(Qt::CTRL | Qt::Key_Z), undoKey);
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), redoKey);
     add(QKeySequence(Qt::CTRL | Qt::Key_Y), redoKey);
     add(QKeySequence(Qt::Key_Escape), [this] { cancelOpenTool(); });
     add(QKeySequence::Save, [this] {
-        if (!refused_) saveBtn();
+        if (!refused_) save();
     });
 }
 

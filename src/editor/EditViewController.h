@@ -86,12 +86,12 @@ public:
     PhotoDocument* document() { return &document_; }
 
     // ---- Top bar -------------------------------------------------------------
-    void undoBtn();
-    void redoBtn();
-    void cancelBtn();
+    void undo();
+    void redo();
+    void cancel();
     // Shows the share screen with the picture once the newest preview has
     // landed (what was last tapped is what is shared).
-    void saveBtn();
+    void save();
 
     // ---- ToolHost --------------------------------------------------------------
     kit::AppContext& context() override { return context_; }

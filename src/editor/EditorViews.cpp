@@ -112,10 +112,10 @@ void EditViewController::buildTopBar() {
     row->addWidget(historyButtons);
     row->addStretch(1);
     row->addWidget(saveButton_);
-    connect(cancelButton_, &QToolButton::clicked, this, [this] { cancelBtn(); });
-    connect(undoButton_, &QToolButton::clicked, this, [this] { undoBtn(); });
-    connect(redoButton_, &QToolButton::clicked, this, [this] { redoBtn(); });
-    connect(saveButton_, &QPushButton::clicked, this, [this] { saveBtn(); });
+    connect(cancelButton_, &QToolButton::clicked, this, [this] { cancel(); });
+    connect(undoButton_, &QToolButton::clicked, this, [this] { undo(); });
+    connect(redoButton_, &QToolButton::clicked, this, [this] { redo(); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { save(); });
 }
 
 void EditViewController::buildToolStrip() {

@@ -76,14 +76,6 @@ RegionStyle styleOf(FaceRegion r) {
 
 }  // namespace
 
-QString faceRegionName(FaceRegion region) {
-    static const char* const names[kFaceRegionCount] = {
-        "FaceContour", "LeftEye",   "RightEye",  "LeftPupil", "RightPupil",  "Nose",
-        "NoseCrest",   "MedianLine", "OuterLips", "InnerLips", "LeftEyeBrow", "RightEyeBrow"};
-    const int i = int(region);
-    return i >= 0 && i < kFaceRegionCount ? QString::fromLatin1(names[i]) : QString();
-}
-
 FaceRegions faceRegionsFromLandmarks(const QList<QPointF>& p) {
     FaceRegions r;
     if (p.size() < media::FaceLandmarkFinder::kPointCount) return r;

@@ -33,7 +33,6 @@ enum class FaceRegion {
     OuterLips, InnerLips, LeftEyeBrow, RightEyeBrow
 };
 constexpr int kFaceRegionCount = 12;
-QString faceRegionName(FaceRegion region);  // "FaceContour", "LeftEye", ...
 
 // One face's regions; index by int(FaceRegion).
 using FaceRegions = std::array<QList<QPointF>, kFaceRegionCount>;

@@ -10,7 +10,6 @@
 #include "kit/AppContext.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorTheme.h"
-#include "editor/FaceLandmarksDetector.h"
 #include "editor/FloatSlider.h"
 #include "editor/ToolPanelParts.h"
 #include "fx/filters/FilterKinds.h"
@@ -111,7 +110,7 @@ void FaceTool::build() {
     connect(cancelButton, &QToolButton::clicked, this, [this] { cancel(); });
     connect(doneButton, &QToolButton::clicked, this, [this] { done(); });
     auto* sliders = new QWidget(panel_);
-    sliders->setObjectName("slimBtnView");
+    sliders->setObjectName("slimSliders");
     sliders->setFixedHeight(32);
     auto* row = new QHBoxLayout(sliders);
     row->setContentsMargins(24, 0, 24, 0);

@@ -57,7 +57,6 @@ public:
     // Replaces the face detector; a search under way keeps the one it
     // started with. Null: a detector that finds no face.
     void setFaceDetector(std::unique_ptr<FaceDetector> detector);
-    FaceDetector* faceDetector() const { return detector_.get(); }
     // The queue the face search runs through.
     kit::RenderQueue* search() const { return search_; }
 

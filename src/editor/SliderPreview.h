@@ -9,7 +9,6 @@
 
 #include <QImage>
 #include <QObject>
-#include <QPointer>
 #include <functional>
 
 namespace glint::kit {

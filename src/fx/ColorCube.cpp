@@ -34,9 +34,6 @@ ColorCube::ColorCube(int dimension, std::vector<float> rgba)
     table8_.resize(rgba_.size());
     for (size_t i = 0; i < rgba_.size(); ++i)
         table8_[i] = uint8_t(std::clamp(std::lround(rgba_[i] * 255.0f), 0L, 255L));
-    packed_.resize(rgba_.size() / 4);
-    for (size_t i = 0; i < packed_.size(); ++i)
-        packed_[i] = uint32_t(table8_[i * 4]) << 16 | uint32_t(table8_[i * 4 + 1]) << 8 | table8_[i * 4 + 2];
     lazy_ = std::make_shared<Lazy>();
 }
 

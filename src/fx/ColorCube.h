@@ -30,9 +30,6 @@ public:
 
     // The 8-bit table the kernel reads (built once, on construction).
     const std::vector<uint8_t>& table8() const { return table8_; }
-    // The same table packed one entry per 32-bit word in the byte order of a
-    // QRgb (blue in the low byte), with a zero alpha byte.
-    const std::vector<uint32_t>& packedTable() const { return packed_; }
 
     // The table the grading kernel reads: the cube already interpolated along
     // red for each of the 256 8-bit red values, at every green and blue grid
@@ -48,7 +45,6 @@ private:
     int dimension_ = 0;
     std::vector<float> rgba_;
     std::vector<uint8_t> table8_;
-    std::vector<uint32_t> packed_;
     std::shared_ptr<Lazy> lazy_;
 };
 

@@ -1,6 +1,5 @@
 #include "fx/LookupCube.h"
 
-#include <QDebug>
 
 #include <array>
 #include <cstring>

@@ -2,8 +2,6 @@
 #include "kit/ImageContext.h"
 #include "kit/Screen.h"
 
-#include <QDebug>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>

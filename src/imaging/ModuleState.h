@@ -1,6 +1,5 @@
 #pragma once
 // The main screen's metrics, shared by the camera, the editor and the text screen.
-#include <QString>
 
 namespace glint::imaging {
 

@@ -2,7 +2,6 @@
 
 #include <QFileDialog>
 #include <QImageReader>
-#include <QPointer>
 #include <QTimer>
 
 namespace glint::kit {

@@ -2,7 +2,6 @@
 #include "kit/Screen.h"
 #include "kit/ViewController.h"
 
-#include <QPointer>
 
 namespace glint::kit {
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), navigator_(new Navigator(this)) {

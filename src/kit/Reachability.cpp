@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QList>
-#include <QMutex>
 #include <QNetworkInformation>
 #include <QThread>
 

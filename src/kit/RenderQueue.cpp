@@ -3,7 +3,6 @@
 #include "fx/Parallel.h"
 #include "kit/Inbox.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <exception>
 #include <mutex>
@@ -164,11 +163,6 @@ void RenderQueue::cancel() {
 void RenderQueue::setDeliversIntermediateResults(bool on) {
     std::lock_guard lock(shared_->mutex);
     shared_->intermediate = on;
-}
-
-bool RenderQueue::deliversIntermediateResults() const {
-    std::lock_guard lock(shared_->mutex);
-    return shared_->intermediate;
 }
 
 bool RenderQueue::isIdle() const {

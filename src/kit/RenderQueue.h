@@ -41,7 +41,6 @@ public:
     // skipped for the newest, and cancel() and a gone owner still drop
     // everything not delivered.
     void setDeliversIntermediateResults(bool on);
-    bool deliversIntermediateResults() const;
 
     // True when nothing is waiting, running, or on its way to delivery.
     bool isIdle() const;

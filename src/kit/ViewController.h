@@ -31,7 +31,6 @@ public:
     void pushViewController(ViewController* controller, bool animated = true);
     void popViewController(bool animated = true);
 
-    bool isViewLoaded() const { return loaded_; }
     void loadViewIfNeeded();
 
 protected:

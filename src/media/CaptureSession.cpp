@@ -113,7 +113,6 @@ struct CaptureSession::Private {
     CaptureSource source;
     CaptureState state = CaptureState::Idle;
     QString message;
-    CaptureMode mode;
     quint64 frames = 0;
     FrameMailbox<CapturedFrame> mailbox;
     std::condition_variable settled;  // first frame or a failure
@@ -237,11 +236,6 @@ bool CaptureSession::Private::startLocked() {
     } else {
         chosen = {CaptureMode::Encoding::Raw, src.width, src.height, src.framesPerSecond};
     }
-    {
-        std::lock_guard g(lock);
-        mode = chosen;
-    }
-
     const QString description = pipelineFor(src, devicePath, chosen);
     GError* error = nullptr;
     pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
@@ -386,11 +380,6 @@ CaptureState CaptureSession::state() const {
 QString CaptureSession::stateMessage() const {
     std::lock_guard g(d->lock);
     return d->message;
-}
-
-CaptureMode CaptureSession::activeMode() const {
-    std::lock_guard g(d->lock);
-    return d->mode;
 }
 
 quint64 CaptureSession::frameCount() const {

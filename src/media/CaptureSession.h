@@ -57,9 +57,6 @@ public:
 
     CaptureState state() const;
     QString stateMessage() const;
-    bool isRunning() const { return state() == CaptureState::Running; }
-    // The format asked of the camera in the running session.
-    CaptureMode activeMode() const;
 
     // How many frames arrived since the session started.
     quint64 frameCount() const;

@@ -64,21 +64,6 @@ CaptureMode chooseCaptureMode(const QList<CaptureMode>& offered) {
     return {};
 }
 
-QString captureStateName(CaptureState state) {
-    switch (state) {
-    case CaptureState::Idle: return QStringLiteral("idle");
-    case CaptureState::Starting: return QStringLiteral("starting");
-    case CaptureState::Running: return QStringLiteral("running");
-    case CaptureState::Stopped: return QStringLiteral("stopped");
-    case CaptureState::NoDevice: return QStringLiteral("no device");
-    case CaptureState::Busy: return QStringLiteral("busy");
-    case CaptureState::PermissionDenied: return QStringLiteral("permission denied");
-    case CaptureState::Unplugged: return QStringLiteral("unplugged");
-    case CaptureState::Failed: return QStringLiteral("failed");
-    }
-    return {};
-}
-
 bool isCaptureFailure(CaptureState state) {
     switch (state) {
     case CaptureState::NoDevice:

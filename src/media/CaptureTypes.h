@@ -63,7 +63,6 @@ enum class CaptureState {
 
 // A human-readable sentence for each failure state (empty for the others).
 QString captureStateMessage(CaptureState state);
-QString captureStateName(CaptureState state);
 bool isCaptureFailure(CaptureState state);
 
 // An error the pipeline reported, reduced to what the mapping needs.

@@ -61,10 +61,6 @@ public:
         slot_.reset();
     }
 
-    bool isClosed() const {
-        std::lock_guard lock(mutex_);
-        return closed_;
-    }
     bool hasFrame() const {
         std::lock_guard lock(mutex_);
         return slot_.has_value();

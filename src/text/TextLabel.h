@@ -10,7 +10,6 @@
 // saved image. When the text does not fit the label at its point size it is
 // drawn smaller until it does.
 #include <QColor>
-#include <QFont>
 #include <QGraphicsObject>
 #include <QPointF>
 #include <QString>

@@ -1,5 +1,4 @@
 #include "text/TextStage.h"
-#include "text/StickerView.h"
 #include "kit/ImageContext.h"
 #include "kit/Screen.h"
 

@@ -3,7 +3,6 @@
 // icon, highlighted icon), the slider it shows above the strip if it has
 // one, and what a tap on it and a move of its slider do. The tools live in
 // one list (makeTextToolList) in strip order; TextTools runs them.
-#include <QColor>
 #include <QString>
 #include <functional>
 #include <optional>

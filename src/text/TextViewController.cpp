@@ -208,12 +208,12 @@ TextViewController::~TextViewController() {
     // The colour slider must not outlive the screen's labels through its
     // selected label.
     forgetSelectedLabel();
-    for (StickerView* s : allStickerView_) s->setDelegate(nullptr);
+    for (StickerView* s : stickers_) s->setDelegate(nullptr);
 }
 
 void TextViewController::forgetSelectedLabel(TextLabel* only) {
     QPointer<TextLabel>& selected = context_.service<TextSelection>().label;
-    if (selected && (only ? selected == only : stickerLblArr_.contains(selected.data()))) selected = nullptr;
+    if (selected && (only ? selected == only : labels_.contains(selected.data()))) selected = nullptr;
 }
 
 bool TextViewController::isStageableImage(const QImage& image) {
@@ -239,29 +239,29 @@ void TextViewController::buildViews() {
     imageContainerView_ = new QWidget(this);
     imageContainerView_->setObjectName("imageContainerView");
     stage_ = new TextStage(imageContainerView_);
-    stage_->setObjectName("maincontainerView");
+    stage_->setObjectName("stage");
     stage_->installEventFilter(this);
-    connect(stage_, &TextStage::photoTapped, this, [this] { viewforImageTap(); });
+    connect(stage_, &TextStage::photoTapped, this, [this] { photoTapped(); });
 
     // Top bar: back on its plate, the title, Save.
     topBar_ = new QWidget(this);
     topBar_->setObjectName("topBar");
-    backbtnView_ = new Plate(topBar_);
-    backbtnView_->setObjectName("backbtnView");
-    auto* plateShadow = new QGraphicsDropShadowEffect(backbtnView_);
+    backPlate_ = new Plate(topBar_);
+    backPlate_->setObjectName("backPlate");
+    auto* plateShadow = new QGraphicsDropShadowEffect(backPlate_);
     plateShadow->setColor(QColor(0, 0, 0, 26));
     plateShadow->setOffset(1, 1);
     plateShadow->setBlurRadius(10);
-    backbtnView_->setGraphicsEffect(plateShadow);
-    backBtn_ = new QToolButton(backbtnView_);
-    backBtn_->setObjectName("backBtn");
-    backBtn_->setIcon(glyphIcon(Glyph::Back, kInk, 22));
-    backBtn_->setIconSize(QSize(22, 22));
-    backBtn_->setProperty("look", "plate");
-    backBtn_->setCursor(Qt::PointingHandCursor);
-    backBtn_->setFocusPolicy(Qt::NoFocus);
-    backBtn_->setToolTip(tr("Back (Esc)"));
-    connect(backBtn_, &QToolButton::clicked, this, [this] { backBtn(); });
+    backPlate_->setGraphicsEffect(plateShadow);
+    backButton_ = new QToolButton(backPlate_);
+    backButton_->setObjectName("backButton");
+    backButton_->setIcon(glyphIcon(Glyph::Back, kInk, 22));
+    backButton_->setIconSize(QSize(22, 22));
+    backButton_->setProperty("look", "plate");
+    backButton_->setCursor(Qt::PointingHandCursor);
+    backButton_->setFocusPolicy(Qt::NoFocus);
+    backButton_->setToolTip(tr("Back (Esc)"));
+    connect(backButton_, &QToolButton::clicked, this, [this] { askToDiscard(); });
     auto* title = new QLabel(tr("Text on Photo"), topBar_);
     title->setObjectName("screenTitle");
     title->setAlignment(Qt::AlignCenter);
@@ -271,16 +271,16 @@ void TextViewController::buildViews() {
     saveButton_->setCursor(Qt::PointingHandCursor);
     saveButton_->setFocusPolicy(Qt::NoFocus);
     saveButton_->setToolTip(tr("Save (Ctrl+S)"));
-    connect(saveButton_, &QPushButton::clicked, this, [this] { saveBtn(); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { savePhoto(); });
     auto* bar = new QHBoxLayout(topBar_);
     bar->setContentsMargins(14, 10, 14, 10);
-    bar->addWidget(backbtnView_);
+    bar->addWidget(backPlate_);
     bar->addStretch(1);
     bar->addWidget(title);
     bar->addStretch(1);
     bar->addWidget(saveButton_);
-    backbtnView_->setFixedSize(36, 36);
-    backBtn_->setGeometry(0, 0, 36, 36);
+    backPlate_->setFixedSize(36, 36);
+    backButton_->setGeometry(0, 0, 36, 36);
 
     // Tool areas.
     controlsArea_ = new QWidget(this);
@@ -323,18 +323,18 @@ void TextViewController::buildViews() {
         v->addSpacing(10);
         v->addWidget(discard);
         v->addWidget(cancel);
-        connect(discard, &QPushButton::clicked, this, [this] { discardBtn(); });
-        connect(cancel, &QPushButton::clicked, this, [this] { cancelBtn(); });
+        connect(discard, &QPushButton::clicked, this, [this] { discardTexts(); });
+        connect(cancel, &QPushButton::clicked, this, [this] { keepTexts(); });
     }
 
     // Text entry overlay.
     textView_ = new Veil(this);
     textView_->setObjectName("textView");
     textView_->hide();
-    textCrossBtn_ = roundButton(textView_, Glyph::Cross, "textviewcrossBtn", tr("Cancel (Esc)"), "veil");
-    textDoneBtn_ = roundButton(textView_, Glyph::Check, "textviewdoneBtn", tr("Done (Ctrl+Enter)"), "accent");
-    connect(textCrossBtn_, &QToolButton::clicked, this, [this] { textviewcrossBtn(); });
-    connect(textDoneBtn_, &QToolButton::clicked, this, [this] { textviewdoneBtn(); });
+    textCancelButton_ = roundButton(textView_, Glyph::Cross, "textCancelButton", tr("Cancel (Esc)"), "veil");
+    textDoneButton_ = roundButton(textView_, Glyph::Check, "textDoneButton", tr("Done (Ctrl+Enter)"), "accent");
+    connect(textCancelButton_, &QToolButton::clicked, this, [this] { cancelEditing(); });
+    connect(textDoneButton_, &QToolButton::clicked, this, [this] { finishEditing(); });
     textBox_ = new TextEntryBox(textView_);
     textBox_->setObjectName("textBox");
     textBox_->installEventFilter(this);
@@ -403,8 +403,8 @@ void TextViewController::layoutViews() {
     imageContainerView_->setGeometry(0, int(kTopBarHeight), w,
                                      std::max(0, h - int(kTopBarHeight + kToolStripHeight + kControlsHeight)));
     textView_->setGeometry(rect());
-    textCrossBtn_->move(16, 16);
-    textDoneBtn_->move(w - 16 - textDoneBtn_->width(), 16);
+    textCancelButton_->move(16, 16);
+    textDoneButton_->move(w - 16 - textDoneButton_->width(), 16);
     setupTextBox();
     if (!stage_->stageSize().isEmpty()) {
         const QRectF fit = aspectFitRect(stage_->stageSize(), stageArea());
@@ -425,13 +425,13 @@ void TextViewController::resizeEvent(QResizeEvent* event) {
 // Texts
 
 TextLabel* TextViewController::labelForTag(int tag) const {
-    for (TextLabel* l : stickerLblArr_)
+    for (TextLabel* l : labels_)
         if (l->tag() == tag) return l;
     return nullptr;
 }
 
 StickerView* TextViewController::stickerForTag(int tag) const {
-    for (StickerView* s : allStickerView_)
+    for (StickerView* s : stickers_)
         if (s->tag() == tag) return s;
     return nullptr;
 }
@@ -446,7 +446,7 @@ void TextViewController::setSelectedStickerView(StickerView* sticker) {
     if (sticker) {
         sticker->setShowEditingHandlers(true);
         double top = 0;
-        for (StickerView* s : allStickerView_) top = std::max(top, s->zValue());
+        for (StickerView* s : stickers_) top = std::max(top, s->zValue());
         if (sticker->zValue() < top || top == 0) sticker->setZValue(top + 1);
     }
 }
@@ -465,8 +465,8 @@ StickerView* TextViewController::addTextSticker(const QString& text) {
     label->setFont(font, kTextPointSize);
     label->setSize(QSizeF(width, height));
     label->setAdjustsFontSizeToFit(true);
-    label->setTag(count_);
-    stickerLbl_ = label;
+    label->setTag(nextTag_);
+    lastLabel_ = label;
 
     auto* sticker = new StickerView(label);
     sticker->setDelegate(this);
@@ -477,46 +477,46 @@ StickerView* TextViewController::addTextSticker(const QString& text) {
     stage_->scene()->addItem(sticker);
     sticker->setCenter(stage_->stageRect().center());
     double top = 0;
-    for (StickerView* s : allStickerView_) top = std::max(top, s->zValue());
+    for (StickerView* s : stickers_) top = std::max(top, s->zValue());
     sticker->setZValue(top + 1);
-    sticker->setTag(count_);
+    sticker->setTag(nextTag_);
     connect(sticker, &StickerView::doubleClicked, this, [this](StickerView* s) { beginReediting(s); });
 
-    allStickerView_.append(sticker);
-    stickerLblArr_.append(label);
-    tagValue_ = count_;
-    ++count_;
+    stickers_.append(sticker);
+    labels_.append(label);
+    tagValue_ = nextTag_;
+    ++nextTag_;
     emit textsChanged();
     emit targetChanged();
     return sticker;
 }
 
 void TextViewController::removeText(StickerView* sticker) {
-    const int index = allStickerView_.indexOf(sticker);
+    const int index = stickers_.indexOf(sticker);
     if (index < 0) return;
-    TextLabel* label = stickerLblArr_.at(index);
-    allStickerView_.removeAt(index);
-    stickerLblArr_.removeAt(index);
+    TextLabel* label = labels_.at(index);
+    stickers_.removeAt(index);
+    labels_.removeAt(index);
     if (selectedStickerView_ == sticker) selectedStickerView_ = nullptr;
-    if (stickerLbl_ == label) stickerLbl_ = nullptr;
+    if (lastLabel_ == label) lastLabel_ = nullptr;
     forgetSelectedLabel(label);
     const bool wasTarget = tagValue_ == sticker->tag();
     if (wasTarget) tagValue_ = 0;
-    if (stickertagVar_ && doubleTag_ == sticker->tag()) {
+    if (reediting_ && reeditedTag_ == sticker->tag()) {
         // The text being re-edited is gone: the box closes without change.
-        stickertagVar_ = false;
-        if (isTextBoxOpen()) textviewcrossBtn();
+        reediting_ = false;
+        if (isTextBoxOpen()) cancelEditing();
     }
     emit textsChanged();
     if (wasTarget) emit targetChanged();
 }
 
 void TextViewController::beginReediting(StickerView* sticker) {
-    if (!sticker || !allStickerView_.contains(sticker)) return;
+    if (!sticker || !stickers_.contains(sticker)) return;
     TextLabel* label = labelForTag(sticker->tag());
     if (!label) return;
-    stickertagVar_ = true;
-    doubleTag_ = sticker->tag();
+    reediting_ = true;
+    reeditedTag_ = sticker->tag();
     textView_->show();
     textView_->raise();
     textBox_->setText(label->text());
@@ -524,8 +524,8 @@ void TextViewController::beginReediting(StickerView* sticker) {
     emit textBoxOpened();
 }
 
-void TextViewController::viewforImageTap() {
-    for (StickerView* s : allStickerView_) s->setShowEditingHandlers(false);
+void TextViewController::photoTapped() {
+    for (StickerView* s : stickers_) s->setShowEditingHandlers(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -536,7 +536,7 @@ QTextEdit* TextViewController::textBox() const { return textBox_; }
 bool TextViewController::isTextBoxOpen() const { return textView_ && !textView_->isHidden(); }
 
 void TextViewController::showTextBox() {
-    stickertagVar_ = false;
+    reediting_ = false;
     textBox_->clear();
     textView_->show();
     textView_->raise();
@@ -545,15 +545,15 @@ void TextViewController::showTextBox() {
     emit textBoxOpened();
 }
 
-void TextViewController::textviewdoneBtn() {
+void TextViewController::finishEditing() {
     if (!isTextBoxOpen()) return;
     const QString text = textBox_->text();
     textBox_->clearFocus();
-    if (!stickertagVar_) {
+    if (!reediting_) {
         addTextSticker(text);
     } else {
-        if (StickerView* sticker = stickerForTag(doubleTag_)) {
-            TextLabel* label = labelForTag(doubleTag_);
+        if (StickerView* sticker = stickerForTag(reeditedTag_)) {
+            TextLabel* label = labelForTag(reeditedTag_);
             label->setText(text);
             // Measured again for the new words at the label's width, with the
             // same room to spare as a new text; centre, turn and scale stay.
@@ -563,7 +563,7 @@ void TextViewController::textviewdoneBtn() {
             sticker->setBoundsSize(QSizeF(width + 2 * sticker->defaultInset(), h + 2 * sticker->defaultInset()));
             sticker->setShowEditingHandlers(true);
         }
-        stickertagVar_ = false;
+        reediting_ = false;
     }
     emit textCommitted();
     applyArrangement(PanelArrangement::TextCommitted);
@@ -572,7 +572,7 @@ void TextViewController::textviewdoneBtn() {
     stage_->setFocus();
 }
 
-void TextViewController::textviewcrossBtn() {
+void TextViewController::cancelEditing() {
     textBox_->clearFocus();
     textBox_->clear();
     textView_->hide();
@@ -613,11 +613,11 @@ void TextViewController::stickerViewDidTap(StickerView* s) {
 // Screen buttons
 
 QImage TextViewController::saveTextPhoto() {
-    for (StickerView* s : allStickerView_) s->setShowEditingHandlers(false);
+    for (StickerView* s : stickers_) s->setShowEditingHandlers(false);
     return stage_->renderImage(kit::screenMetrics().scale);
 }
 
-void TextViewController::saveBtn() {
+void TextViewController::savePhoto() {
     if (refused_) return;
     const QImage image = saveTextPhoto();
     if (image.isNull()) return;
@@ -625,19 +625,19 @@ void TextViewController::saveBtn() {
     present(share, true, [] {});
 }
 
-void TextViewController::backBtn() { applyArrangement(PanelArrangement::DiscardPanel); }
+void TextViewController::askToDiscard() { applyArrangement(PanelArrangement::DiscardPanel); }
 
-void TextViewController::cancelBtn() { applyArrangement(PanelArrangement::AllHidden); }
+void TextViewController::keepTexts() { applyArrangement(PanelArrangement::AllHidden); }
 
-void TextViewController::discardBtn() {
+void TextViewController::discardTexts() {
     forgetSelectedLabel();
-    for (StickerView* s : allStickerView_) s->setDelegate(nullptr);
+    for (StickerView* s : stickers_) s->setDelegate(nullptr);
     stage_->clearStage();
     stage_->hide();
-    allStickerView_.clear();
-    stickerLblArr_.clear();
+    stickers_.clear();
+    labels_.clear();
     selectedStickerView_ = nullptr;
-    stickerLbl_ = nullptr;
+    lastLabel_ = nullptr;
     applyArrangement(PanelArrangement::AllHidden);
     emit textsChanged();
     dismiss(true);
@@ -650,37 +650,37 @@ bool TextViewController::handleKey(QKeyEvent* e) {
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     if (isTextBoxOpen()) {
         if (e->key() == Qt::Key_Escape) {
-            textviewcrossBtn();
+            cancelEditing();
             return true;
         }
         if (ctrl && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-            textviewdoneBtn();
+            finishEditing();
             return true;
         }
         if (ctrl && e->key() == Qt::Key_S) {
             // Save what is on the photo; a typed text goes on it first.
-            if (!textBox_->text().isEmpty() || stickertagVar_) textviewdoneBtn();
-            else textviewcrossBtn();
-            saveBtn();
+            if (!textBox_->text().isEmpty() || reediting_) finishEditing();
+            else cancelEditing();
+            savePhoto();
             return true;
         }
         return false;
     }
     if (ctrl && e->key() == Qt::Key_S) {
-        saveBtn();
+        savePhoto();
         return true;
     }
     switch (e->key()) {
     case Qt::Key_Escape:
-        for (StickerView* s : allStickerView_)
+        for (StickerView* s : stickers_)
             if (s->isDragging()) {
                 s->cancelActiveGesture();
                 return true;
             }
-        if (alertView_->bottomConstant() == 0) cancelBtn();
+        if (alertView_->bottomConstant() == 0) keepTexts();
         else if (fontView_->bottomConstant() == 0) applyArrangement(PanelArrangement::FontPanelClosed);
         else if (multiColorView_->bottomConstant() > 0) applyArrangement(PanelArrangement::AllHidden);
-        else backBtn();
+        else askToDiscard();
         return true;
     case Qt::Key_Delete:
     case Qt::Key_Backspace:

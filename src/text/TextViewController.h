@@ -87,14 +87,13 @@ public:
 
     // ---- Texts --------------------------------------------------------
     // Every open text, in creation order (closed texts leave both lists).
-    const QList<StickerView*>& allStickerView() const { return allStickerView_; }
-    const QList<TextLabel*>& stickerLblArr() const { return stickerLblArr_; }
-    bool hasText() const { return !allStickerView_.isEmpty(); }
+    const QList<StickerView*>& stickers() const { return stickers_; }
+    const QList<TextLabel*>& labels() const { return labels_; }
+    bool hasText() const { return !stickers_.isEmpty(); }
     // The label added last (none before the first text or once it closed).
-    TextLabel* stickerLbl() const { return stickerLbl_.data(); }
-    // The tag of the target text and the next tag to give.
+    TextLabel* lastLabel() const { return lastLabel_.data(); }
+    // The tag of the target text.
     int tagValue() const { return tagValue_; }
-    int nextTag() const { return count_; }
     // The target text's label and sticker, or none.
     TextLabel* targetLabel() const;
     TextLabel* labelForTag(int tag) const;
@@ -116,17 +115,17 @@ public:
     QWidget* textView() const { return textView_; }
     QTextEdit* textBox() const;
     bool isTextBoxOpen() const;
-    bool isReediting() const { return stickertagVar_; }
-    int reeditedTag() const { return doubleTag_; }
+    bool isReediting() const { return reediting_; }
+    int reeditedTag() const { return reeditedTag_; }
     void showTextBox();       // opens the empty box for a new text
-    void textviewdoneBtn();   // commits the box
-    void textviewcrossBtn();  // closes the box without change
+    void finishEditing();  // commits the box
+    void cancelEditing();  // closes the box without change
 
     // ---- Stage ----------------------------------------------------------
     QWidget* imageContainerView() const { return imageContainerView_; }
     TextStage* stage() const { return stage_; }  // the composed picture
     // Hides every text's handles (a click on the photo).
-    void viewforImageTap();
+    void photoTapped();
 
     // ---- Panels and tool areas ------------------------------------------
     kit::Panel* multiColorView() const { return multiColorView_; }
@@ -141,12 +140,12 @@ public:
     void applyArrangement(PanelArrangement arrangement, double seconds = kPanelSeconds);
 
     // ---- Screen buttons -------------------------------------------------
-    void saveBtn();
+    void savePhoto();  // Save: hands the stage on to the share screen
     // The stage as Save hands it on: every text, no handles, screen scale.
     QImage saveTextPhoto();
-    void backBtn();
-    void cancelBtn();
-    void discardBtn();
+    void askToDiscard();  // back: slides up the discard panel
+    void keepTexts();     // the panel's Cancel: hides it again
+    void discardTexts();  // the panel's Discard: drops every text and leaves
     QPushButton* saveButton() const { return saveButton_; }
 
     // StickerViewDelegate
@@ -196,8 +195,8 @@ private:
 
     // Views.
     QWidget* topBar_ = nullptr;
-    QWidget* backbtnView_ = nullptr;
-    QToolButton* backBtn_ = nullptr;
+    QWidget* backPlate_ = nullptr;
+    QToolButton* backButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QWidget* imageContainerView_ = nullptr;
     TextStage* stage_ = nullptr;
@@ -208,18 +207,18 @@ private:
     kit::Panel* alertView_ = nullptr;
     QWidget* textView_ = nullptr;
     TextEntryBox* textBox_ = nullptr;
-    QToolButton* textDoneBtn_ = nullptr;
-    QToolButton* textCrossBtn_ = nullptr;
+    QToolButton* textDoneButton_ = nullptr;
+    QToolButton* textCancelButton_ = nullptr;
 
     // Texts.
-    QList<StickerView*> allStickerView_;
-    QList<TextLabel*> stickerLblArr_;
-    QPointer<TextLabel> stickerLbl_;
+    QList<StickerView*> stickers_;
+    QList<TextLabel*> labels_;
+    QPointer<TextLabel> lastLabel_;
     QPointer<StickerView> selectedStickerView_;
     int tagValue_ = 0;
-    int count_ = 1;
-    bool stickertagVar_ = false;
-    int doubleTag_ = 0;
+    int nextTag_ = 1;
+    bool reediting_ = false;
+    int reeditedTag_ = 0;
 };
 
 }  // namespace glint::text

@@ -5,6 +5,7 @@
 #include "app/PhotoSources.h"
 #include "kit/AppContext.h"
 #include "app/MediaCollection.h"
+#include "imaging/PhotoFile.h"
 #include "app/support/AppTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -86,14 +87,15 @@ private slots:
     }
 
     void pickedPhotoIsUprightAndPremultiplied() {
-        QImage image = app::loadPickedImage(rotated_);
+        const QImage image = imaging::decodePhoto(rotated_).image;
         QCOMPARE(image.size(), QSize(20, 40));
         QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
-        QString error;
-        QVERIFY(app::loadPickedImage(corrupt_, &error).isNull());
-        QVERIFY(error.contains("corrupt.jpg"));
-        QVERIFY(app::loadPickedImage(missing_, &error).isNull());
-        QVERIFY(error.contains("no longer exists"));
+        const imaging::DecodedPhoto corrupt = imaging::decodePhoto(corrupt_);
+        QVERIFY(corrupt.image.isNull());
+        QVERIFY(corrupt.error.contains("corrupt.jpg"));
+        const imaging::DecodedPhoto missing = imaging::decodePhoto(missing_);
+        QVERIFY(missing.image.isNull());
+        QVERIFY(missing.error.contains("no longer exists"));
     }
 
     void collection_data() {

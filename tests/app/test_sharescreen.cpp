@@ -182,7 +182,7 @@ private slots:
 
         auto* share = stage.arrive(test::naturalImage(40, 40));
         QVERIFY(!share->saveSucceeded());
-        auto* toast = share->findChild<QLabel*>("toastLbl");
+        auto* toast = share->findChild<QLabel*>("toast");
         QVERIFY(toast);
         QTest::qWait(5500);  // a success's message is gone by now
         QCOMPARE(share->toastOpacity(), 1.0);
@@ -193,7 +193,7 @@ private slots:
         share->dismiss(false);
 
         share = stage.arrive(test::naturalImage(40, 40));
-        toast = share->findChild<QLabel*>("toastLbl");
+        toast = share->findChild<QLabel*>("toast");
         QTRY_VERIFY(toast->isVisible());
         QCOMPARE(toast, toast->window()->childAt(toast->mapTo(toast->window(), toast->rect().center())));
         QTest::mouseClick(toast, Qt::LeftButton, {}, toast->rect().center());
@@ -351,11 +351,11 @@ private slots:
         QCOMPARE(share->suggestionButton()->text(), button);
         QVERIFY(share->mainInstructionLabel()->text().isEmpty());
         const auto layout = share->popupLayout();
-        QCOMPARE(layout.goodBtnVertical, -35.0);
-        QCOMPARE(layout.mainInstrucVertical, 5.0);
-        QCOMPARE(layout.goodBtnWidth, 44.0);
-        QCOMPARE(layout.goodBtnHeight, 44.0);
-        QCOMPARE(layout.mainInstrucHeight, 0.0);
+        QCOMPARE(layout.answerTop, -35.0);
+        QCOMPARE(layout.mainInstructionTop, 5.0);
+        QCOMPARE(layout.answerWidth, 44.0);
+        QCOMPARE(layout.answerHeight, 44.0);
+        QCOMPARE(layout.mainInstructionHeight, 0.0);
     }
 
     // The card is drawn above everything while it fades in and after the

@@ -48,12 +48,6 @@ private slots:
         QCOMPARE(raw(previewRotation(interface, video, facing)), expected);
     }
 
-    void rotationFromRawAcceptsOnlyQuarterTurns() {
-        QCOMPARE(raw(rotationFromRaw(3)), 3);
-        QCOMPARE(raw(rotationFromRaw(4)), -1);
-        QCOMPARE(raw(rotationFromRaw(-1)), -1);
-    }
-
     // A switch to another camera gets that camera's turn and mirroring,
     // not the previous camera's.
     void cameraSwitchRecomputesOrientation() {
@@ -67,37 +61,6 @@ private slots:
         const auto webcam = orientationForCamera(CameraFacing::User);
         QCOMPARE(int(webcam.rotation), 0);
         QVERIFY(webcam.mirrored);
-    }
-
-    void previewFill_data() {
-        QTest::addColumn<QSizeF>("view");
-        QTest::addColumn<QSize>("frame");
-        QTest::addColumn<Rotation>("rotation");
-        QTest::addColumn<double>("kx");
-        QTest::addColumn<double>("ky");
-        QTest::newRow("1080p turned into 390x520: cut top and bottom")
-            << QSizeF(390, 520) << QSize(1920, 1080) << Rotation::R90 << 1.0 << (390.0 / 1080) / (520.0 / 1920);
-        QTest::newRow("same aspect: exact cover") << QSizeF(390, 520) << QSize(780, 1040) << Rotation::R0 << 1.0 << 1.0;
-        QTest::newRow("720p upright into 390x520: cut the sides")
-            << QSizeF(390, 520) << QSize(1280, 720) << Rotation::R0 << (520.0 / 720) / (390.0 / 1280) << 1.0;
-        QTest::newRow("empty frame: no scaling") << QSizeF(390, 520) << QSize(0, 0) << Rotation::R0 << 1.0 << 1.0;
-    }
-    void previewFill() {
-        QFETCH(QSizeF, view);
-        QFETCH(QSize, frame);
-        QFETCH(Rotation, rotation);
-        QFETCH(double, kx);
-        QFETCH(double, ky);
-        const PreviewFill f = glint::camera::previewFill(view, frame, false, rotation);
-        QVERIFY2(qAbs(f.kx - kx) < 1e-4, qPrintable(QString::number(f.kx)));
-        QVERIFY2(qAbs(f.ky - ky) < 1e-4, qPrintable(QString::number(f.ky)));
-        // Mirroring swaps the x of each vertex pair and leaves the texture alone.
-        const PreviewFill m = glint::camera::previewFill(view, frame, true, rotation);
-        for (int i = 0; i < 4; ++i) {
-            QCOMPARE(m.vertices[i][0], -f.vertices[i][0]);
-            QCOMPARE(m.vertices[i][1], f.vertices[i][1]);
-            QCOMPARE(m.texCoords[i], f.texCoords[i]);
-        }
     }
 
     // The transform the preview paints with fills the view and mirrors.
@@ -150,26 +113,6 @@ private slots:
         QFETCH(QRect, expected);
         QCOMPARE(frameRectForViewRect(crop, view, frame, mirrored, Rotation::R0), expected);
         if (crop == QRectF(QPointF(), view)) QCOMPARE(visibleFrameRect(view, frame, Rotation::R0), expected);
-    }
-
-    // The centred crop to a layout's aspect (height over width), for
-    // upright frames.
-    void centreCrop_data() {
-        QTest::addColumn<QSizeF>("size");
-        QTest::addColumn<double>("aspect");
-        QTest::addColumn<QRectF>("expected");
-        QTest::newRow("3:4 frame at 4/3: untouched") << QSizeF(1440, 1920) << 4.0 / 3 << QRectF(0, 0, 1440, 1920);
-        QTest::newRow("3:4 frame at 1: centred square") << QSizeF(1440, 1920) << 1.0 << QRectF(0, 240, 1440, 1440);
-        QTest::newRow("3:4 frame at 16/9: centred 9:16") << QSizeF(1440, 1920) << 16.0 / 9 << QRectF(180, 0, 1080, 1920);
-        QTest::newRow("hole ratio 1/2 of a 540 x 720 view") << QSizeF(540, 720) << 0.5 << QRectF(0, 225, 540, 270);
-        QTest::newRow("empty picture") << QSizeF(0, 720) << 1.0 << QRectF();
-        QTest::newRow("NaN aspect") << QSizeF(540, 720) << qQNaN() << QRectF();
-    }
-    void centreCrop() {
-        QFETCH(QSizeF, size);
-        QFETCH(double, aspect);
-        QFETCH(QRectF, expected);
-        QCOMPARE(glint::camera::centreCrop(size, aspect), expected);
     }
 };
 

@@ -343,7 +343,7 @@ private slots:
         if (tool == &AdjustTool::staticMetaObject) adjust->selectAdjustment(AdjustContrast);
         QVERIFY(gate.waitEntered(1));  // already under way when the tool closes
         if (how == "cancel") e->toolAt(e->toolIndex(*tool))->cancel();
-        if (how == "undo") e->undoBtn();
+        if (how == "undo") e->undo();
         if (how == "effects") e->selectEditTool<EffectsTool>();
         const QImage before = e->frontImageView()->image();
         gate.allow(1);
@@ -375,7 +375,7 @@ private slots:
         QTest::qWait(50);
         test::settle();
         QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
-        e->undoBtn();
+        e->undo();
         QCOMPARE(e->committedImage().cacheKey(), original.cacheKey());
     }
 

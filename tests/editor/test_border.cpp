@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(pixelAtPoint(committed, {side * 0.8, side / 2}), qRgb(200, 30, 30));
         QCOMPARE(pixelAtPoint(committed, {2, 2}), background.rgb());
         QCOMPARE(e->tool<BorderTool>()->panel()->bottomConstant(), -1000.0);
-        e->undoBtn();
+        e->undo();
         QCOMPARE(e->committedImage().cacheKey(), before.cacheKey());
     }
 

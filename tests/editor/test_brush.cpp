@@ -199,7 +199,7 @@ private slots:
         const QPoint at(150, 200);
         host.stampAt(at);
         QVERIFY(!changedArea(b->canvasImage(), base).isEmpty());
-        QTest::mouseClick(host.button("eraserBtn"), Qt::LeftButton);
+        QTest::mouseClick(host.button("eraserButton"), Qt::LeftButton);
         QVERIFY(b->isErasing());
         // One pass through the stamp; the start lies on unpainted photo.
         host.stroke({at - QPoint(60, 0), at - QPoint(20, 0), at, at + QPoint(25, 0)});
@@ -315,14 +315,14 @@ private slots:
     void modesKeepTheirOwnWidths() {
         BrushHost host;
         auto* b = host.brush();
-        QTest::mouseClick(host.button("eraserBtn"), Qt::LeftButton);
-        QVERIFY(host.button("eraserBtn")->isChecked());
-        QVERIFY(!host.button("brushBtn")->isChecked());
+        QTest::mouseClick(host.button("eraserButton"), Qt::LeftButton);
+        QVERIFY(host.button("eraserButton")->isChecked());
+        QVERIFY(!host.button("brushButton")->isChecked());
         QCOMPARE(b->slider()->floatValue(), 20.0);
         b->setWidth(42.7);
         QCOMPARE(b->eraserWidth(), 42);
         QCOMPARE(b->brushWidth(), 30);
-        QTest::mouseClick(host.button("brushBtn"), Qt::LeftButton);
+        QTest::mouseClick(host.button("brushButton"), Qt::LeftButton);
         QVERIFY(!b->isErasing());
         QCOMPARE(b->slider()->floatValue(), 30.0);
         b->setWidth(12);
@@ -352,7 +352,7 @@ private slots:
         QVERIFY(b->strokes()->undoImages().isEmpty() && b->strokes()->redoImages().isEmpty() && b->strokes()->allImages().isEmpty());
         QCOMPARE(b->panel()->bottomConstant(), -1000.0);
         QCOMPARE(e->toolStripBottomConstant(), 0.0);
-        e->undoBtn();
+        e->undo();
         QCOMPARE(test::maxChannelDifference(e->committedImage(), before), 0);
     }
 
@@ -455,7 +455,7 @@ private slots:
         QTest::qWait(300);
         QVERIFY(kit::snapshotImage(host.window.get()).save(dir + "/brush-tool.png"));
         QTest::mouseRelease(host.canvas(), Qt::LeftButton, {}, QPoint(250, 420));
-        QTest::mouseClick(host.button("eraserBtn"), Qt::LeftButton);
+        QTest::mouseClick(host.button("eraserButton"), Qt::LeftButton);
         host.stroke({QPoint(60, 130), QPoint(120, 150), QPoint(200, 170), QPoint(300, 170)});
         QVERIFY(kit::snapshotImage(host.window.get()).save(dir + "/brush-erased.png"));
     }

@@ -103,7 +103,7 @@ private slots:
         QTRY_VERIFY(cropper.isNull());
 
         // Undo returns to the picture from before the crop.
-        e->undoBtn();
+        e->undo();
         QCOMPARE(e->committedImage().size(), before.size());
         QCOMPARE(test::maxChannelDifference(e->committedImage(), before), 0);
     }

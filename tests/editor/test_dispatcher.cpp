@@ -86,7 +86,7 @@ private slots:
         // Undo closes the sliding panels at once (and cancels a previewing
         // tool); the filter panel rests at -300 as after Crop and Blur.
         for (auto* a : kit::Alert::visibleAlerts()) a->trigger("OK");
-        e->undoBtn();
+        e->undo();
         QCOMPARE(constants(e), (Consts{0, -300, -1000, -300, -1000, -1000, -900, -900, -900}));
         QVERIFY(e->toolStripPanel()->isVisibleTo(e));
         QVERIFY(!e->tool<FilterGroupTool>()->panel()->isSliding());
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(f->faceSlider()->floatValue(), 0.0);
         QCOMPARE(f->slimScale(), scale);
         // An undo with the face panel up cancels the face tool first.
-        e->undoBtn();
+        e->undo();
         QCOMPARE(f->panel()->bottomConstant(), -900.0);
         QVERIFY(e->toolStripPanel()->isVisibleTo(e));
         QVERIFY(e->document()->undoImages().isEmpty());

@@ -138,9 +138,9 @@ private slots:
         e->tool<EffectsTool>()->done();
         QCOMPARE(e->committedImage().cacheKey(), blended.cacheKey());
         QCOMPARE(e->document()->undoImages().size(), 2);
-        e->undoBtn();
+        e->undo();
         QCOMPARE(e->committedImage().cacheKey(), before.cacheKey());
-        e->redoBtn();
+        e->redo();
         QCOMPARE(e->committedImage().cacheKey(), blended.cacheKey());
     }
 

@@ -333,7 +333,7 @@ private slots:
             QCOMPARE(e->document()->undoImages().size(), entries + 1);
             QCOMPARE(test::maxChannelDifference(e->committedImage(), shaped), 0);
             // Undo brings back the picture from before the face tool.
-            e->undoBtn();
+            e->undo();
             QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), before), 0);
         } else {
             QCOMPARE(e->document()->undoImages().size(), entries);
@@ -462,7 +462,7 @@ private slots:
         QCOMPARE(f->panel()->bottomConstant(), -900.0);
         if (meanwhile == "cancel") f->cancel();
         if (meanwhile == "effects") e->selectEditTool<EffectsTool>();
-        if (meanwhile == "undo") e->undoBtn();
+        if (meanwhile == "undo") e->undo();
         state->release();
         test::waitForPreviews(e);
         test::settle();

@@ -191,7 +191,7 @@ private slots:
         auto* e = host.editor;
         const QImage working = e->committedImage();
         QVERIFY(working.width() < photo.width());
-        e->undoBtn();
+        e->undo();
         QCOMPARE(e->committedImage().size(), working.size());
         QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
         const QImage photoAtWorkingSize =
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(test::maxChannelDifference(e->committedImage().convertToFormat(photoAtWorkingSize.format()),
                                            photoAtWorkingSize) <= 4);
         QVERIFY(e->document()->undoImages().isEmpty());
-        e->redoBtn();
+        e->redo();
         QCOMPARE(e->frontImageView()->image().cacheKey(), working.cacheKey());
         QCOMPARE(e->document()->undoImages().size(), 1);
     }
@@ -215,9 +215,9 @@ private slots:
         QCOMPARE(e->document()->undoImages().last().cacheKey(), graded.cacheKey());
         QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), -900.0);
         // Undo returns to the picture before the grade; redo brings it back.
-        e->undoBtn();
+        e->undo();
         QCOMPARE(e->committedImage().cacheKey(), first.cacheKey());
-        e->redoBtn();
+        e->redo();
         QCOMPARE(e->committedImage().cacheKey(), graded.cacheKey());
         QCOMPARE(e->frontImageView()->image().cacheKey(), graded.cacheKey());
     }
@@ -259,12 +259,12 @@ private slots:
         auto* e = host.editor;
         keepLookup(e, 1, 0);
         keepLookup(e, 2, 1);
-        e->undoBtn();
+        e->undo();
         QCOMPARE(e->document()->redoImages().size(), 1);
         keepLookup(e, 3, 1);
         const QImage latest = e->committedImage();
         QVERIFY(e->document()->redoImages().isEmpty());
-        e->redoBtn();  // nothing to redo: the discarded grade does not come back
+        e->redo();  // nothing to redo: the discarded grade does not come back
         QCOMPARE(e->committedImage().cacheKey(), latest.cacheKey());
         QCOMPARE(e->document()->undoImages().size(), 3);
     }
@@ -277,12 +277,12 @@ private slots:
         tool->applyFilterTile(1, 0);
         QVERIFY(tool->selectedFilter());
         const auto oldCatalogue = tool->filters().front();
-        e->undoBtn();
+        e->undo();
         QCOMPARE(imaging::filterSampleImage().cacheKey(), e->committedImage().cacheKey());
         QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
         QVERIFY(!tool->selectedFilter());
         QVERIFY(tool->filters().front() != oldCatalogue);
-        e->redoBtn();
+        e->redo();
         QCOMPARE(imaging::filterSampleImage().cacheKey(), e->committedImage().cacheKey());
     }
 
@@ -307,7 +307,7 @@ private slots:
         if (tool == &FaceTool::staticMetaObject) f->noseSliderAction(30);
         if (tool == &BrushTool::staticMetaObject) e->tool<BrushTool>()->strokes()->commit(test::solidImage(4, 4, Qt::red));
         QCOMPARE(e->openTool(), e->toolIndex(*tool));
-        e->undoBtn();
+        e->undo();
         test::waitForPreviews(e);  // nothing of the closed tool lands afterwards
         QCOMPARE(e->openTool(), -1);
         QCOMPARE(e->tool<ColorLookupTool>()->panel()->bottomConstant(), -900.0);
@@ -321,7 +321,7 @@ private slots:
         // The undo itself stepped back over the last commit.
         QCOMPARE(e->document()->undoImages().size(), 1);
         QCOMPARE(e->document()->redoImages().last().cacheKey(), e->committedImage().cacheKey());
-        e->redoBtn();
+        e->redo();
         QCOMPARE(e->committedImage().cacheKey(), committed.cacheKey());
     }
 
@@ -338,7 +338,7 @@ private slots:
         e->tool<ColorLookupTool>()->applyLookup(1, 2);
         test::waitForPreviews(e);
         const QImage expected = e->pictureSnapshot();
-        e->saveBtn();
+        e->save();
         auto* share = qobject_cast<StubShare*>(host.window->navigator()->top());
         QVERIFY(share);
         QCOMPARE(share->presentingViewController(), e);
@@ -359,9 +359,9 @@ private slots:
         e->setReceivedImage(test::naturalImage(600, 800));
         root->present(e, true);
         keepLookup(e, 1, 0);
-        e->undoBtn();
+        e->undo();
         QPointer<EditViewController> alive(e);
-        e->cancelBtn();
+        e->cancel();
         QVERIFY(e->document()->undoImages().isEmpty());
         QVERIFY(e->document()->redoImages().isEmpty());
         QVERIFY(e->document()->allImages().isEmpty());

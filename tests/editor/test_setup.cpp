@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(kit::Alert::visibleAlerts().size(), 1);
         QCOMPARE(kit::Alert::visibleAlerts().first()->message(), QString("This photo cannot be opened."));
         e->selectEditTool<FilterGroupTool>();
-        e->undoBtn();
+        e->undo();
         QCOMPARE(e->tool<FilterGroupTool>()->panel()->bottomConstant(), -1000.0);
         kit::Alert::visibleAlerts().first()->trigger("OK");
         test::settle();
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(std::abs(double(e->committedImage().width()) / e->committedImage().height() - 40.0) < 0.5);
         // An undo past the first entry shows the photo at the working size.
         const QImage working = e->committedImage();
-        e->undoBtn();
+        e->undo();
         const QImage shown = e->frontImageView()->image();
         QVERIFY(shown.width() <= kWorkingImageMaxPixels);
         QCOMPARE(shown.size(), working.size());

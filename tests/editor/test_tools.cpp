@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(int(e->document()->undoImages().size()), steps);
         QVERIFY(t->isOpen());
         if (between == "cancel") t->cancel();
-        if (between == "undo") e->undoBtn();
+        if (between == "undo") e->undo();
         if (between == "another tool") e->selectEditTool<BorderTool>();
         if (between == "nothing") {
             QTRY_COMPARE(int(e->document()->undoImages().size()), steps + 1);
@@ -174,8 +174,8 @@ private slots:
         };
         e->selectEditTool<ColorLookupTool>();
         e->tool<ColorLookupTool>()->applyLookup(1, 2);
-        e->saveBtn();
-        e->saveBtn();  // a second click while the first waits adds nothing
+        e->save();
+        e->save();  // a second click while the first waits adds nothing
         QCOMPARE(shares, 0);
         QTRY_COMPARE(shares, 1);
         const QImage graded = imaging::applyLookupFilter(e->tool<ColorLookupTool>()->snapshot(),

@@ -48,7 +48,7 @@ struct Host {
 
     void type(const QString& text) {
         screen->textBox()->setPlainText(text);
-        screen->textviewdoneBtn();
+        screen->finishEditing();
     }
     void add(const QString& text) {
         if (!screen->isTextBoxOpen()) screen->showTextBox();
@@ -57,12 +57,12 @@ struct Host {
     StickerView* sticker(int tag) const { return screen->stickerForTag(tag); }
     QList<int> tags() const {
         QList<int> t;
-        for (StickerView* s : screen->allStickerView()) t << s->tag();
+        for (StickerView* s : screen->stickers()) t << s->tag();
         return t;
     }
     QList<int> handlesShown() const {
         QList<int> t;
-        for (StickerView* s : screen->allStickerView())
+        for (StickerView* s : screen->stickers())
             if (s->showEditingHandlers()) t << s->tag();
         return t;
     }
@@ -154,7 +154,7 @@ private slots:
             } else if (w[0] == "close") {
                 h.sticker(w[1].toInt())->handleCloseGesture();
             } else if (w[0] == "photo") {
-                h.screen->viewforImageTap();
+                h.screen->photoTapped();
             } else if (w[0] == "reedit") {
                 StickerView* s = h.sticker(w[1].toInt());
                 s->handleTapGesture();  // the first click of the double click
@@ -165,8 +165,8 @@ private slots:
             }
         }
         QCOMPARE(h.tags(), tags);
-        QCOMPARE(h.screen->stickerLblArr().size(), tags.size());
-        for (int i = 0; i < tags.size(); ++i) QCOMPARE(h.screen->stickerLblArr()[i]->tag(), tags[i]);
+        QCOMPARE(h.screen->labels().size(), tags.size());
+        for (int i = 0; i < tags.size(); ++i) QCOMPARE(h.screen->labels()[i]->tag(), tags[i]);
         QCOMPARE(h.screen->tagValue(), target);
         QCOMPARE(h.screen->targetLabel() != nullptr, target != 0);
         QCOMPARE(h.screen->selectedStickerView() ? h.screen->selectedStickerView()->tag() : 0, selected);
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(s->boundsSize(), QSizeF(width + 30, height + 30));
         QCOMPARE(s->minimumSize(), 60);
         QCOMPARE(s->center(), QPointF(stage.width() / 2, stage.height() / 2));
-        QCOMPARE(h.screen->stickerLbl(), label);
+        QCOMPARE(h.screen->lastLabel(), label);
         // An empty text still makes a text: a label of height 0 in a sticker 30 larger.
         h.add("");
         QCOMPARE(h.screen->labelForTag(2)->size().height(), 0.0);
@@ -272,7 +272,7 @@ private slots:
         StickerView* s = h.sticker(1);
         s->handleTapGesture();
         QVERIFY(s->showEditingHandlers());
-        h.screen->saveBtn();
+        h.screen->savePhoto();
         QVERIFY(!lastShared.isNull());
         const QSizeF stage = h.screen->stage()->stageSize();
         QCOMPARE(lastShared.size(), QSize(int(std::ceil(stage.width() * 2)), int(std::ceil(stage.height() * 2))));
@@ -311,8 +311,8 @@ private slots:
     void savedImageHasNoTransparentEdge() {
         QFETCH(QSize, photo);
         Host h(test::solidImage(photo.width(), photo.height(), QColor(128, 128, 128)));
-        h.screen->textviewcrossBtn();
-        h.screen->saveBtn();
+        h.screen->cancelEditing();
+        h.screen->savePhoto();
         QVERIFY(!lastShared.isNull());
         const QSizeF stage = h.screen->stage()->stageSize();
         QCOMPARE(lastShared.size(), QSize(int(std::ceil(stage.width() * 2 - 1e-6)), int(std::ceil(stage.height() * 2 - 1e-6))));
@@ -327,8 +327,8 @@ private slots:
 
     void saveWithoutTextSendsThePhoto() {
         Host h(greyPhoto());
-        h.screen->textviewcrossBtn();
-        h.screen->saveBtn();
+        h.screen->cancelEditing();
+        h.screen->savePhoto();
         QVERIFY(!lastShared.isNull());
         QCOMPARE(lastShared.pixelColor(lastShared.width() / 2, lastShared.height() / 2), QColor(128, 128, 128));
         QVERIFY(!h.screen->hasText());
@@ -338,15 +338,15 @@ private slots:
         Host h(greyPhoto());
         h.add("A");
         h.add("B");
-        h.screen->backBtn();
+        h.screen->askToDiscard();
         QCOMPARE(h.screen->alertView()->bottomConstant(), 0.0);
-        h.screen->cancelBtn();
+        h.screen->keepTexts();
         QCOMPARE(h.screen->alertView()->bottomConstant(), -250.0);
         QPointer<TextViewController> screen(h.screen);
-        h.screen->backBtn();
-        h.screen->discardBtn();
-        QVERIFY(h.screen->allStickerView().isEmpty());
-        QVERIFY(h.screen->stickerLblArr().isEmpty());
+        h.screen->askToDiscard();
+        h.screen->discardTexts();
+        QVERIFY(h.screen->stickers().isEmpty());
+        QVERIFY(h.screen->labels().isEmpty());
         QVERIFY(h.screen->stage()->scene()->items().isEmpty());
         QCOMPARE(h.win->navigator()->top(), h.home);
         QTRY_VERIFY(screen.isNull());
@@ -422,7 +422,7 @@ private slots:
         h.screen->showTextBox();
         QTest::keyClicks(h.screen->textBox(), "Hi");
         QTest::keyClick(h.screen->textBox(), Qt::Key_Return, Qt::ControlModifier);
-        QCOMPARE(h.screen->allStickerView().size(), 1);
+        QCOMPARE(h.screen->stickers().size(), 1);
         QCOMPARE(h.screen->labelForTag(1)->text(), QString("Hi"));
         // On the stage: Delete closes the selected text, Escape opens and
         // closes the discard panel, Ctrl+S saves.

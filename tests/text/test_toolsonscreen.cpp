@@ -54,7 +54,7 @@ struct Host {
     void add(const QString& text) {
         if (!screen->isTextBoxOpen()) screen->showTextBox();
         screen->textBox()->setPlainText(text);
-        screen->textviewdoneBtn();
+        screen->finishEditing();
     }
     void tapTool(int tool) { tools->toolStrip()->tapItem({0, tool}); }
     // Presses the slider of the tool with this title at a fraction of its track.
@@ -131,7 +131,7 @@ private slots:
         QFETCH(bool, textBox);
         Host h;
         if (texts) h.add("Hello");
-        else h.screen->textviewcrossBtn();
+        else h.screen->cancelEditing();
         h.tapTool(tool);
         QCOMPARE(h.screen->fontView()->bottomConstant(), fontBottom);
         QCOMPARE(h.screen->multiColorView()->bottomConstant(), colorBottom);

@@ -208,7 +208,6 @@ void setFilterThreads(int threads) {
     gThreads = std::max(0, threads);
     cv::setNumThreads(gThreads == 0 ? -1 : gThreads.load());
 }
-int filterThreads() { return gThreads; }
 
 void forRowBands(int height, int minRowsPerBand, const std::function<void(int, int)>& fn) {
     parallelRows(height, gThreads.load(), [&](int y0, int y1) { fn(y0, y1); }, std::max(1, minRowsPerBand));

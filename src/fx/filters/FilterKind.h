@@ -131,7 +131,6 @@ FilterSliders slidersOf(const std::shared_ptr<FilterKind>& kind);
 // (process-wide). 0 (the default) uses every core; 1 keeps everything on the
 // calling thread.
 void setFilterThreads(int threads);
-int filterThreads();
 
 // Resizes so the image covers size, then crops the centre: size x size pixels
 // at device pixel ratio 1. A null result means the image could not be resized.
