@@ -199,7 +199,9 @@ void BorderTool::build() {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(24, 0, 24, 0);
     row->setSpacing(12);
+    sizeRow_ = row;
     auto* caption = new QLabel(tr("Size"), panel_);
+    sizeCaption_ = caption;
     caption->setObjectName("sliderCaption");
     scaleSlider_ = makeSlider(panel_, "borderScaleSlider");
     // One range for the slider, the wheel and the pinch.
@@ -223,6 +225,19 @@ void BorderTool::build() {
     source_ = std::make_unique<BorderColorSource>(this);
     colorStrip_->setSource(source_.get());
     host_->registerPanel(panel_, -1000);
+}
+
+void BorderTool::relayout() {
+    if (!sizeRow_) return;
+    // In a wide window the slider stops at its widest and sits centred; the
+    // caption comes along, so the pair is centred together.
+    const int width = host_->screen()->width();
+    int side = 24;
+    if (width >= theme::kWideWindowWidth) {
+        const int pair = sizeCaption_->sizeHint().width() + sizeRow_->spacing() + theme::kSliderMaxWidth;
+        side = std::max(side, (width - pair) / 2);
+    }
+    sizeRow_->setContentsMargins(side, 0, side, 0);
 }
 
 bool BorderTool::open() {

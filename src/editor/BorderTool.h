@@ -18,6 +18,8 @@ namespace glint::kit {
 class Panel;
 }
 
+class QHBoxLayout;
+
 namespace glint::editor {
 
 class FloatSlider;
@@ -82,6 +84,7 @@ public:
     void done() override;
     void cancel() override;
     bool isOpen() const override;
+    void relayout() override;
     QList<kit::Strip*> strips() const override { return {colorStrip_}; }
     void selectItem(kit::Strip* strip, kit::StripIndex index) override;
 
@@ -102,6 +105,8 @@ private:
     kit::Panel* panel_ = nullptr;
     kit::Strip* colorStrip_ = nullptr;
     FloatSlider* scaleSlider_ = nullptr;
+    QHBoxLayout* sizeRow_ = nullptr;
+    QWidget* sizeCaption_ = nullptr;
     QWidget* containerView_ = nullptr;
     BorderPhotoView* photoView_ = nullptr;
     int colorIndex_ = 0;

@@ -7,6 +7,7 @@
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
 
+#include <QLabel>
 #include <QtTest>
 
 using namespace glint;
@@ -207,6 +208,12 @@ private slots:
         QVERIFY2(square.bottom() < slider.top(),
                  qPrintable(QString("square bottom %1, slider top %2").arg(square.bottom()).arg(slider.top())));
         QVERIFY(slider.bottom() < window.height());
+        // Its caption sits just left of it, however wide the window.
+        const auto* caption = e->tool<BorderTool>()->panel()->findChild<QLabel*>("sliderCaption");
+        QVERIFY(caption);
+        const QRect captionRect(caption->mapTo(e->tool<BorderTool>()->panel(), QPoint(0, 0)), caption->size());
+        QVERIFY2(captionRect.right() < slider.left() && slider.left() - captionRect.right() <= 24,
+                 qPrintable(QString("caption right %1, slider left %2").arg(captionRect.right()).arg(slider.left())));
     }
 };
 
