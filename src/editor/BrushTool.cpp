@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -421,6 +422,19 @@ void BrushTool::closeForHistoryStep() {
     if (!active_) return;
     active_ = false;
     strokes_.clear();
+    releaseCanvas();
+}
+
+void BrushTool::releaseCanvas() {
+    // The photo painted on and the paint layer, each a picture-sized image,
+    // go once the panel has slid out of sight (a reopened tool takes a new
+    // snapshot of its own).
+    QTimer::singleShot(600, this, [this] {
+        if (isOpen()) return;
+        photo_ = QImage();
+        photoView_->setImage(QImage());
+        paintView_->setImage(QImage());
+    });
 }
 
 void BrushTool::selectItem(kit::Strip*, kit::StripIndex index) { selectPattern(index.item); }
@@ -475,6 +489,7 @@ void BrushTool::cancel() {
     strokes_.clear();
     host_->frontImageView()->setImage(host_->committedImage());
     host_->animateForHalfSecond([this] { host_->hideToolPanels(); });
+    releaseCanvas();
 }
 
 void BrushTool::done() {
@@ -486,6 +501,7 @@ void BrushTool::done() {
     host_->showWorkingImage();
     host_->restartPreviews();
     host_->animateForHalfSecond([this] { host_->hideToolPanels(); });
+    releaseCanvas();
 }
 
 }  // namespace glint::editor

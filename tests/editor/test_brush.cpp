@@ -375,6 +375,36 @@ private slots:
         QVERIFY(changedArea(b->canvasImage(), b->photo()).isEmpty());
     }
 
+    // Once the panel is away the photo painted on and the paint layer (each
+    // a picture-sized image) are let go; opening again paints as before.
+    void closedBrushLetsItsCanvasGo_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("done") << "brushViewDone";
+        QTest::newRow("cancel") << "brushViewCancel";
+    }
+    void closedBrushLetsItsCanvasGo() {
+        QFETCH(QString, button);
+        BrushHost host;
+        auto* e = host.editor;
+        auto* b = host.brush();
+        host.stampAt(QPoint(150, 200));
+        QTest::mouseClick(host.button(qPrintable(button)), Qt::LeftButton);
+        b->panel()->finishSliding();
+        QTRY_VERIFY_WITH_TIMEOUT(b->photo().isNull(), 3000);
+        QVERIFY(b->photoView()->image().isNull());
+        QVERIFY(b->paintView()->image().isNull());
+        e->selectEditTool<BrushTool>();
+        b->panel()->finishSliding();
+        test::settle();
+        QCOMPARE(b->photo().size(), b->paintView()->image().size());
+        QCOMPARE(b->photoView()->image().cacheKey(), b->photo().cacheKey());
+        host.stampAt(QPoint(150, 200));
+        QVERIFY(!changedArea(b->canvasImage(), b->photo()).isEmpty());
+        // Open again, nothing is let go.
+        QTest::qWait(700);
+        QVERIFY(!b->photo().isNull());
+    }
+
     // ---- Touch indicator -------------------------------------------------------------
 
     void indicatorFollowsThePressedMouse() {
