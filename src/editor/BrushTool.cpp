@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <utility>
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -493,8 +494,25 @@ void BrushTool::cancel() {
 }
 
 void BrushTool::done() {
-    const QImage painted = canvasImage();
-    if (painted.isNull()) return;  // nothing to commit: the tool stays as it is
+    if (photo_.isNull()) return;  // nothing to commit: the tool stays as it is
+    // The paint layer is drawn into the photo itself, which the canvas then
+    // shows alone while the panel slides away: the same picture, with one
+    // picture-sized image fewer than a copy for the commit would take.
+    photoView_->setImage(QImage());
+    QImage painted = std::exchange(photo_, QImage());
+    if (painted.format() != QImage::Format_ARGB32_Premultiplied) {
+        const double ratio = painted.devicePixelRatio();
+        painted = painted.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        painted.setDevicePixelRatio(ratio);
+    }
+    if (const QImage layer = paintView_->image(); !layer.isNull()) {
+        QPainter p(&painted);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF(0, 0), kit::pointSize(painted)), layer);
+    }
+    photo_ = painted;
+    photoView_->setImage(photo_);
+    paintView_->setImage(QImage());
     strokes_.clear();
     active_ = false;
     host_->commitImage(painted);

@@ -139,13 +139,13 @@ private slots:
         const QImage base = b->photo();
         const QPoint at(int(host.canvas()->width() * target.x()), int(host.canvas()->height() * target.y()));
         host.stampAt(at);
+        const double px = base.devicePixelRatio() * host.layerPerView();  // image pixels per canvas point
         QTest::mouseClick(host.button("brushViewDone"), Qt::LeftButton);
 
         // The committed picture keeps the photo's size; the stamp sits in the
         // brush-width square centred where the mouse stopped.
         const QImage done = e->committedImage();
         QCOMPARE(done.size(), base.size());
-        const double px = base.devicePixelRatio() * host.layerPerView();  // image pixels per canvas point
         const QPointF centre = QPointF(at) * px;
         const double half = b->brushWidth() / 2.0 * base.devicePixelRatio();
         const QRect changed = changedArea(done, base);
