@@ -112,6 +112,17 @@ struct HeldDecodes {
     }
 };
 
+// An editor with the GIF tool open and its decodes held.
+struct HeldGifHost : test::EditorHost {
+    HeldGifHost() : test::EditorHost(test::naturalImage(300, 400)), gif(editor->tool<GifTool>()) {
+        test::settle();
+        gif->setDecoder(held.decoder());
+        editor->selectEditTool<GifTool>();
+    }
+    GifTool* gif;
+    HeldDecodes held;  // let go before the editor ends
+};
+
 }  // namespace
 
 class EffectsTest : public QObject {
@@ -399,13 +410,10 @@ private slots:
     // The first tap on a GIF decodes it on the worker pool; the UI thread is
     // back at once with the busy indicator up, which goes once it plays.
     void gifDecodesOnThePoolWithTheBusyIndicatorUp() {
-        test::EditorHost host(test::naturalImage(300, 400));
+        HeldGifHost host;
         auto* e = host.editor;
-        auto* gif = e->tool<GifTool>();
-        test::settle();
-        HeldDecodes held;
-        gif->setDecoder(held.decoder());
-        e->selectEditTool<GifTool>();
+        auto* gif = host.gif;
+        HeldDecodes& held = host.held;
         gif->gifStrip()->tapItem({0, 3});
         QVERIFY(gif->isDecoding());
         QVERIFY(QTest::qWaitFor([&] { return held.state->started == 1; }, 5000));
@@ -430,13 +438,10 @@ private slots:
     }
     void newerGifTapWins() {
         QFETCH(bool, newerKeptBefore);
-        test::EditorHost host(test::naturalImage(300, 400));
+        HeldGifHost host;
         auto* e = host.editor;
-        auto* gif = e->tool<GifTool>();
-        test::settle();
-        HeldDecodes held;
-        gif->setDecoder(held.decoder());
-        e->selectEditTool<GifTool>();
+        auto* gif = host.gif;
+        HeldDecodes& held = host.held;
         if (newerKeptBefore) {
             held.release(0);
             QVERIFY(showGifAndWait(gif, 0));
@@ -476,13 +481,10 @@ private slots:
     }
     void leavingTheGifToolMidDecodeLeavesNothing() {
         QFETCH(bool, viaDone);
-        test::EditorHost host(test::naturalImage(300, 400));
+        HeldGifHost host;
         auto* e = host.editor;
-        auto* gif = e->tool<GifTool>();
-        test::settle();
-        HeldDecodes held;
-        gif->setDecoder(held.decoder());
-        e->selectEditTool<GifTool>();
+        auto* gif = host.gif;
+        HeldDecodes& held = host.held;
         gif->showGif(3);
         QVERIFY(QTest::qWaitFor([&] { return held.state->started == 1; }, 5000));
         QVERIFY(e->busyIndicator()->isVisible());
