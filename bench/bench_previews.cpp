@@ -12,10 +12,14 @@
 //   BM_EditorPreviewProxy/mp          the reduced copy of the working image at
 //                                     1280x1000 that previews render on
 //   BM_EditorPeakMemory/mp            every tool used and kept, then a save,
-//                                     at 1280x1000: the peak resident size
+//                                     at 1280x1000: the peak resident size,
+//                                     and the peak reached by each step
 // Counters: median_ms and max_ms per step, preview_px (pixels of the preview
-// image), scale (the screen's render scale), rss_mb; the label carries the
-// load average when the case ran. The CPU model is in the context header.
+// image), scale (the screen's render scale), rss_mb; the GIF overlay rows add
+// first_tap_ui_ms, the longest the UI thread was held in one go by the first
+// tap on a GIF not decoded yet (the tap itself, or any one round of events
+// until its frames play). The label carries the load average when the case
+// ran. The CPU model is in the context header.
 #include "support/BenchInputs.h"
 #include "imaging/PhotoFile.h"
 #include "editor/AdjustTool.h"
@@ -38,6 +42,7 @@
 #include "kit/MainWindow.h"
 #include "kit/RenderQueue.h"
 #include "kit/Screen.h"
+#include "kit/AnimatedImageView.h"
 #include "kit/Snapshot.h"
 
 #include <benchmark/benchmark.h>
@@ -231,7 +236,23 @@ struct PreviewSteps {
         }
         case GifOverlay: {
             auto* t = e->tool<editor::GifTool>();
+            const auto firstFrame = [t] {
+                const kit::AnimatedImageView* player = t->player();
+                return player && !player->frames().isEmpty() ? player->frames().first().cacheKey() : qint64(0);
+            };
+            const qint64 shown = firstFrame();
+            QElapsedTimer held;
+            held.start();
             t->showGif(n % 2);
+            uiHeldMs = held.nsecsElapsed() / 1e6;
+            // Its frames play: events run until they do, each round timed.
+            QElapsedTimer waited;
+            waited.start();
+            while ((firstFrame() == shown || firstFrame() == 0) && waited.elapsed() < 10000) {
+                held.start();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                uiHeldMs = std::max(uiHeldMs, held.nsecsElapsed() / 1e6);
+            }
             // The first frame painted over the photo, as the window shows it.
             kit::snapshotImage(t->strips().value(0)->parentWidget());
             break;
@@ -271,6 +292,8 @@ struct PreviewSteps {
 
     Editor& ed;
     Tool tool;
+    // The longest the UI thread was held in one go by the last GIF step.
+    double uiHeldMs = 0;
 };
 
 void BM_EditorPreview(benchmark::State& state) {
@@ -281,6 +304,7 @@ void BM_EditorPreview(benchmark::State& state) {
     PreviewSteps steps(ed, tool);
     steps.prepare();
     steps.step(0);  // warm: caches, pool threads, the first GIF decode
+    if (tool == GifOverlay) state.counters["first_tap_ui_ms"] = steps.uiHeldMs;
     std::vector<double> ms;
     int n = 1;
     for (auto _ : state) {
@@ -320,15 +344,20 @@ void BM_EditorPreviewProxy(benchmark::State& state) {
 BENCHMARK(BM_EditorPreviewProxy)->Arg(12)->Arg(48)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EditorPeakMemory(benchmark::State& state) {
+    static const char* const toolNames[] = {"filter", "lookup", "effect", "gif", "adjust", "blur", "brush", "face"};
     double peak = 0;
+    double start = 0;
+    std::map<std::string, double> peaks;
     for (auto _ : state) {
         // Handed over as the picker does: the editor holds the only copy.
         QImage photo = makePickedPhoto(int(state.range(0)));
         malloc_trim(0);  // the photo's full-size original is gone
         resetPeakResident();
+        start = residentMb("VmRSS:");
         {
             Editor ed(std::exchange(photo, QImage()), QSize(1280, 1000));
             auto* e = ed.e;
+            peaks["peak_open_mb"] = residentMb("VmHWM:");
             for (Tool tool : {FilterTile, LookupCell, EffectOverlay, GifOverlay, AdjustSlider, BlurSlider,
                               BrushStroke, FaceSlider}) {
                 PreviewSteps steps(ed, tool);
@@ -345,6 +374,7 @@ void BM_EditorPeakMemory(benchmark::State& state) {
                 }
                 away.start();
                 while (away.elapsed() < 700) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                peaks[std::string("peak_") + toolNames[tool] + "_mb"] = residentMb("VmHWM:");
             }
             // Save: the picture as shared, encoded.
             QBuffer out;
@@ -355,6 +385,10 @@ void BM_EditorPeakMemory(benchmark::State& state) {
         settle();
     }
     state.counters["peak_rss_mb"] = peak;
+    // Where the peak was reached: the resident size before the editor, and
+    // its peak once the editor was open and after each tool.
+    state.counters["start_rss_mb"] = start;
+    for (const auto& [name, mb] : peaks) state.counters[name] = mb;
     state.SetLabel(loadAverage().toStdString());
 }
 BENCHMARK(BM_EditorPeakMemory)->Arg(12)->Arg(48)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -20,6 +20,8 @@
 #include <QPixmap>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+#include <utility>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -420,6 +422,19 @@ void BrushTool::closeForHistoryStep() {
     if (!active_) return;
     active_ = false;
     strokes_.clear();
+    releaseCanvas();
+}
+
+void BrushTool::releaseCanvas() {
+    // The photo painted on and the paint layer, each a picture-sized image,
+    // go once the panel has slid out of sight (a reopened tool takes a new
+    // snapshot of its own).
+    QTimer::singleShot(600, this, [this] {
+        if (isOpen()) return;
+        photo_ = QImage();
+        photoView_->setImage(QImage());
+        paintView_->setImage(QImage());
+    });
 }
 
 void BrushTool::selectItem(kit::Strip*, kit::StripIndex index) { selectPattern(index.item); }
@@ -474,17 +489,36 @@ void BrushTool::cancel() {
     strokes_.clear();
     host_->frontImageView()->setImage(host_->committedImage());
     host_->animateForHalfSecond([this] { host_->hideToolPanels(); });
+    releaseCanvas();
 }
 
 void BrushTool::done() {
-    const QImage painted = canvasImage();
-    if (painted.isNull()) return;  // nothing to commit: the tool stays as it is
+    if (photo_.isNull()) return;  // nothing to commit: the tool stays as it is
+    // The paint layer is drawn into the photo itself, which the canvas then
+    // shows alone while the panel slides away: the same picture, with one
+    // picture-sized image fewer than a copy for the commit would take.
+    photoView_->setImage(QImage());
+    QImage painted = std::exchange(photo_, QImage());
+    if (painted.format() != QImage::Format_ARGB32_Premultiplied) {
+        const double ratio = painted.devicePixelRatio();
+        painted = painted.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        painted.setDevicePixelRatio(ratio);
+    }
+    if (const QImage layer = paintView_->image(); !layer.isNull()) {
+        QPainter p(&painted);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF(0, 0), kit::pointSize(painted)), layer);
+    }
+    photo_ = painted;
+    photoView_->setImage(photo_);
+    paintView_->setImage(QImage());
     strokes_.clear();
     active_ = false;
     host_->commitImage(painted);
     host_->showWorkingImage();
     host_->restartPreviews();
     host_->animateForHalfSecond([this] { host_->hideToolPanels(); });
+    releaseCanvas();
 }
 
 }  // namespace glint::editor

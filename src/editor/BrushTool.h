@@ -129,6 +129,9 @@ private:
     QPointer<TouchIndicatorGestureRecognizer> touchIndicator_;
     QPointer<QObject> input_;
     std::unique_ptr<kit::StripSource> source_;
+    // Lets the photo and the paint layer go once the panel is away.
+    void releaseCanvas();
+
     ImageHistory strokes_;
 
     QImage photo_;

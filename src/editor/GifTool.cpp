@@ -11,6 +11,7 @@
 #include "kit/AssetCatalog.h"
 #include "kit/ImageView.h"
 #include "kit/Panel.h"
+#include "kit/RenderQueue.h"
 #include "media/AnimatedImage.h"
 #include "media/GifDecoder.h"
 
@@ -89,7 +90,31 @@ public:
 
 }  // namespace
 
-GifTool::GifTool(ToolHost* host) : EditorTool(host) {}
+namespace {
+
+// Pixels of the distinct frames of `animation` (a frame shown for several
+// entries is one image).
+qint64 distinctPixels(const media::AnimatedImage& animation) {
+    QList<qint64> seen;
+    qint64 pixels = 0;
+    for (const QImage& frame : animation.images) {
+        if (seen.contains(frame.cacheKey())) continue;
+        seen.append(frame.cacheKey());
+        pixels += qint64(frame.width()) * frame.height();
+    }
+    return pixels;
+}
+
+// A GIF read on the pool: its frames and their pixels.
+struct GifRead {
+    std::optional<media::AnimatedImage> animation;
+    qint64 pixels = 0;
+};
+
+}  // namespace
+
+GifTool::GifTool(ToolHost* host)
+    : EditorTool(host), decoder_(&media::animatedImageWithAnimatedGIFURL), decodes_(new kit::RenderQueue(this)) {}
 
 GifTool::~GifTool() {
     if (gifStrip_) gifStrip_->setSource(nullptr);
@@ -140,6 +165,8 @@ bool GifTool::open() {
 }
 
 void GifTool::done() {
+    // The picture as shown is kept; frames still decoding come too late.
+    dropDecode();
     const qint64 before = host_->committedImage().cacheKey();
     host_->commitView(containerView_, [this] { host_->hideToolPanels(); });
     // Kept in the picture now: the frames and the photo under them go.
@@ -147,8 +174,18 @@ void GifTool::done() {
 }
 
 void GifTool::cancel() {
+    dropDecode();
     host_->animateForHalfSecond([this] { host_->hideToolPanels(); });
     releasePlayer();
+}
+
+void GifTool::setDecoder(Decoder decoder) { decoder_ = std::move(decoder); }
+
+void GifTool::dropDecode() {
+    decodes_->cancel();
+    if (!decoding_) return;
+    decoding_ = false;
+    host_->updateBusyIndicator();
 }
 
 void GifTool::releasePlayer() {
@@ -175,43 +212,59 @@ qint64 GifTool::keptGifPixels() const {
     return total;
 }
 
-std::optional<media::AnimatedImage> GifTool::decodedGif(const QString& path) {
+const media::AnimatedImage* GifTool::keptGif(const QString& path) {
     const auto kept = std::find_if(decoded_.begin(), decoded_.end(), [&](const DecodedGif& g) { return g.path == path; });
-    if (kept != decoded_.end()) {
-        std::rotate(kept, kept + 1, decoded_.end());
-        return decoded_.back().animation;
-    }
-    std::optional<media::AnimatedImage> animation = media::animatedImageWithAnimatedGIFURL(path);
-    if (!animation || animation->isEmpty()) return animation;
-    // A frame shown for several entries is one image.
-    QList<qint64> seen;
-    qint64 pixels = 0;
-    for (const QImage& frame : animation->images) {
-        if (seen.contains(frame.cacheKey())) continue;
-        seen.append(frame.cacheKey());
-        pixels += qint64(frame.width()) * frame.height();
-    }
+    if (kept == decoded_.end()) return nullptr;
+    std::rotate(kept, kept + 1, decoded_.end());
+    return &decoded_.back().animation;
+}
+
+void GifTool::keepGif(const QString& path, const media::AnimatedImage& animation, qint64 pixels) {
     const qint64 budget = media::GifLimits{}.maxTotalPixels;
-    if (pixels > budget) return animation;
+    if (pixels > budget) return;
     while (!decoded_.empty() && keptGifPixels() + pixels > budget) decoded_.erase(decoded_.begin());
-    decoded_.push_back({path, *animation, pixels});
-    return animation;
+    decoded_.push_back({path, animation, pixels});
 }
 
 void GifTool::showGif(int index) {
     const QString& name = imaging::tableItem(imaging::gifEffectNames(), index, "gifEffectNames");
     // The GIFs ship with the program: a missing one stops it.
     const QString path = kit::AssetCatalog::requiredGifPath(name);
-    const std::optional<media::AnimatedImage> animation = decodedGif(path);
-    auto* gifPlayer = static_cast<GifOverlayPlayer*>(player());
-    if (!gifPlayer) gifPlayer = new GifOverlayPlayer(overlayView_, panel_);
-    if (!animation || animation->isEmpty()) {
-        kit::showAlert(host_->screen(), tr("Alert"), tr("This GIF cannot be played."));
+    if (const media::AnimatedImage* kept = keptGif(path)) {
+        // Decoded for a tap before: it plays at once, and a decode still under
+        // way for an older tap is dropped.
+        dropDecode();
+        play(*kept);
         return;
     }
+    // Decoding takes up to a few hundred milliseconds: on the pool, with the
+    // busy indicator up and the GIF shown before still playing.
+    decoding_ = true;
+    host_->showBusyIndicator();
+    decodes_->submit(
+        [decoder = decoder_, path] {
+            GifRead read{decoder(path)};
+            if (read.animation) read.pixels = distinctPixels(*read.animation);
+            return read;
+        },
+        [this, path](GifRead read) {
+            decoding_ = false;
+            host_->updateBusyIndicator();
+            if (!read.animation || read.animation->isEmpty()) {
+                kit::showAlert(host_->screen(), tr("Alert"), tr("This GIF cannot be played."));
+                return;
+            }
+            keepGif(path, *read.animation, read.pixels);
+            play(*read.animation);
+        });
+}
+
+void GifTool::play(const media::AnimatedImage& animation) {
+    auto* gifPlayer = static_cast<GifOverlayPlayer*>(player());
+    if (!gifPlayer) gifPlayer = new GifOverlayPlayer(overlayView_, panel_);
     overlayView_->setImage(QImage());
     gifPlayer->clear();
-    gifPlayer->setAnimation(animation->images, animation->duration);
+    gifPlayer->setAnimation(animation.images, animation.duration);
     gifPlayer->show();
     gifPlayer->followPanel();
 }

@@ -11,9 +11,14 @@ namespace glint::imaging {
 
 namespace {
 
-// A cube costs about 6 MB (float data plus two 8-bit tables); the strips walk
-// through every lookup, so only the most recently used few are kept.
-constexpr size_t kCacheCapacity = 12;
+// A cube costs about 6 MB (float data plus two 8-bit tables), more once its
+// grading table is built; the strips walk through every lookup, so only the
+// most recently used few are kept. Four: twelve held 48 MB more after a run
+// along the lookup strip, a third of the editor's growth over every tool with
+// a 12 MP photo at 1280x1000, while a cube evicted and asked for again is
+// rebuilt in about 17 ms (BM_CubeBuildCold, load 18). The camera's chosen
+// lookup and the two a tap compares stay within four.
+constexpr size_t kCacheCapacity = 4;
 
 struct Entry {
     QString key;

@@ -139,13 +139,13 @@ private slots:
         const QImage base = b->photo();
         const QPoint at(int(host.canvas()->width() * target.x()), int(host.canvas()->height() * target.y()));
         host.stampAt(at);
+        const double px = base.devicePixelRatio() * host.layerPerView();  // image pixels per canvas point
         QTest::mouseClick(host.button("brushViewDone"), Qt::LeftButton);
 
         // The committed picture keeps the photo's size; the stamp sits in the
         // brush-width square centred where the mouse stopped.
         const QImage done = e->committedImage();
         QCOMPARE(done.size(), base.size());
-        const double px = base.devicePixelRatio() * host.layerPerView();  // image pixels per canvas point
         const QPointF centre = QPointF(at) * px;
         const double half = b->brushWidth() / 2.0 * base.devicePixelRatio();
         const QRect changed = changedArea(done, base);
@@ -373,6 +373,36 @@ private slots:
         // Opening again starts from the committed picture, unpainted.
         e->selectEditTool<BrushTool>();
         QVERIFY(changedArea(b->canvasImage(), b->photo()).isEmpty());
+    }
+
+    // Once the panel is away the photo painted on and the paint layer (each
+    // a picture-sized image) are let go; opening again paints as before.
+    void closedBrushLetsItsCanvasGo_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("done") << "brushViewDone";
+        QTest::newRow("cancel") << "brushViewCancel";
+    }
+    void closedBrushLetsItsCanvasGo() {
+        QFETCH(QString, button);
+        BrushHost host;
+        auto* e = host.editor;
+        auto* b = host.brush();
+        host.stampAt(QPoint(150, 200));
+        QTest::mouseClick(host.button(qPrintable(button)), Qt::LeftButton);
+        b->panel()->finishSliding();
+        QTRY_VERIFY_WITH_TIMEOUT(b->photo().isNull(), 3000);
+        QVERIFY(b->photoView()->image().isNull());
+        QVERIFY(b->paintView()->image().isNull());
+        e->selectEditTool<BrushTool>();
+        b->panel()->finishSliding();
+        test::settle();
+        QCOMPARE(b->photo().size(), b->paintView()->image().size());
+        QCOMPARE(b->photoView()->image().cacheKey(), b->photo().cacheKey());
+        host.stampAt(QPoint(150, 200));
+        QVERIFY(!changedArea(b->canvasImage(), b->photo()).isEmpty());
+        // Open again, nothing is let go.
+        QTest::qWait(700);
+        QVERIFY(!b->photo().isNull());
     }
 
     // ---- Touch indicator -------------------------------------------------------------

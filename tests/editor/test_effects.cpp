@@ -15,8 +15,16 @@
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
 
+#include "fx/Parallel.h"
+
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
 
 using namespace glint;
 using namespace glint::editor;
@@ -35,6 +43,85 @@ void openEffects(EditViewController* e, int category) {
     e->selectEditTool<EffectsTool>();
     e->tool<EffectsTool>()->categoryStrip()->tapItem({0, category});
 }
+
+// Taps GIF `index` and waits for its frames to be decoded and shown.
+bool showGifAndWait(GifTool* gif, int index) {
+    gif->showGif(index);
+    return QTest::qWaitFor([&] { return !gif->isDecoding(); }, 10000);
+}
+
+// A GIF decoder that holds each decode until the test lets it go, and notes
+// where it ran and what it made. Every hold is let go when it ends, so no
+// pool thread is left waiting.
+struct HeldDecodes {
+    struct Record {
+        QThread* thread = nullptr;
+        bool onPool = false;
+        QImage firstFrame;
+    };
+    struct State {
+        std::mutex mutex;
+        std::map<QString, std::shared_ptr<QSemaphore>> gates;
+        std::map<QString, Record> made;
+        std::atomic_int started{0};
+        std::atomic_int finished{0};
+        std::shared_ptr<QSemaphore> gate(const QString& name) {
+            std::lock_guard g(mutex);
+            auto& gate = gates[name];
+            if (!gate) gate = std::make_shared<QSemaphore>();
+            return gate;
+        }
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    ~HeldDecodes() {
+        std::lock_guard g(state->mutex);
+        for (auto& [name, gate] : state->gates) gate->release(1000);
+    }
+    void release(int gifIndex) { state->gate(gifName(gifIndex))->release(); }
+    Record made(int gifIndex) {
+        std::lock_guard g(state->mutex);
+        return state->made[gifName(gifIndex)];
+    }
+    // True when the frames decoded for GIF `gifIndex` are held by nobody but
+    // this record.
+    bool framesFreed(int gifIndex) {
+        std::lock_guard g(state->mutex);
+        return state->made[gifName(gifIndex)].firstFrame.isDetached();
+    }
+    static QString gifName(int index) {
+        return QFileInfo(kit::AssetCatalog::requiredGifPath(imaging::gifEffectNames()[index])).fileName();
+    }
+
+    GifTool::Decoder decoder() {
+        return [state = state](const QString& path) {
+            const QString name = QFileInfo(path).fileName();
+            ++state->started;
+            state->gate(name)->acquire();
+            std::optional<media::AnimatedImage> animation = media::animatedImageWithAnimatedGIFURL(path);
+            {
+                std::lock_guard g(state->mutex);
+                Record& r = state->made[name];
+                r.thread = QThread::currentThread();
+                r.onPool = fx::isPoolThread();
+                if (animation && !animation->images.isEmpty()) r.firstFrame = animation->images.first();
+            }
+            ++state->finished;
+            return animation;
+        };
+    }
+};
+
+// An editor with the GIF tool open and its decodes held.
+struct HeldGifHost : test::EditorHost {
+    HeldGifHost() : test::EditorHost(test::naturalImage(300, 400)), gif(editor->tool<GifTool>()) {
+        test::settle();
+        gif->setDecoder(held.decoder());
+        editor->selectEditTool<GifTool>();
+    }
+    GifTool* gif;
+    HeldDecodes held;  // let go before the editor ends
+};
 
 }  // namespace
 
@@ -223,6 +310,7 @@ private slots:
         QCOMPARE(gif->containerView()->size(), e->pictureArea()->size());
         QCOMPARE(gif->photoView()->image().cacheKey(), e->frontImageView()->image().cacheKey());
         gif->gifStrip()->tapItem({0, 1});
+        QVERIFY(QTest::qWaitFor([&] { return !gif->isDecoding(); }, 10000));
         kit::AnimatedImageView* player = gif->player();
         QVERIFY(player);
         QVERIFY(player->frames().size() > 1);
@@ -247,7 +335,7 @@ private slots:
         auto* e = host.editor;
         auto* gif = e->tool<GifTool>();
         e->selectEditTool<GifTool>();
-        gif->showGif(3);
+        QVERIFY(showGifAndWait(gif, 3));
         gif->panel()->finishSliding();
         const QImage first = gif->player()->frames().first();
         QVERIFY(gif->player()->isAnimating());
@@ -262,7 +350,7 @@ private slots:
         QVERIFY(gif->player()->isAnimating());
         QCOMPARE(gif->player()->frames().first().cacheKey(), first.cacheKey());
         // Another GIF replaces it.
-        gif->showGif(0);
+        QVERIFY(showGifAndWait(gif, 0));
         QVERIFY(gif->player()->frames().first().cacheKey() != first.cacheKey());
     }
 
@@ -273,11 +361,13 @@ private slots:
         auto* e = host.editor;
         auto* gif = e->tool<GifTool>();
         e->selectEditTool<GifTool>();
-        gif->showGif(3);
+        QVERIFY(showGifAndWait(gif, 3));
         const QImage first = gif->player()->frames().first();
-        gif->showGif(0);
+        QVERIFY(showGifAndWait(gif, 0));
         QVERIFY(gif->player()->frames().first().cacheKey() != first.cacheKey());
+        // Kept: shown at once, nothing decoded.
         gif->showGif(3);
+        QVERIFY(!gif->isDecoding());
         QCOMPARE(gif->player()->frames().first().cacheKey(), first.cacheKey());
         QVERIFY(gif->keptGifPixels() > 0);
         QVERIFY(gif->keptGifPixels() <= media::GifLimits{}.maxTotalPixels);
@@ -286,7 +376,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(gif->keptGifPixels(), qint64(0), 3000);
         // Decoded afresh next time.
         e->selectEditTool<GifTool>();
-        gif->showGif(3);
+        QVERIFY(showGifAndWait(gif, 3));
         QVERIFY(gif->player()->frames().first().cacheKey() != first.cacheKey());
     }
 
@@ -295,7 +385,7 @@ private slots:
         auto* e = host.editor;
         auto* gif = e->tool<GifTool>();
         e->selectEditTool<GifTool>();
-        gif->showGif(2);
+        QVERIFY(showGifAndWait(gif, 2));
         const QList<QImage> before = gif->player()->frames();
         const QString bundle = kit::AssetCatalog::bundleDir();
         QTemporaryDir dir;
@@ -307,6 +397,7 @@ private slots:
         kit::AssetCatalog::setBundleDir(dir.path());
         gif->showGif(0);
         kit::AssetCatalog::setBundleDir(bundle);
+        QVERIFY(QTest::qWaitFor([&] { return !gif->isDecoding(); }, 10000));
         const auto alerts = kit::Alert::visibleAlerts();
         QCOMPARE(alerts.size(), 1);
         QCOMPARE(alerts.first()->message(), QStringLiteral("This GIF cannot be played."));
@@ -314,6 +405,105 @@ private slots:
         QCOMPARE(gif->player()->frames().size(), before.size());
         QCOMPARE(gif->player()->frames().first().cacheKey(), before.first().cacheKey());
         QCOMPARE(e->document()->undoImages().size(), 1);
+    }
+
+    // The first tap on a GIF decodes it on the worker pool; the UI thread is
+    // back at once with the busy indicator up, which goes once it plays.
+    void gifDecodesOnThePoolWithTheBusyIndicatorUp() {
+        HeldGifHost host;
+        auto* e = host.editor;
+        auto* gif = host.gif;
+        HeldDecodes& held = host.held;
+        gif->gifStrip()->tapItem({0, 3});
+        QVERIFY(gif->isDecoding());
+        QVERIFY(QTest::qWaitFor([&] { return held.state->started == 1; }, 5000));
+        QVERIFY(e->busyIndicator() && e->busyIndicator()->isVisible());
+        QVERIFY(!gif->player() || gif->player()->frames().isEmpty());
+        held.release(3);
+        QVERIFY(QTest::qWaitFor([&] { return !gif->isDecoding(); }, 10000));
+        const HeldDecodes::Record made = held.made(3);
+        QVERIFY(made.thread && made.thread != QThread::currentThread());
+        QVERIFY(made.onPool);
+        QVERIFY(gif->player());
+        QCOMPARE(gif->player()->frames().first().cacheKey(), made.firstFrame.cacheKey());
+        QVERIFY(!e->busyIndicator()->isVisible());
+    }
+
+    // Two taps while the first still decodes: only the newer one is shown,
+    // whether it needs a decode of its own or was decoded before.
+    void newerGifTapWins_data() {
+        QTest::addColumn<bool>("newerKeptBefore");
+        QTest::newRow("newer decodes too") << false;
+        QTest::newRow("newer decoded before") << true;
+    }
+    void newerGifTapWins() {
+        QFETCH(bool, newerKeptBefore);
+        HeldGifHost host;
+        auto* e = host.editor;
+        auto* gif = host.gif;
+        HeldDecodes& held = host.held;
+        if (newerKeptBefore) {
+            held.release(0);
+            QVERIFY(showGifAndWait(gif, 0));
+        }
+        const int before = held.state->finished;
+        gif->showGif(3);  // older: held once it has started
+        QVERIFY(QTest::qWaitFor([&] { return held.state->started == before + 1; }, 5000));
+        gif->showGif(0);  // newer
+        if (newerKeptBefore) QVERIFY(!gif->isDecoding());
+        held.release(3);
+        // The older decode ends; its frames are dropped, not shown.
+        QVERIFY(QTest::qWaitFor([&] { return held.state->finished >= before + 1; }, 10000));
+        test::settle();
+        const qint64 older = held.made(3).firstFrame.cacheKey();
+        QVERIFY(older != 0);
+        QVERIFY(!gif->player() || gif->player()->frames().isEmpty() ||
+                gif->player()->frames().first().cacheKey() != older);
+        if (!newerKeptBefore) {
+            QVERIFY(gif->isDecoding());
+            held.release(0);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !gif->isDecoding(); }, 10000));
+        test::settle();
+        QVERIFY(gif->player());
+        QCOMPARE(gif->player()->frames().first().cacheKey(), held.made(0).firstFrame.cacheKey());
+        QVERIFY(!e->busyIndicator()->isVisible());
+        // The dropped frames are held by nobody but the decoder's record.
+        QVERIFY(QTest::qWaitFor([&] { return held.framesFreed(3); }, 5000));
+    }
+
+    // Cancel or Done while a GIF decodes: the indicator goes at once, and the
+    // frames that come later are neither shown nor kept.
+    void leavingTheGifToolMidDecodeLeavesNothing_data() {
+        QTest::addColumn<bool>("viaDone");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("done") << true;
+    }
+    void leavingTheGifToolMidDecodeLeavesNothing() {
+        QFETCH(bool, viaDone);
+        HeldGifHost host;
+        auto* e = host.editor;
+        auto* gif = host.gif;
+        HeldDecodes& held = host.held;
+        gif->showGif(3);
+        QVERIFY(QTest::qWaitFor([&] { return held.state->started == 1; }, 5000));
+        QVERIFY(e->busyIndicator()->isVisible());
+        if (viaDone)
+            gif->done();
+        else
+            gif->cancel();
+        QVERIFY(!gif->isDecoding());
+        QVERIFY(!e->busyIndicator()->isVisible());
+        held.release(3);
+        QVERIFY(QTest::qWaitFor([&] { return held.state->finished == 1; }, 10000));
+        gif->panel()->finishSliding();
+        test::settle();
+        QVERIFY(!gif->player() || gif->player()->frames().isEmpty());
+        QCOMPARE(gif->keptGifPixels(), qint64(0));
+        QVERIFY(!e->busyIndicator()->isVisible());
+        QVERIFY(kit::Alert::visibleAlerts().isEmpty());
+        // The late frames are freed: the copy noted by the decoder is the last.
+        QVERIFY(QTest::qWaitFor([&] { return held.framesFreed(3); }, 5000));
     }
 };
 
