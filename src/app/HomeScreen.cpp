@@ -117,7 +117,7 @@ void HomeScreen::viewDidLoad() {
     const double viewHeight = window() != this && window()->height() > 0 ? window()->height()
                                                                          : kit::screenMetrics().height;
     backgroundName_ = backgroundAssetName(viewHeight);
-    firstBg_->setImage(kit::AssetCatalog::image(backgroundName_));
+    firstBg_->setImage(context().service<kit::AssetCatalog>().image(backgroundName_));
 
     header_ = new QWidget(this);
     header_->setObjectName("HomeHeader");
@@ -177,7 +177,7 @@ void HomeScreen::viewDidLoad() {
 void HomeScreen::viewWillAppear() {
     // There is no navigation bar to hide on this desktop; the stack shows
     // screens full-window.
-    moreAppsBtn_->setIcon(moreAppsIcon());
+    moreAppsBtn_->setIcon(moreAppsIcon(context().service<kit::AssetCatalog>()));
     moreAppsBtn_->setIconSize(QSize(24, 24));
 }
 

@@ -169,7 +169,7 @@ void ShareScreen::buildViews() {
     moreBtn_->setToolTip(QStringLiteral("More from the maker"));
     moreBtn_->setAccessibleName(QStringLiteral("More Apps"));
     moreBtn_->setCursor(Qt::PointingHandCursor);
-    moreBtn_->setIcon(moreAppsIcon());
+    moreBtn_->setIcon(moreAppsIcon(context_.service<kit::AssetCatalog>()));
     moreBtn_->setIconSize(QSize(22, 22));
     connect(moreBtn_, &QPushButton::clicked, this, [this] { moreClick(moreBtn_); });
 

@@ -125,8 +125,8 @@ QCursor brushCursor(double diameter, double dpr) {
     return QCursor(pm, side / 2, side / 2);
 }
 
-QImage patternImage(int index) {
-    return kit::AssetCatalog::requiredImage(imaging::tableItem(imaging::brushPatternNames(), index, "brushPatternNames"));
+QImage patternImage(const kit::AssetCatalog& assets, int index) {
+    return assets.requiredImage(imaging::tableItem(imaging::brushPatternNames(), index, "brushPatternNames"));
 }
 
 // The strip of brush patterns, the chosen one marked.
@@ -145,7 +145,7 @@ public:
         c.cornerRadius = 10;
         const QString name = imaging::tableItem(imaging::brushPatternNames(), index.item, "brushPatternNames");
         c.thumbnailKey = QStringLiteral("brush:") + name;
-        c.loader = [name] { return kit::AssetCatalog::image(name); };
+        c.loader = [assets = tool_->assets(), name] { return assets.image(name); };
         if (index.item == tool_->patternIndex()) {
             c.borderColor = theme::accent();
             c.borderWidth = 2;
@@ -288,7 +288,7 @@ bool BrushTool::open() {
     setupCanvas();
     strokes_.reset(paintView_->image());
     active_ = true;
-    pattern_ = patternImage(patternIndex_);
+    pattern_ = patternImage(assets(), patternIndex_);
     host_->animateForHalfSecond([this] { host_->showToolPanel(panel_, {}); });
     canvasView_->lower();
     return true;
@@ -426,7 +426,7 @@ void BrushTool::closeForHistoryStep() {
 void BrushTool::selectItem(kit::Strip*, kit::StripIndex index) { selectPattern(index.item); }
 
 void BrushTool::selectPattern(int index) {
-    pattern_ = patternImage(index);
+    pattern_ = patternImage(assets(), index);
     patternIndex_ = index;
     // Only the open tool takes strokes.
     if (isOpen()) active_ = true;

@@ -70,6 +70,7 @@ private:
 // The strip of GIF thumbnails.
 class GifStripSource : public kit::StripSource {
 public:
+    explicit GifStripSource(kit::AssetCatalog assets) : assets_(std::move(assets)) {}
     int numberOfSections() const override { return 1; }
     int numberOfItems(int) const override { return int(imaging::gifEffectNames().size()); }
     QSizeF itemSize(kit::StripIndex) const override { return {75, 100}; }
@@ -82,9 +83,12 @@ public:
         c.background = theme::raised();
         const QString name = imaging::tableItem(imaging::gifEffectThumbnails(), index.item, "gifEffectThumbnails");
         c.thumbnailKey = QStringLiteral("gif:") + name;
-        c.loader = [name] { return kit::AssetCatalog::image(name); };
+        c.loader = [assets = assets_, name] { return assets.image(name); };
         return c;
     }
+
+private:
+    kit::AssetCatalog assets_;
 };
 
 }  // namespace
@@ -110,7 +114,7 @@ void GifTool::build() {
     overlayView_ = new kit::ImageView(photoView_);
     overlayView_->setObjectName("gifOverlayView");
     overlayView_->setContentMode(kit::ContentMode::ScaleToFill);
-    source_ = std::make_unique<GifStripSource>();
+    source_ = std::make_unique<GifStripSource>(assets());
     gifStrip_->setSource(source_.get());
     host_->registerPanel(panel_, -1000);
 }
@@ -201,7 +205,7 @@ std::optional<media::AnimatedImage> GifTool::decodedGif(const QString& path) {
 void GifTool::showGif(int index) {
     const QString& name = imaging::tableItem(imaging::gifEffectNames(), index, "gifEffectNames");
     // The GIFs ship with the program: a missing one stops it.
-    const QString path = kit::AssetCatalog::requiredGifPath(name);
+    const QString path = assets().requiredGifPath(name);
     const std::optional<media::AnimatedImage> animation = decodedGif(path);
     auto* gifPlayer = static_cast<GifOverlayPlayer*>(player());
     if (!gifPlayer) gifPlayer = new GifOverlayPlayer(overlayView_, panel_);
