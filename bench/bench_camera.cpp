@@ -25,6 +25,7 @@
 #include "camera/StillProcessor.h"
 #include "fx/Parallel.h"
 #include "imaging/LookupFilter.h"
+#include "kit/AssetCatalog.h"
 #include "imaging/ModuleState.h"
 #include "kit/ViewController.h"
 
@@ -87,7 +88,8 @@ void addContext(benchmark::State& state) {
 void BM_CameraFrame(benchmark::State& state) {
     const QImage frame = cameraFrame(int(state.range(0)), int(state.range(1)));
     const int threads = int(state.range(2));
-    if (!imaging::lookupCubeNamed(QStringLiteral("Analog"))) {
+    const kit::AssetCatalog assets(kit::AssetCatalog::defaultBundleDir());
+    if (!imaging::lookupCubeNamed(assets, QStringLiteral("Analog"))) {
         state.SkipWithError("no bundle: the lookup \"Analog\" is missing");
         return;
     }
@@ -100,7 +102,7 @@ void BM_CameraFrame(benchmark::State& state) {
         const auto start = Clock::now();
         camera::ProcessedFrame f;
         f.region = camera::visibleFrameRect(bounds, frame.size(), orientation.rotation);
-        f.image = camera::processFrame(frame, f.region, true, QStringLiteral("Analog"), threads);
+        f.image = camera::processFrame(assets, frame, f.region, true, QStringLiteral("Analog"), threads);
         f.frameSize = frame.size();
         f.orientation = orientation;
         const auto paintStart = Clock::now();
@@ -131,7 +133,7 @@ void BM_CameraShutter(benchmark::State& state) {
     camera::ProcessedFrame f;
     f.orientation = {camera::Rotation::R0, true};
     f.region = camera::visibleFrameRect(bounds, frame.size(), f.orientation.rotation);
-    f.image = camera::processFrame(frame, f.region, false, {}, 0);
+    f.image = camera::processFrame(kit::AssetCatalog(kit::AssetCatalog::defaultBundleDir()), frame, f.region, false, {}, 0);
     f.frameSize = frame.size();
     camera::StillRequest request;
     request.frame = f;

@@ -158,15 +158,14 @@ void BM_CubeBuildCached(benchmark::State& state) {
     QTemporaryDir bundle;
     QDir(bundle.path()).mkpath("images");
     syntheticLookup().save(bundle.path() + "/images/Bench Lookup.png");
-    glint::kit::AssetCatalog::setBundleDir(bundle.path());
+    const glint::kit::AssetCatalog assets(bundle.path());
     glint::imaging::clearLookupCubeCache();
-    benchmark::DoNotOptimize(glint::imaging::lookupCubeNamed("Bench Lookup"));
+    benchmark::DoNotOptimize(glint::imaging::lookupCubeNamed(assets, "Bench Lookup"));
     for (auto _ : state) {
-        auto cube = glint::imaging::lookupCubeNamed("Bench Lookup");
+        auto cube = glint::imaging::lookupCubeNamed(assets, "Bench Lookup");
         benchmark::DoNotOptimize(cube.get());
     }
     glint::imaging::clearLookupCubeCache();
-    glint::kit::AssetCatalog::setBundleDir(QString());
 }
 BENCHMARK(BM_CubeBuildCached)->Unit(benchmark::kMicrosecond);
 

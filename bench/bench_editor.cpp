@@ -29,6 +29,7 @@
 #include "imaging/Categories.h"
 #include "imaging/FilterCatalog.h"
 #include "imaging/LookupFilter.h"
+#include "kit/AssetCatalog.h"
 #include "kit/RenderQueue.h"
 
 #include "support/BenchInputs.h"
@@ -108,11 +109,12 @@ void BM_EditorLookupCellTap(benchmark::State& state) {
     const QImage snapshot = workingImage(double(state.range(0)));
     const auto categories = imaging::makeFilterCategories();
     const QString name = categories.value(1).items.value(1, QStringLiteral("Dreamy"));
-    if (!imaging::lookupCubeNamed(name)) {
+    const kit::AssetCatalog assets(kit::AssetCatalog::defaultBundleDir());
+    if (!imaging::lookupCubeNamed(assets, name)) {
         state.SkipWithError("lookup image missing from the bundle");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(imaging::applyLookupFilter(snapshot, name, 1.0f, 1));
+    for (auto _ : state) benchmark::DoNotOptimize(imaging::applyLookupFilter(assets, snapshot, name, 1.0f, 1));
     report(state, snapshot);
     state.SetLabel(name.toStdString());
 }

@@ -17,7 +17,7 @@ void BM_FaceLandmarks(benchmark::State& state) {
         state.SkipWithError("landmark model not installed");
         return;
     }
-    const QImage photo = glint::kit::AssetCatalog::image(QStringLiteral("filtermodel3"));
+    const QImage photo = glint::kit::AssetCatalog(glint::kit::AssetCatalog::defaultBundleDir()).image(QStringLiteral("filtermodel3"));
     if (photo.isNull()) {
         state.SkipWithError("sample portrait missing from the bundle");
         return;

@@ -36,7 +36,6 @@
 #include "editor/FloatSlider.h"
 #include "editor/GifTool.h"
 #include "editor/SliderPreview.h"
-#include "imaging/Categories.h"
 #include "kit/AppContext.h"
 #include "kit/ImageView.h"
 #include "kit/MainWindow.h"
@@ -138,12 +137,6 @@ void waitForPicture(editor::EditViewController* e, qint64 before) {
 
 struct Editor {
     Editor(const QImage& photo, QSize window) {
-        static bool tables = false;
-        if (!tables) {
-            tables = true;
-            imaging::setFilterCategories(imaging::makeFilterCategories());
-            imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
-        }
         context.service<editor::FaceDetection>().factory = [] { return std::make_unique<BenchFace>(); };
         host = std::make_unique<kit::MainWindow>();
         host->resize(window);

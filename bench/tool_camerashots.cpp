@@ -12,7 +12,6 @@
 #include "camera/CameraThumbnails.h"
 #include "camera/CameraViewController.h"
 #include "app/AppScreens.h"
-#include "imaging/Categories.h"
 #include "kit/FontRegistry.h"
 #include "kit/MainWindow.h"
 #include "kit/ViewController.h"
@@ -51,8 +50,6 @@ int main(int argc, char** argv) {
     const QString out = bench::outputFolder(argc, argv, "camerashots OUT_DIR");
     if (out.isEmpty()) return 2;
     kit::FontRegistry::loadBundleFonts();
-    imaging::setFilterCategories(imaging::makeFilterCategories());
-    imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
     kit::AppContext context;
     app::registerScreens(context);
     camera::registerScreens(context);

@@ -8,7 +8,6 @@
 #include "editor/EditViewController.h"
 #include "editor/EditorScreens.h"
 #include "editor/EditorTool.h"
-#include "imaging/Categories.h"
 #include "kit/AppContext.h"
 #include "kit/AssetCatalog.h"
 #include "kit/FontRegistry.h"
@@ -34,10 +33,8 @@ int main(int argc, char** argv) {
     kit::AppContext context;
     app::registerScreens(context);
     editor::registerScreens(context);
-    imaging::setFilterCategories(imaging::makeFilterCategories());
-    imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
     const QImage photo = argc > 3 ? QImage(QString::fromLocal8Bit(argv[3]))
-                                  : kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel2"));
+                                  : context.service<kit::AssetCatalog>().requiredImage(QStringLiteral("filtermodel2"));
 
     kit::MainWindow window;
     if (argc > 2) {

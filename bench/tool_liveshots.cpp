@@ -12,7 +12,6 @@
 #include "camera/ShotController.h"
 #include "kit/AppContext.h"
 #include "editor/EditorScreens.h"
-#include "imaging/Categories.h"
 #include "imaging/ModuleState.h"
 #include "kit/FontRegistry.h"
 #include "kit/MainWindow.h"
@@ -34,9 +33,6 @@ int main(int argc, char** argv) {
     const QString out = bench::outputFolder(argc, argv, "liveshots OUT_DIR");
     if (out.isEmpty()) return 2;
     kit::FontRegistry::loadBundleFonts();
-    // The filter tables the app loads at launch.
-    imaging::setFilterCategories(imaging::makeFilterCategories());
-    imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
     kit::AppContext context;
     app::registerScreens(context);
     editor::registerScreens(context);

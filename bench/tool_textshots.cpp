@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     app::registerScreens(context);
     text::registerScreens(context);
     QImage photo = argc > 2 ? QImage(QString::fromLocal8Bit(argv[2]))
-                            : kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel2"));
+                            : context.service<kit::AssetCatalog>().requiredImage(QStringLiteral("filtermodel2"));
 
     kit::MainWindow window;
     auto* home = new kit::ViewController;

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(GLINT_VERSION));
 
     glint::kit::AppContext context;
-    glint::app::AppDelegate delegate;
+    glint::app::AppDelegate delegate(context);
     glint::app::registerScreens(context);
     glint::editor::registerScreens(context);
     glint::editor::installFaceLandmarksDetector(context);

@@ -115,7 +115,7 @@ void HomeScreen::viewDidLoad() {
     const double viewHeight = window() != this && window()->height() > 0 ? window()->height()
                                                                          : kit::screenMetrics().height;
     backgroundName_ = backgroundAssetName(viewHeight);
-    background_->setImage(kit::AssetCatalog::image(backgroundName_));
+    background_->setImage(context().service<kit::AssetCatalog>().image(backgroundName_));
 
     header_ = new QWidget(this);
     header_->setObjectName("HomeHeader");
@@ -175,7 +175,7 @@ void HomeScreen::viewDidLoad() {
 void HomeScreen::viewWillAppear() {
     // There is no navigation bar to hide on this desktop; the stack shows
     // screens full-window.
-    moreAppsButton_->setIcon(moreAppsIcon());
+    moreAppsButton_->setIcon(moreAppsIcon(context().service<kit::AssetCatalog>()));
     moreAppsButton_->setIconSize(QSize(24, 24));
 }
 

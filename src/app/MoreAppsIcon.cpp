@@ -6,8 +6,8 @@
 
 namespace glint::app {
 
-QIcon moreAppsIcon() {
-    QImage more = kit::AssetCatalog::image(QStringLiteral("ic_more"));
+QIcon moreAppsIcon(const kit::AssetCatalog& assets) {
+    QImage more = assets.image(QStringLiteral("ic_more"));
     if (more.isNull()) {
         more = QImage(64, 64, QImage::Format_ARGB32_Premultiplied);
         more.fill(Qt::transparent);

@@ -3,6 +3,7 @@
 #include "app/FadingLabel.h"
 #include "app/FeedbackMail.h"
 #include "app/HomeScreen.h"
+#include "kit/AssetCatalog.h"
 #include "kit/Reachability.h"
 #include "kit/Alert.h"
 #include "kit/AppContext.h"
@@ -167,7 +168,7 @@ void ShareScreen::buildViews() {
     moreButton_->setToolTip(QStringLiteral("More from the maker"));
     moreButton_->setAccessibleName(QStringLiteral("More Apps"));
     moreButton_->setCursor(Qt::PointingHandCursor);
-    moreButton_->setIcon(moreAppsIcon());
+    moreButton_->setIcon(moreAppsIcon(context_.service<kit::AssetCatalog>()));
     moreButton_->setIconSize(QSize(22, 22));
     connect(moreButton_, &QPushButton::clicked, this, [this] { moreClick(moreButton_); });
 

@@ -35,14 +35,14 @@ QImage withMarker(const QImage& thumb, const QImage& marker) {
 class CameraFilterStrips::CategorySource : public kit::StripSource {
 public:
     explicit CategorySource(CameraFilterStrips* owner) : owner_(owner) {}
-    int numberOfSections() const override { return int(imaging::filterCategories().size()); }
+    int numberOfSections() const override { return int(owner_->tables_.categories().size()); }
     int numberOfItems(int) const override { return 1; }
     QSizeF itemSize(kit::StripIndex) const override { return kCategoryCell; }
     QMarginsF sectionInsets(int section) const override { return {section == 0 ? 10.0 : 4.0, 0, 4, 0}; }
     kit::StripCell cell(kit::StripIndex index) const override {
         kit::StripCell c;
         c.layout = kit::StripCell::Layout::Caption;
-        const auto cats = imaging::filterCategories();
+        const auto cats = owner_->tables_.categories();
         if (index.section < 0 || index.section >= cats.size()) return c;
         c.title = cats[index.section].name;
         c.titlePointSize = 10.5;
@@ -61,17 +61,17 @@ private:
 class CameraFilterStrips::FilterSource : public kit::StripSource {
 public:
     explicit FilterSource(CameraFilterStrips* owner) : owner_(owner) {}
-    int numberOfSections() const override { return int(imaging::filterCategories().size()); }
+    int numberOfSections() const override { return int(owner_->tables_.categories().size()); }
     int numberOfItems(int section) const override {
-        const auto cats = imaging::filterCategories();
+        const auto cats = owner_->tables_.categories();
         return section >= 0 && section < cats.size() ? int(cats[section].items.size()) : 0;
     }
     QSizeF itemSize(kit::StripIndex) const override { return kFilterCell; }
     QMarginsF sectionInsets(int) const override { return {6, 0, 6, 0}; }
     kit::StripCell cell(kit::StripIndex index) const override {
         kit::StripCell c;
-        const auto cats = imaging::filterCategories();
-        const auto models = imaging::filterModelCategories();
+        const auto cats = owner_->tables_.categories();
+        const auto models = owner_->tables_.models();
         if (index.section < 0 || index.section >= cats.size()) return c;
         const QStringList& items = cats[index.section].items;
         if (index.item < 0 || index.item >= items.size()) return c;
@@ -94,12 +94,15 @@ public:
         if (first) {
             // The "none" cell shows its own picture, ungraded.
             key = QStringLiteral("filter-cell:") + name;
-            make = [name, scale] { return CameraThumbnails::coverScaled(kit::AssetCatalog::image(name), kFilterCell, scale); };
+            make = [assets = owner_->grade_.assets(), name, scale] {
+                return CameraThumbnails::coverScaled(assets.image(name), kFilterCell, scale);
+            };
         } else if (index.section < models.size()) {
             const QImage sample = models[index.section].image;
             key = QStringLiteral("filter-cell:%1:%2").arg(index.section).arg(name);
-            make = [sample, name, scale] {
-                return imaging::applyLookupFilter(CameraThumbnails::coverScaled(sample, kFilterCell, scale), name, 1.0f, 1);
+            make = [assets = owner_->grade_.assets(), sample, name, scale] {
+                return imaging::applyLookupFilter(assets, CameraThumbnails::coverScaled(sample, kFilterCell, scale), name,
+                                                  1.0f, 1);
             };
         }
         c.image = owner_->thumbnails_.image(key, make);
@@ -117,7 +120,7 @@ private:
 CameraFilterStrips::CameraFilterStrips(kit::AppContext& ctx, QWidget* parent)
     : QWidget(parent), categorySource_(new CategorySource(this)), filterSource_(new FilterSource(this)),
       categoryStrip_(new kit::Strip(this)), filterStrip_(new kit::Strip(this)), grade_(ctx),
-      thumbnails_(ctx.service<CameraThumbnails>()) {
+      tables_(ctx.service<imaging::FilterTables>()), thumbnails_(ctx.service<CameraThumbnails>()) {
     setObjectName(QStringLiteral("cameraFilterStrips"));
     categoryStrip_->setObjectName(QStringLiteral("sectionCollectionView"));
     filterStrip_->setObjectName(QStringLiteral("filterCollectionView"));
@@ -175,7 +178,7 @@ void CameraFilterStrips::showTitle(const QString& text, bool fades) {
 }
 
 void CameraFilterStrips::chooseFilter(kit::StripIndex index) {
-    const auto cats = imaging::filterCategories();
+    const auto cats = tables_.categories();
     if (index.section < 0 || index.section >= cats.size() || index.item < 0 ||
         index.item >= cats[index.section].items.size())
         return;
@@ -192,7 +195,7 @@ void CameraFilterStrips::chooseFilter(kit::StripIndex index) {
 }
 
 void CameraFilterStrips::chooseCategory(int section) {
-    const auto cats = imaging::filterCategories();
+    const auto cats = tables_.categories();
     if (section < 0 || section >= cats.size() || cats[section].items.isEmpty()) return;
     const QString name = cats[section].items.first();
     grade_.choose(name);
@@ -202,13 +205,13 @@ void CameraFilterStrips::chooseCategory(int section) {
 }
 
 void CameraFilterStrips::loadSwipeCategory(int section) {
-    const auto cats = imaging::filterCategories();
+    const auto cats = tables_.categories();
     swipeSection_ = section;
     swipeItems_ = section >= 0 && section < cats.size() ? cats[section].items : QStringList();
 }
 
 void CameraFilterStrips::swipeLeft() {
-    const int sections = int(imaging::filterCategories().size());
+    const int sections = int(tables_.categories().size());
     if (sections == 0) return;
     if (swipeItems_.isEmpty() && swipeIndex_ == 0) loadSwipeCategory(swipeSection_);
     if (swipeIndex_ >= swipeItems_.size()) {

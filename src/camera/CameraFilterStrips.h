@@ -7,6 +7,7 @@
 // pipeline reads, and its name shows in the filter title. The two strips follow each other when the user
 // scrolls one of them.
 #include "camera/LiveGrade.h"
+#include "imaging/Categories.h"
 #include "kit/Strip.h"
 
 #include <QPointer>
@@ -71,6 +72,7 @@ private:
     kit::Strip* categoryStrip_;
     kit::Strip* filterStrip_;
     LiveGrade grade_;
+    const imaging::FilterTables& tables_;
     CameraThumbnails& thumbnails_;
     QString title_;
 

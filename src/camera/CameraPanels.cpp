@@ -73,7 +73,8 @@ double shutterOffsetForPanel(int tag) {
     return 0;
 }
 
-CameraPanels::CameraPanels(kit::AppContext& ctx, QWidget* screen) : QObject(screen), screen_(screen) {
+CameraPanels::CameraPanels(kit::AppContext& ctx, QWidget* screen)
+    : QObject(screen), screen_(screen), assets_(ctx.service<kit::AssetCatalog>()) {
     buildTopBar(screen);
     buildToolArea(screen);
     buildPanels(ctx, screen);
@@ -226,7 +227,7 @@ void CameraPanels::open(int tag) {
 
 void CameraPanels::setTorchImage(const QString& name) {
     torchButton_->setProperty("imageName", name);
-    const QImage image = kit::AssetCatalog::image(name);
+    const QImage image = assets_.image(name);
     if (!image.isNull()) torchButton_->setIcon(QIcon(QPixmap::fromImage(image)));
 }
 

@@ -7,6 +7,8 @@
 // An open panel lies under the tool area's shutter row; only the shutter and
 // Back take the mouse there, so every cell of a panel, caption included,
 // takes clicks and the wheel.
+#include "kit/AssetCatalog.h"
+
 #include <QObject>
 #include <QSize>
 
@@ -92,6 +94,7 @@ private:
     void maskToolArea();
 
     QWidget* screen_;
+    kit::AssetCatalog assets_;
     QWidget* topBar_ = nullptr;
     QToolButton* homeButton_ = nullptr;
     QToolButton* torchButton_ = nullptr;

@@ -54,7 +54,7 @@ CameraViewController::CameraViewController(kit::AppContext& ctx, DeviceLister li
     stage_ = new LayoutStage(this, live_->preview(), shots_->shotList(), [shots] { return shots->shotsShown(); },
                              this, live_->coverHost());
     stage_->setPlacesPreview(false);
-    stage_->setLayoutButton(panels_->layoutButton());
+    stage_->setLayoutButton(panels_->layoutButton(), ctx_.service<kit::AssetCatalog>());
     swipes_ = new PreviewSwipes(live_->preview(), this);
 
     // Frames: capture thread -> pipeline (pool) -> preview (under its lock).
@@ -152,7 +152,7 @@ void CameraViewController::applyLayoutState(const CameraLayoutState& state) {
 
 void CameraViewController::openLayoutPopover() {
     if (popover_) popover_->close();
-    popover_ = new LayoutPopover(this);
+    popover_ = new LayoutPopover(ctx_.service<kit::AssetCatalog>(), this);
     connect(popover_, &LayoutPopover::layoutChosen, this, &CameraViewController::selectLayout);
     popover_->popUp(panels_->layoutButton());
 }

@@ -15,8 +15,8 @@ std::int64_t steadyNowNs() {
         .count();
 }
 
-QImage processFrame(const QImage& frame, const QRect& region, bool grade, const QString& lookupName,
-                    int threads, QString* gradedWith) {
+QImage processFrame(const kit::AssetCatalog& assets, const QImage& frame, const QRect& region, bool grade,
+                    const QString& lookupName, int threads, QString* gradedWith) {
     if (gradedWith) gradedWith->clear();
     if (frame.isNull()) return {};
     QImage src = frame.format() == QImage::Format_ARGB32_Premultiplied
@@ -30,7 +30,7 @@ QImage processFrame(const QImage& frame, const QRect& region, bool grade, const 
                 r.width(), r.height(), src.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
     if (grade) {
         // "none" or a name without a lookup image: the frame goes on ungraded.
-        if (auto cube = imaging::lookupCubeNamed(lookupName)) {
+        if (auto cube = imaging::lookupCubeNamed(assets, lookupName)) {
             view = fx::applyColorCube(view, *cube, 1.0f, threads);
             if (gradedWith) *gradedWith = lookupName;
         }
@@ -86,7 +86,7 @@ void FramePipeline::drain() {
     const QRect region = bounds.isEmpty() ? frame.rect() : visibleFrameRect(bounds, frame.size(), orientation.rotation);
     ProcessedFrame done;
     const bool on = grade_.isOn();
-    done.image = processFrame(frame, region, on, on ? grade_.name() : QString(), threads_, &done.lookupName);
+    done.image = processFrame(grade_.assets(), frame, region, on, on ? grade_.name() : QString(), threads_, &done.lookupName);
     if (!done.image.isNull()) {
         done.region = region.isEmpty() ? frame.rect() : region;
         done.frameSize = frame.size();

@@ -42,11 +42,11 @@ struct ProcessedFrame {
 };
 
 // One frame through the pipeline's steps: the region is cut out (the whole
-// frame when empty), graded with the lookup named `lookupName` when `grade`
+// frame when empty), graded with the lookup of `assets` named `lookupName` when `grade`
 // is on and the name has a valid lookup image ("none" and unknown names
 // leave it ungraded), then smoothed. `threads` as for the kernels.
-QImage processFrame(const QImage& frame, const QRect& region, bool grade, const QString& lookupName,
-                    int threads, QString* gradedWith = nullptr);
+QImage processFrame(const kit::AssetCatalog& assets, const QImage& frame, const QRect& region, bool grade,
+                    const QString& lookupName, int threads, QString* gradedWith = nullptr);
 
 std::int64_t steadyNowNs();
 

@@ -14,6 +14,7 @@ namespace glint::camera {
 // kept by name, so a late icon always lands on its own item.
 class LayoutPopover::Source : public kit::StripSource {
 public:
+    explicit Source(kit::AssetCatalog assets) : assets_(std::move(assets)) {}
     int numberOfItems(int) const override { return layoutCount(); }
     QSizeF itemSize(kit::StripIndex) const override { return {28, 28}; }
     QMarginsF sectionInsets(int) const override { return {15, 14, 15, 14}; }
@@ -24,16 +25,19 @@ public:
         if (!isValidLayout(index.item)) return c;
         const QString name = QLatin1String(layoutRow(index.item).pickedIcon);
         c.thumbnailKey = QStringLiteral("layout-icon:") + name;
-        c.loader = [name] { return kit::AssetCatalog::image(name); };
+        c.loader = [assets = assets_, name] { return assets.image(name); };
         return c;
     }
+
+private:
+    kit::AssetCatalog assets_;
 };
 
 QSizeF LayoutPopover::popoverSize(double W) { return {W, 80}; }
 QRectF LayoutPopover::stripFrame(double W) { return {0, 5, W - 35, 70}; }
 
-LayoutPopover::LayoutPopover(QWidget* parent)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), source_(new Source), strip_(new kit::Strip(this)) {
+LayoutPopover::LayoutPopover(kit::AssetCatalog assets, QWidget* parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), source_(new Source(std::move(assets))), strip_(new kit::Strip(this)) {
     setObjectName(QStringLiteral("layoutPopover"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -3,6 +3,7 @@
 // strip of the 24 layout icons. It opens centred on the stored layout; a
 // click on an icon reports that layout and closes the popup; a click
 // outside or Escape closes it without a choice.
+#include "kit/AssetCatalog.h"
 #include "kit/Strip.h"
 
 #include <QWidget>
@@ -16,7 +17,8 @@ public:
     static QSizeF popoverSize(double W);
     static QRectF stripFrame(double W);
 
-    explicit LayoutPopover(QWidget* parent = nullptr);
+    // The icons come from `assets`.
+    explicit LayoutPopover(kit::AssetCatalog assets, QWidget* parent = nullptr);
     ~LayoutPopover() override;
 
     // Shows the popup below `anchor` (kept inside the anchor's window),

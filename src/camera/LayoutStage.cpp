@@ -57,8 +57,9 @@ void LayoutStage::setTitleLabel(QLabel* label) {
     title_ = label;
     placeViews();
 }
-void LayoutStage::setLayoutButton(QAbstractButton* button) {
+void LayoutStage::setLayoutButton(QAbstractButton* button, kit::AssetCatalog assets) {
     button_ = button;
+    buttonAssets_ = std::move(assets);
     placeViews();
 }
 
@@ -122,7 +123,7 @@ void LayoutStage::placeViews() {
     if (title_ && placesPreview_) title_->setGeometry(g.filterTitle.toRect());
     if (button_) {
         const QString name = QLatin1String(layoutRow(g.layout).icon);
-        const QImage icon = kit::AssetCatalog::image(name);
+        const QImage icon = buttonAssets_->image(name);
         button_->setIcon(icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)));
     }
 }

@@ -8,6 +8,7 @@
 // track and the cover follow what the list reports.
 #include "camera/Collage.h"
 #include "camera/LayoutViews.h"
+#include "kit/AssetCatalog.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 
@@ -40,7 +42,8 @@ public:
 
     // Optional views the layout moves along.
     void setTitleLabel(QLabel* label);           // the filter title
-    void setLayoutButton(QAbstractButton* button);  // shows the layout's icon
+    // Shows the layout's icon, from `assets`.
+    void setLayoutButton(QAbstractButton* button, kit::AssetCatalog assets);
 
     // The layout change (the shot list is started afresh by its owner):
     // reshapes everything, stores the choice and blurs the preview for 0.3 s. An invalid number applies the
@@ -83,6 +86,7 @@ private:
     bool blurs_ = true;
     QPointer<QLabel> title_;
     QPointer<QAbstractButton> button_;
+    std::optional<kit::AssetCatalog> buttonAssets_;
     QPointer<LayoutCover> cover_;
     QPointer<CollageTrack> track_;
     QPointer<QLabel> blur_;

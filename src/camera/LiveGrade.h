@@ -2,8 +2,10 @@
 // The live camera's grade: the lookup chosen in the context (shared with the
 // editor's lookup tool) and the camera's own on/off switch, kept in the
 // context beside it. The filter strips write both, the frame pipeline reads
-// both for every frame: one road from a choice to the graded frame.
+// both for every frame: one road from a choice to the graded frame. The
+// grade carries the asset catalogue its lookup images come from.
 #include "kit/AppContext.h"
+#include "kit/AssetCatalog.h"
 
 #include <atomic>
 
@@ -19,8 +21,10 @@ struct LiveGradeSwitch {
 class LiveGrade {
 public:
     explicit LiveGrade(kit::AppContext& ctx)
-        : lookup_(&ctx.lookup()), switch_(&ctx.service<LiveGradeSwitch>()) {}
+        : lookup_(&ctx.lookup()), switch_(&ctx.service<LiveGradeSwitch>()),
+          assets_(ctx.service<kit::AssetCatalog>()) {}
     QString name() const { return lookup_->name(); }
+    const kit::AssetCatalog& assets() const { return assets_; }
     bool isOn() const { return switch_->on.load(); }
     // UI thread.
     void choose(const QString& name) {
@@ -32,6 +36,7 @@ public:
 private:
     kit::ChosenLookup* lookup_;
     LiveGradeSwitch* switch_;
+    kit::AssetCatalog assets_;
 };
 
 }  // namespace glint::camera

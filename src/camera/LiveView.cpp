@@ -15,7 +15,8 @@
 namespace glint::camera {
 
 LiveView::LiveView(kit::AppContext& ctx, QWidget* screen)
-    : QObject(screen), pipeline_(std::make_unique<FramePipeline>(LiveGrade(ctx))) {
+    : QObject(screen), assets_(ctx.service<kit::AssetCatalog>()),
+      pipeline_(std::make_unique<FramePipeline>(LiveGrade(ctx))) {
     preview_ = new PreviewView(screen);
     preview_->setObjectName(QStringLiteral("CameraPreview"));
     overlayView_ = new kit::ImageView(preview_);
@@ -103,7 +104,7 @@ void LiveView::setOverlay(const QString& assetName) {
         overlayView_->hide();
         return;
     }
-    const QImage image = kit::AssetCatalog::image(assetName);
+    const QImage image = assets_.image(assetName);
     if (image.isNull()) {
         qWarning().noquote() << "No overlay image named" << assetName;
         return;

@@ -70,6 +70,7 @@ public:
     bool isShotSpinning() const;
 
 private:
+    kit::AssetCatalog assets_;
     std::unique_ptr<FramePipeline> pipeline_;
     FrameOrientation orientation_;
     bool isOverlay_ = false;

@@ -50,8 +50,8 @@ public:
         }
         const QString name = overlayThumbnailName(kind_, index.item);
         const double scale = imaging::screenScale();
-        c.image = owner_->thumbnails_.image(QStringLiteral("overlay-cell:") + name, [name, scale] {
-            return CameraThumbnails::coverScaled(kit::AssetCatalog::image(name), kCell, scale);
+        c.image = owner_->thumbnails_.image(QStringLiteral("overlay-cell:") + name, [assets = owner_->assets_, name, scale] {
+            return CameraThumbnails::coverScaled(assets.image(name), kCell, scale);
         });
         return c;
     }
@@ -64,7 +64,7 @@ private:
 OverlayStrips::OverlayStrips(kit::AppContext& ctx, QObject* parent)
     : QObject(parent), glitterSource_(new Source(this, OverlayKind::Glitter)),
       frameSource_(new Source(this, OverlayKind::Frame)), glitter_(new kit::Strip), frame_(new kit::Strip),
-      thumbnails_(ctx.service<CameraThumbnails>()) {
+      thumbnails_(ctx.service<CameraThumbnails>()), assets_(ctx.service<kit::AssetCatalog>()) {
     glitter_->setObjectName(QStringLiteral("glittercollectionView"));
     frame_->setObjectName(QStringLiteral("framecollectionView"));
     glitter_->setItemSpacing(8);

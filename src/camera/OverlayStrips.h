@@ -3,6 +3,7 @@
 // each strip led by "None". A choice lays its overlay over the preview and
 // becomes the overlay of the next stills (isOverlay(), frameName()). Only
 // one overlay is active; the selection border marks it in its own strip.
+#include "kit/AssetCatalog.h"
 #include "kit/Strip.h"
 
 #include <QObject>
@@ -52,6 +53,7 @@ private:
     QPointer<kit::Strip> glitter_;
     QPointer<kit::Strip> frame_;
     CameraThumbnails& thumbnails_;
+    kit::AssetCatalog assets_;
     bool isOverlay_ = false;
     QString frameName_;
     OverlayKind markedKind_ = OverlayKind::Glitter;

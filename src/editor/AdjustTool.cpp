@@ -164,7 +164,7 @@ public:
         const bool sel = i == tool_->index();
         kit::StripCell c;
         c.layout = kit::StripCell::Layout::IconAndTitle;
-        c.image = kit::AssetCatalog::image(sel ? imaging::tableItem(imaging::adjustmentSelectedIcons(), i,
+        c.image = tool_->assets().image(sel ? imaging::tableItem(imaging::adjustmentSelectedIcons(), i,
                                                                     "adjustmentSelectedIcons")
                                                : imaging::tableItem(imaging::adjustmentIcons(), i, "adjustmentIcons"));
         c.iconTint = sel ? theme::accent() : theme::secondaryText();

@@ -126,8 +126,8 @@ QCursor brushCursor(double diameter, double dpr) {
     return QCursor(pm, side / 2, side / 2);
 }
 
-QImage patternImage(int index) {
-    return kit::AssetCatalog::requiredImage(imaging::tableItem(imaging::brushPatternNames(), index, "brushPatternNames"));
+QImage patternImage(const kit::AssetCatalog& assets, int index) {
+    return assets.requiredImage(imaging::tableItem(imaging::brushPatternNames(), index, "brushPatternNames"));
 }
 
 // The strip of brush patterns, the chosen one marked.
@@ -146,7 +146,7 @@ public:
         c.cornerRadius = 10;
         const QString name = imaging::tableItem(imaging::brushPatternNames(), index.item, "brushPatternNames");
         c.thumbnailKey = QStringLiteral("brush:") + name;
-        c.loader = [name] { return kit::AssetCatalog::image(name); };
+        c.loader = [assets = tool_->assets(), name] { return assets.image(name); };
         if (index.item == tool_->patternIndex()) {
             c.borderColor = theme::accent();
             c.borderWidth = 2;
@@ -289,7 +289,7 @@ bool BrushTool::open() {
     setupCanvas();
     strokes_.reset(paintView_->image());
     active_ = true;
-    pattern_ = patternImage(patternIndex_);
+    pattern_ = patternImage(assets(), patternIndex_);
     host_->animateForHalfSecond([this] { host_->showToolPanel(panel_, {}); });
     canvasView_->lower();
     return true;
@@ -440,7 +440,7 @@ void BrushTool::releaseCanvas() {
 void BrushTool::selectItem(kit::Strip*, kit::StripIndex index) { selectPattern(index.item); }
 
 void BrushTool::selectPattern(int index) {
-    pattern_ = patternImage(index);
+    pattern_ = patternImage(assets(), index);
     patternIndex_ = index;
     // Only the open tool takes strokes.
     if (isOpen()) active_ = true;

@@ -26,17 +26,19 @@ namespace {
 // photo graded with the lookup.
 class LookupStripSource : public kit::StripSource {
 public:
-    int numberOfSections() const override { return int(imaging::filterCategories().size()); }
+    LookupStripSource(kit::AssetCatalog assets, const imaging::FilterTables& tables)
+        : assets_(std::move(assets)), tables_(tables) {}
+    int numberOfSections() const override { return int(tables_.categories().size()); }
     int numberOfItems(int section) const override {
-        const auto cats = imaging::filterCategories();
+        const auto cats = tables_.categories();
         return section >= 0 && section < cats.size() ? int(cats[section].items.size()) : 0;
     }
     QSizeF itemSize(kit::StripIndex) const override { return {60, 80}; }
     QMarginsF sectionInsets(int) const override { return QMarginsF(5, 0, 5, 0); }
     kit::StripCell cell(kit::StripIndex idx) const override {
         kit::StripCell c;
-        const auto cats = imaging::filterCategories();
-        const auto models = imaging::filterModelCategories();
+        const auto cats = tables_.categories();
+        const auto models = tables_.models();
         if (idx.section < 0 || idx.section >= cats.size()) return c;
         const QString name = imaging::tableItem(cats[idx.section].items, idx.item, "filterCategories items");
         c.layout = kit::StripCell::Layout::ImageWithCaption;
@@ -51,17 +53,21 @@ public:
         if (idx.section == 0 && idx.item == 0) {
             // The "none" entry shows its own picture, ungraded.
             c.thumbnailKey = QStringLiteral("lookup-none:") + name;
-            c.loader = [name] { return kit::AssetCatalog::image(name); };
+            c.loader = [assets = assets_, name] { return assets.image(name); };
         } else if (idx.section < models.size()) {
             const QImage base = models[idx.section].image;
             const QSizeF cellSize = itemSize(idx);
             c.thumbnailKey = QStringLiteral("lookup:%1:%2").arg(idx.section).arg(name);
-            c.loader = [base, name, cellSize] {
-                return imaging::applyLookupFilter(stripThumbnailBase(base, cellSize), name, 1.0f, 1);
+            c.loader = [assets = assets_, base, name, cellSize] {
+                return imaging::applyLookupFilter(assets, stripThumbnailBase(base, cellSize), name, 1.0f, 1);
             };
         }
         return c;
     }
+
+private:
+    kit::AssetCatalog assets_;
+    const imaging::FilterTables& tables_;
 };
 
 }  // namespace
@@ -80,7 +86,7 @@ void ColorLookupTool::build() {
     strip_ = makeStrip(panel_, "colorFilterCollectionView", 88);
     p.column->addWidget(strip_);
     p.column->addStretch(1);
-    source_ = std::make_unique<LookupStripSource>();
+    source_ = std::make_unique<LookupStripSource>(assets(), host_->context().service<imaging::FilterTables>());
     strip_->setSource(source_.get());
 }
 
@@ -106,19 +112,19 @@ void ColorLookupTool::applyLookup(int section, int item) {
         host_->frontImageView()->setImage(snapshot_);
         return;
     }
-    const auto categories = imaging::filterCategories();
+    const auto categories = host_->context().service<imaging::FilterTables>().categories();
     if (section < 0 || section >= categories.size() || item < 0 || item >= categories[section].items.size())
         return;
     const QString name = categories[section].items[item];
     host_->context().lookup().setName(name);
     if (snapshot_.isNull()) return;
     graded_ = true;
-    if (!imaging::lookupCubeNamed(name))
+    if (!imaging::lookupCubeNamed(assets(), name))
         qWarning().noquote() << "Lookup image" << name << "is missing or not a lookup image";
     const QImage snapshot = snapshot_;
     ToolHost* e = host_;
     host_->renderQueue()->submit<QImage>(
-        [snapshot, name] { return imaging::applyLookupFilter(snapshot, name, 1.0f); },
+        [assets = assets(), snapshot, name] { return imaging::applyLookupFilter(assets, snapshot, name, 1.0f); },
         [e](QImage graded) {
             e->frontImageView()->transitionToImage(graded, 0.5);
         });

@@ -30,7 +30,7 @@ StripCell ToolStripSource::cell(StripIndex idx) const {
     const ToolStripItem item = tools_[size_t(idx.item)]->stripItem();
     StripCell c;
     c.layout = StripCell::Layout::IconAndTitle;
-    c.image = kit::AssetCatalog::image(item.icon);
+    c.image = tools_[size_t(idx.item)]->assets().image(item.icon);
     c.iconTint = theme::text();
     c.iconSize = 28;
     c.title = item.title;

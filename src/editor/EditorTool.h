@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace glint::kit {
+class AssetCatalog;
 class RenderQueue;
 }
 
@@ -72,6 +73,8 @@ public:
     virtual void closeForHistoryStep() {}
 
     ToolHost* host() const { return host_; }
+    // The bundle's images, from the context of the host.
+    const kit::AssetCatalog& assets() const;
 
     // A Done that waits for a preview still on its way finishes later, in
     // finishWhenIdle; this drops such a finish (the tool was cancelled, the

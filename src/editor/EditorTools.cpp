@@ -13,12 +13,16 @@
 #include "editor/FilterGroupTool.h"
 #include "editor/GifTool.h"
 #include "editor/EditorGeometry.h"
+#include "kit/AppContext.h"
+#include "kit/AssetCatalog.h"
 #include "kit/RenderQueue.h"
 #include "kit/Screen.h"
 
 namespace glint::editor {
 
 EditorTool::EditorTool(ToolHost* host) : QObject(host->screen()), host_(host) {}
+
+const kit::AssetCatalog& EditorTool::assets() const { return host_->context().service<kit::AssetCatalog>(); }
 
 void EditorTool::finishWhenIdle(kit::RenderQueue* queue, std::function<void()> finish) {
     const quint64 ticket = ++finishTicket_;

@@ -70,7 +70,7 @@ public:
         c.cornerRadius = 8;
         c.background = theme::raised();
         c.thumbnailKey = QStringLiteral("effect:") + name;
-        c.loader = [name] { return kit::AssetCatalog::image(name); };
+        c.loader = [assets = tool_->assets(), name] { return assets.image(name); };
         c.selectedBorderColor = theme::accent();
         c.selectedBorderWidth = 3;
         return c;
@@ -154,7 +154,7 @@ void EffectsTool::applyOverlay(int index) {
         kit::contractBreach(QStringLiteral("effectOverlayNames: no category %1").arg(category_));
     const QString& name = imaging::tableItem(categories[category_], index, "effectOverlayNames");
     // Overlays ship with the program: a missing one stops it.
-    const QImage overlay = kit::AssetCatalog::requiredImage(name);
+    const QImage overlay = assets().requiredImage(name);
     selectedOverlay_ = index;
     overlayStrip_->viewport()->update();
     kit::ImageView* front = host_->frontImageView();

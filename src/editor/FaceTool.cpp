@@ -67,7 +67,7 @@ public:
         const int i = index.item;
         const bool sel = i == tool_->item();
         c.layout = kit::StripCell::Layout::IconAndTitle;
-        c.image = kit::AssetCatalog::image(
+        c.image = tool_->assets().image(
             sel ? imaging::tableItem(imaging::faceToolSelectedIcons(), tool_->item(), "faceToolSelectedIcons")
                 : imaging::tableItem(imaging::faceToolIcons(), i, "faceToolIcons"));
         c.iconTint = sel ? theme::faceSelected() : theme::secondaryText();

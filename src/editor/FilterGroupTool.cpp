@@ -5,6 +5,7 @@
 #include "editor/EditorTheme.h"
 #include "editor/ToolPanelParts.h"
 #include "imaging/EditorTables.h"
+#include "kit/AppContext.h"
 #include "kit/AssetCatalog.h"
 #include "kit/ImageView.h"
 #include "kit/Panel.h"
@@ -49,7 +50,7 @@ public:
         c.image = f->thumbnailImage();
         if (c.image.isNull() && entry < int(tool_->thumbnailFilters_.size())) {
             auto worker = tool_->thumbnailFilters_[entry];
-            const QImage source = imaging::filterThumbnailSource();
+            const QImage source = tool_->catalogueImages().thumbnailSource();
             c.thumbnailKey = QStringLiteral("filter:%1:%2").arg(tool_->catalogueGeneration_).arg(entry);
             c.loader = [worker, source] { return worker->process(source); };
         }
@@ -171,7 +172,7 @@ void FilterGroupTool::applyFilterTile(int section, int item) {
     // Every tap starts from the sample (the committed picture), so filters
     // never stack on one another; the preview renders it at the size it is
     // shown. The entry is only processed by this queue's jobs, one at a time.
-    const QImage full = imaging::filterSampleImage();
+    const QImage full = catalogueImages().sampleImage();
     const DisplayProxy proxy = full.cacheKey() == host_->committedImage().cacheKey() ? host_->previewProxy()
                                                                                     : host_->displayProxyOf(full);
     previewReduced_ = proxy.isReduced();
@@ -214,7 +215,7 @@ void FilterGroupTool::done() {
             // before, and committed once it has landed.
             previewReduced_ = false;
             host_->showBusyIndicator();
-            const QImage full = imaging::filterSampleImage();
+            const QImage full = catalogueImages().sampleImage();
             ToolHost* e = host_;
             host_->renderQueue()->submit<QImage>(
                 [filter, full] {
@@ -227,6 +228,10 @@ void FilterGroupTool::done() {
         }
         keep();
     });
+}
+
+imaging::CatalogueImages& FilterGroupTool::catalogueImages() const {
+    return host_->context().service<imaging::CatalogueImages>();
 }
 
 void FilterGroupTool::keep() {
@@ -245,9 +250,10 @@ void FilterGroupTool::cancel() {
 }
 
 void FilterGroupTool::restartPreviews() {
-    imaging::setFilterSampleImage(host_->committedImage());
-    imaging::setFilterThumbnailSource(kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel3")));
-    host_->frontImageView()->setImage(imaging::filterSampleImage());
+    imaging::CatalogueImages& images = catalogueImages();
+    images.setSampleImage(host_->committedImage());
+    images.setThumbnailSource(assets().requiredImage(QStringLiteral("filtermodel3")));
+    host_->frontImageView()->setImage(images.sampleImage());
     filters_ = imaging::makeFilterList();
     thumbnailFilters_ = imaging::makeFilterList();
     ++catalogueGeneration_;

@@ -66,6 +66,8 @@ private:
 
     // Commits the picture on screen and closes the panel.
     void keep();
+    // The sample pictures the previews and thumbnails are made from.
+    imaging::CatalogueImages& catalogueImages() const;
 
     kit::Panel* panel_ = nullptr;
     kit::Strip* tileStrip_ = nullptr;

@@ -71,6 +71,7 @@ private:
 // The strip of GIF thumbnails.
 class GifStripSource : public kit::StripSource {
 public:
+    explicit GifStripSource(kit::AssetCatalog assets) : assets_(std::move(assets)) {}
     int numberOfSections() const override { return 1; }
     int numberOfItems(int) const override { return int(imaging::gifEffectNames().size()); }
     QSizeF itemSize(kit::StripIndex) const override { return {75, 100}; }
@@ -83,9 +84,12 @@ public:
         c.background = theme::raised();
         const QString name = imaging::tableItem(imaging::gifEffectThumbnails(), index.item, "gifEffectThumbnails");
         c.thumbnailKey = QStringLiteral("gif:") + name;
-        c.loader = [name] { return kit::AssetCatalog::image(name); };
+        c.loader = [assets = assets_, name] { return assets.image(name); };
         return c;
     }
+
+private:
+    kit::AssetCatalog assets_;
 };
 
 }  // namespace
@@ -135,7 +139,7 @@ void GifTool::build() {
     overlayView_ = new kit::ImageView(photoView_);
     overlayView_->setObjectName("gifOverlayView");
     overlayView_->setContentMode(kit::ContentMode::ScaleToFill);
-    source_ = std::make_unique<GifStripSource>();
+    source_ = std::make_unique<GifStripSource>(assets());
     gifStrip_->setSource(source_.get());
     host_->registerPanel(panel_, -1000);
 }
@@ -229,7 +233,7 @@ void GifTool::keepGif(const QString& path, const media::AnimatedImage& animation
 void GifTool::showGif(int index) {
     const QString& name = imaging::tableItem(imaging::gifEffectNames(), index, "gifEffectNames");
     // The GIFs ship with the program: a missing one stops it.
-    const QString path = kit::AssetCatalog::requiredGifPath(name);
+    const QString path = assets().requiredGifPath(name);
     if (const media::AnimatedImage* kept = keptGif(path)) {
         // Decoded for a tap before: it plays at once, and a decode still under
         // way for an older tap is dropped.

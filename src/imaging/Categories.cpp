@@ -1,33 +1,29 @@
 #include "imaging/Categories.h"
+#include "kit/AppContext.h"
 #include "kit/AssetCatalog.h"
 
-#include <QMutex>
-
 namespace glint::imaging {
-namespace {
-QMutex& tablesMutex() { static QMutex m; return m; }
-QList<Category>& categoriesSlot() { static QList<Category> c; return c; }
-QList<FilterModelCategory>& modelSlot() { static QList<FilterModelCategory> c; return c; }
-}  // namespace
 
-QList<Category> filterCategories() {
-    QMutexLocker lock(&tablesMutex());
-    return categoriesSlot();
+std::shared_ptr<FilterTables> FilterTables::makeDefault(kit::AppContext& context) {
+    auto tables = std::make_shared<FilterTables>();
+    tables->assign(makeFilterCategories(), makeFilterModelCategories(context.service<kit::AssetCatalog>()));
+    return tables;
 }
 
-void setFilterCategories(QList<Category> categories) {
-    QMutexLocker lock(&tablesMutex());
-    categoriesSlot().swap(categories);
+QList<Category> FilterTables::categories() const {
+    QMutexLocker lock(&mutex_);
+    return categories_;
 }
 
-QList<FilterModelCategory> filterModelCategories() {
-    QMutexLocker lock(&tablesMutex());
-    return modelSlot();
+QList<FilterModelCategory> FilterTables::models() const {
+    QMutexLocker lock(&mutex_);
+    return models_;
 }
 
-void setFilterModelCategories(QList<FilterModelCategory> categories) {
-    QMutexLocker lock(&tablesMutex());
-    modelSlot().swap(categories);
+void FilterTables::assign(QList<Category> categories, QList<FilterModelCategory> models) {
+    QMutexLocker lock(&mutex_);
+    categories_.swap(categories);
+    models_.swap(models);
 }
 
 QList<Category> makeFilterCategories() {
@@ -54,7 +50,7 @@ QList<Category> makeFilterCategories() {
     };
 }
 
-QList<FilterModelCategory> makeFilterModelCategories() {
+QList<FilterModelCategory> makeFilterModelCategories(const kit::AssetCatalog& assets) {
     struct Row { int photo; int r, g, b; };
     // Six sample photos and six colours serve eight categories: the last two
     // rows repeat the first two.
@@ -66,9 +62,9 @@ QList<FilterModelCategory> makeFilterModelCategories() {
     result.reserve(std::size(rows));
     for (const Row& row : rows) {
         FilterModelCategory c;
-        c.image = kit::AssetCatalog::requiredImage(QStringLiteral("filtermodel%1").arg(row.photo));
+        c.image = assets.requiredImage(QStringLiteral("filtermodel%1").arg(row.photo));
         c.color = QColor::fromRgb(row.r, row.g, row.b);
-        c.higligtedImage = kit::AssetCatalog::image(QStringLiteral("selection%1").arg(row.photo));
+        c.higligtedImage = assets.image(QStringLiteral("selection%1").arg(row.photo));
         result.append(std::move(c));
     }
     return result;

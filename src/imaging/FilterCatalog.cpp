@@ -1,10 +1,7 @@
 #include "imaging/FilterCatalog.h"
 
-#include "kit/AssetCatalog.h"
+#include "kit/AppContext.h"
 #include "kit/Contract.h"
-
-#include <mutex>
-#include <optional>
 
 namespace glint::imaging {
 
@@ -78,19 +75,6 @@ const QList<Run>& runs() {
     return table;
 }
 
-std::mutex& stateMutex() {
-    static std::mutex m;
-    return m;
-}
-std::optional<QImage>& sampleSlot() {
-    static std::optional<QImage> slot;
-    return slot;
-}
-std::optional<QImage>& thumbnailSlot() {
-    static std::optional<QImage> slot;
-    return slot;
-}
-
 }  // namespace
 
 QList<fx::FilterKindId> filterGroupKinds(int group) {
@@ -117,32 +101,36 @@ FilterList makeFilterList() {
     return list;
 }
 
-QImage filterSampleImage() {
-    std::lock_guard lock(stateMutex());
-    auto& slot = sampleSlot();
-    if (!slot) slot = kit::AssetCatalog::requiredImage("filtermodel3");
-    return *slot;
+CatalogueImages::CatalogueImages(kit::AssetCatalog assets) : assets_(std::move(assets)) {}
+
+std::shared_ptr<CatalogueImages> CatalogueImages::makeDefault(kit::AppContext& context) {
+    return std::make_shared<CatalogueImages>(context.service<kit::AssetCatalog>());
 }
 
-void setFilterSampleImage(const QImage& image) {
-    std::lock_guard lock(stateMutex());
-    sampleSlot() = image;
+QImage CatalogueImages::sampleImage() {
+    std::lock_guard lock(mutex_);
+    if (!sample_) sample_ = assets_.requiredImage("filtermodel3");
+    return *sample_;
 }
 
-QImage filterThumbnailSource() {
-    std::lock_guard lock(stateMutex());
-    auto& slot = thumbnailSlot();
-    if (!slot) {
-        const QImage resized = fx::resizeAspectFill(kit::AssetCatalog::requiredImage("filtermodel3"), QSize(200, 200));
+void CatalogueImages::setSampleImage(const QImage& image) {
+    std::lock_guard lock(mutex_);
+    sample_ = image;
+}
+
+QImage CatalogueImages::thumbnailSource() {
+    std::lock_guard lock(mutex_);
+    if (!thumbnail_) {
+        const QImage resized = fx::resizeAspectFill(assets_.requiredImage("filtermodel3"), QSize(200, 200));
         if (resized.isNull()) kit::contractBreach("Could not resize \"filtermodel3\" to 200 x 200");
-        slot = resized;
+        thumbnail_ = resized;
     }
-    return *slot;
+    return *thumbnail_;
 }
 
-void setFilterThumbnailSource(const QImage& image) {
-    std::lock_guard lock(stateMutex());
-    thumbnailSlot() = image;
+void CatalogueImages::setThumbnailSource(const QImage& image) {
+    std::lock_guard lock(mutex_);
+    thumbnail_ = image;
 }
 
 }  // namespace glint::imaging

@@ -3,9 +3,15 @@
 // previews and thumbnails are drawn from.
 #include "fx/filters/FilterKinds.h"
 #include "imaging/Filter.h"
+#include "kit/AssetCatalog.h"
 
 #include <QList>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
+
+namespace glint::kit { class AppContext; }
 
 namespace glint::imaging {
 
@@ -20,14 +26,27 @@ FilterList makeFilterList();
 // The kinds of catalogue group k (1..90), in order.
 QList<fx::FilterKindId> filterGroupKinds(int group);
 
-// The picture the editor's filter previews are processed from; at first the
-// asset "filtermodel3". A missing asset stops the program.
-QImage filterSampleImage();
-void setFilterSampleImage(const QImage& image);
+// The two sample pictures of the editor's filter catalogue, a context
+// service: the picture the filter previews are processed from (at first the
+// asset "filtermodel3"), and the one the filter thumbnails are processed
+// from (at first a 200 x 200 aspect-fill copy of it). A missing asset stops
+// the program. Any thread.
+class CatalogueImages {
+public:
+    explicit CatalogueImages(kit::AssetCatalog assets);
+    // The images of the context's asset catalogue.
+    static std::shared_ptr<CatalogueImages> makeDefault(kit::AppContext& context);
 
-// The picture the editor's filter thumbnails are processed from; at first a
-// 200 x 200 aspect-fill copy of the asset "filtermodel3".
-QImage filterThumbnailSource();
-void setFilterThumbnailSource(const QImage& image);
+    QImage sampleImage();
+    void setSampleImage(const QImage& image);
+    QImage thumbnailSource();
+    void setThumbnailSource(const QImage& image);
+
+private:
+    kit::AssetCatalog assets_;
+    std::mutex mutex_;
+    std::optional<QImage> sample_;
+    std::optional<QImage> thumbnail_;
+};
 
 }  // namespace glint::imaging

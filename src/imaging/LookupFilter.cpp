@@ -57,12 +57,12 @@ std::shared_ptr<Entry> entryFor(const QString& key) {
 
 }  // namespace
 
-std::shared_ptr<const fx::ColorCube> lookupCubeNamed(const QString& name) {
-    const auto entry = entryFor(kit::AssetCatalog::bundleDir() + QLatin1Char('\n') + name);
+std::shared_ptr<const fx::ColorCube> lookupCubeNamed(const kit::AssetCatalog& assets, const QString& name) {
+    const auto entry = entryFor(assets.bundleDir() + QLatin1Char('\n') + name);
     // Built outside the cache lock: other names stay available meanwhile, and
     // callers asking for this name wait for the one build.
     std::call_once(entry->built, [&] {
-        const QImage lookup = kit::AssetCatalog::image(name);
+        const QImage lookup = assets.image(name);
         if (auto cube = fx::filterWithLookupImage(lookup, kLookupCubeDimension))
             entry->cube = std::make_shared<const fx::ColorCube>(std::move(*cube));
     });
@@ -74,9 +74,10 @@ void clearLookupCubeCache() {
     cacheEntries().clear();
 }
 
-QImage applyLookupFilter(const QImage& image, const QString& lookupName, float intensity, int threads) {
+QImage applyLookupFilter(const kit::AssetCatalog& assets, const QImage& image, const QString& lookupName,
+                         float intensity, int threads) {
     if (image.isNull() || lookupName == QLatin1String("none")) return image;
-    const auto cube = lookupCubeNamed(lookupName);
+    const auto cube = lookupCubeNamed(assets, lookupName);
     if (!cube) return image;
     return fx::applyColorCube(image, *cube, intensity, threads);
 }

@@ -64,14 +64,17 @@ public:
 
     // A service by type: provided by main or a test, or made on first use
     // when nobody provided one, by T::makeDefault() where T declares it (an
-    // interface names its everyday implementation so) and else with T's
-    // default constructor.
+    // interface names its everyday implementation so), by
+    // T::makeDefault(context) where the default is built from other services
+    // of the same context, and else with T's default constructor.
     template <class T>
     T& service() {
         auto it = services_.find(std::type_index(typeid(T)));
         if (it == services_.end()) {
             std::shared_ptr<T> made;
-            if constexpr (requires { { T::makeDefault() } -> std::convertible_to<std::shared_ptr<T>>; })
+            if constexpr (requires(AppContext& c) { { T::makeDefault(c) } -> std::convertible_to<std::shared_ptr<T>>; })
+                made = T::makeDefault(*this);
+            else if constexpr (requires { { T::makeDefault() } -> std::convertible_to<std::shared_ptr<T>>; })
                 made = T::makeDefault();
             else
                 made = std::make_shared<T>();

@@ -14,17 +14,23 @@
 
 namespace glint::kit {
 namespace {
-QMutex& mutex() { static QMutex m; return m; }
-QString& overrideDir() { static QString d; return d; }
 // Decoded images kept for reuse, bounded by size (cost in KiB): icons and
 // thumbnails stay, a run through every full-size overlay does not pile up.
 constexpr qsizetype kCacheBudgetKiB = 96 * 1024;
-QCache<QString, QImage>& cache() {
-    static QCache<QString, QImage> c(kCacheBudgetKiB);
-    return c;
+}  // namespace
+
+struct AssetCatalog::Cache {
+    QMutex mutex;
+    QCache<QString, QImage> images{kCacheBudgetKiB};
+};
+
+AssetCatalog::AssetCatalog(QString bundleDir) : dir_(std::move(bundleDir)), cache_(std::make_shared<Cache>()) {}
+
+std::shared_ptr<AssetCatalog> AssetCatalog::makeDefault() {
+    return std::make_shared<AssetCatalog>(defaultBundleDir());
 }
 
-QString defaultBundleDir() {
+QString AssetCatalog::defaultBundleDir() {
     const QByteArray env = qgetenv("GLINT_BUNDLE_DIR");
     if (!env.isEmpty()) return QString::fromLocal8Bit(env);
     if (QCoreApplication::instance()) {
@@ -33,22 +39,10 @@ QString defaultBundleDir() {
     }
     return QStringLiteral(GLINT_DEFAULT_BUNDLE_DIR);
 }
-}  // namespace
 
-QString AssetCatalog::bundleDir() {
-    QMutexLocker lock(&mutex());
-    return overrideDir().isEmpty() ? defaultBundleDir() : overrideDir();
-}
-
-void AssetCatalog::setBundleDir(const QString& dir) {
-    QMutexLocker lock(&mutex());
-    overrideDir() = dir;
-    cache().clear();
-}
-
-QString AssetCatalog::imagePath(const QString& name) {
+QString AssetCatalog::imagePath(const QString& name) const {
     if (name.isEmpty() || name.contains('/')) return {};
-    const QString dir = bundleDir() + "/images/";
+    const QString dir = dir_ + "/images/";
     for (const char* ext : {".png", ".jpg"}) {
         const QString path = dir + name + QLatin1String(ext);
         if (QFileInfo::exists(path)) return path;
@@ -56,10 +50,10 @@ QString AssetCatalog::imagePath(const QString& name) {
     return {};
 }
 
-QImage AssetCatalog::image(const QString& name) {
+QImage AssetCatalog::image(const QString& name) const {
     {
-        QMutexLocker lock(&mutex());
-        if (const QImage* cached = cache().object(name)) return *cached;
+        QMutexLocker lock(&cache_->mutex);
+        if (const QImage* cached = cache_->images.object(name)) return *cached;
     }
     const QString path = imagePath(name);
     if (path.isEmpty()) return {};
@@ -68,34 +62,34 @@ QImage AssetCatalog::image(const QString& name) {
     QImage img = reader.read();
     if (img.isNull()) return {};
     img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QMutexLocker lock(&mutex());
-    cache().insert(name, new QImage(img), std::max<qsizetype>(1, img.sizeInBytes() / 1024));
+    QMutexLocker lock(&cache_->mutex);
+    cache_->images.insert(name, new QImage(img), std::max<qsizetype>(1, img.sizeInBytes() / 1024));
     return img;
 }
 
-QImage AssetCatalog::requiredImage(const QString& name) {
+QImage AssetCatalog::requiredImage(const QString& name) const {
     QImage img = image(name);
     if (img.isNull())
         contractBreach(QStringLiteral("Missing bundle image \"%1\" (looked in %2/images)")
-                           .arg(name, bundleDir()));
+                           .arg(name, dir_));
     return img;
 }
 
-QString AssetCatalog::gifPath(const QString& name) {
+QString AssetCatalog::gifPath(const QString& name) const {
     if (name.isEmpty() || name.contains('/')) return {};
-    const QString path = bundleDir() + "/gifs/" + name + ".gif";
+    const QString path = dir_ + "/gifs/" + name + ".gif";
     return QFileInfo::exists(path) ? path : QString();
 }
 
-QString AssetCatalog::requiredGifPath(const QString& name) {
+QString AssetCatalog::requiredGifPath(const QString& name) const {
     const QString path = gifPath(name);
     if (path.isEmpty())
         contractBreach(QStringLiteral("Missing bundle GIF \"%1\" (looked in %2/gifs)")
-                           .arg(name, bundleDir()));
+                           .arg(name, dir_));
     return path;
 }
 
-QByteArray AssetCatalog::gifData(const QString& name) {
+QByteArray AssetCatalog::gifData(const QString& name) const {
     const QString path = gifPath(name);
     if (path.isEmpty()) return {};
     QFile f(path);
@@ -103,6 +97,6 @@ QByteArray AssetCatalog::gifData(const QString& name) {
     return f.readAll();
 }
 
-QString AssetCatalog::fontsDir() { return bundleDir() + "/fonts"; }
+QString AssetCatalog::fontsDir() const { return dir_ + "/fonts"; }
 
 }  // namespace glint::kit

@@ -18,7 +18,7 @@ void FontRegistry::loadBundleFonts() {
     QMutexLocker lock(&mutex);
     if (loaded) return;
     loaded = true;
-    QDir dir(AssetCatalog::fontsDir());
+    QDir dir(AssetCatalog(AssetCatalog::defaultBundleDir()).fontsDir());
     const QStringList files = dir.entryList({"*.ttf", "*.otf", "*.TTF", "*.OTF", "*.woff"},
                                             QDir::Files, QDir::Name);
     for (const QString& f : files) QFontDatabase::addApplicationFont(dir.filePath(f));

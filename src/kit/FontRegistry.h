@@ -22,7 +22,9 @@ struct FontFace {
 
 class FontRegistry {
 public:
-    // Loads the bundle's font files once (needs a QGuiApplication).
+    // Loads the default bundle's font files once (needs a QGuiApplication).
+    // Qt's font database serves the whole process, so the fonts are not
+    // a context's: every context draws with the same faces.
     static void loadBundleFonts();
     // The face a name maps to; a neutral sans face for names not in the table.
     static FontFace face(const QString& name);

@@ -17,13 +17,13 @@ constexpr double kDragThreshold = 6;
 
 QColor paletteTextColor(const QString& entry) { return imaging::colorFromHexString(entry, 1.0); }
 
-ColorStrip::ColorStrip(QWidget* parent) : QWidget(parent) {
+ColorStrip::ColorStrip(const kit::AssetCatalog& assets, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
     const QStringList& palette = imaging::textColorPalette();
     colours_.reserve(palette.size());
     for (const QString& entry : palette) colours_.push_back(paletteTextColor(entry));
-    if (!palette.isEmpty()) wheel_ = kit::AssetCatalog::requiredImage(palette.first());
+    if (!palette.isEmpty()) wheel_ = assets.requiredImage(palette.first());
 }
 
 QRectF ColorStrip::buttonFrame(int index) const {

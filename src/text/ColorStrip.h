@@ -3,6 +3,8 @@
 // colour wheel, then 134 colours), 30 points wide every 60 points, in a row
 // that scrolls sideways. The chosen button is drawn 1.6 times larger; a tap
 // chooses a button and scrolls it to the middle where the row allows.
+#include "kit/AssetCatalog.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -17,7 +19,8 @@ QColor paletteTextColor(const QString& entry);
 class ColorStrip : public QWidget {
     Q_OBJECT
 public:
-    explicit ColorStrip(QWidget* parent = nullptr);
+    // The colour wheel's image comes from `assets`.
+    explicit ColorStrip(const kit::AssetCatalog& assets, QWidget* parent = nullptr);
 
     static constexpr double kButtonSize = 30;
     static constexpr double kPitch = 60;

@@ -3,7 +3,8 @@
 
 namespace glint::text {
 
-TextToolStrip::TextToolStrip(const TextToolList& tools, QWidget* parent) : kit::Strip(parent), tools_(tools) {
+TextToolStrip::TextToolStrip(const TextToolList& tools, kit::AssetCatalog assets, QWidget* parent)
+    : kit::Strip(parent), tools_(tools), assets_(std::move(assets)) {
     setItemSpacing(0);
     setSource(this);
     connect(this, &kit::Strip::itemTapped, this, [this](kit::StripIndex i) { emit toolTapped(i.item); });
@@ -25,7 +26,7 @@ kit::StripCell TextToolStrip::toolCell(int index) const {
     const TextToolLook& look = tools_.at(size_t(index))->look();
     kit::StripCell c;
     c.layout = kit::StripCell::Layout::IconAndTitle;
-    c.image = kit::AssetCatalog::requiredImage(on ? look.selectedIcon : look.icon);
+    c.image = assets_.requiredImage(on ? look.selectedIcon : look.icon);
     c.iconSize = 30;
     c.title = look.title;
     c.titleColor = on ? highlightColor() : QColor(Qt::black);

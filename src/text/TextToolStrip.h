@@ -2,6 +2,7 @@
 // The text screen's tool strip: a cell of 70 x 100 for each tool of the
 // list, its icon over its title. The highlighted tool shows its selected icon
 // and a teal title; the others their plain icon and a black title.
+#include "kit/AssetCatalog.h"
 #include "kit/Strip.h"
 #include "text/TextToolList.h"
 
@@ -10,8 +11,8 @@ namespace glint::text {
 class TextToolStrip : public kit::Strip, private kit::StripSource {
     Q_OBJECT
 public:
-    // `tools` outlives the strip.
-    explicit TextToolStrip(const TextToolList& tools, QWidget* parent = nullptr);
+    // `tools` outlives the strip; the icons come from `assets`.
+    TextToolStrip(const TextToolList& tools, kit::AssetCatalog assets, QWidget* parent = nullptr);
 
     static QColor highlightColor() { return QColor(77, 196, 200); }
 
@@ -31,6 +32,7 @@ private:
     kit::StripCell cell(kit::StripIndex index) const override;
 
     const TextToolList& tools_;
+    kit::AssetCatalog assets_;
     int highlighted_ = 0;
 };
 

@@ -11,15 +11,16 @@
 
 namespace glint::text {
 
-TextTools::TextTools(TextToolHost& host, TextSelection& selection, QWidget* widgetParent)
+TextTools::TextTools(TextToolHost& host, TextSelection& selection, const kit::AssetCatalog& assets,
+                     QWidget* widgetParent)
     : QObject(widgetParent),
       host_(host),
       tools_(makeTextToolList()),
-      toolStrip_(new TextToolStrip(tools_, widgetParent)),
+      toolStrip_(new TextToolStrip(tools_, assets, widgetParent)),
       fontPanel_(new FontPanel(widgetParent)),
-      colorStrip_(new ColorStrip(widgetParent)),
+      colorStrip_(new ColorStrip(assets, widgetParent)),
       colorSliderHost_(new ColorSliderHost(selection, widgetParent)) {
-    const QImage thumb = kit::AssetCatalog::requiredImage(QStringLiteral("round"));
+    const QImage thumb = assets.requiredImage(QStringLiteral("round"));
     for (const auto& tool : tools_) {
         const std::optional<SliderRange> range = tool->sliderRange();
         if (!range) {

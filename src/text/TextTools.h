@@ -16,6 +16,8 @@
 
 class QWidget;
 
+namespace glint::kit { class AssetCatalog; }
+
 namespace glint::text {
 
 class ColorSliderHost;
@@ -30,7 +32,7 @@ class TextTools : public QObject {
 public:
     // The widgets are made as children of `widgetParent`. The colour slider
     // recolours the label in `selection`.
-    TextTools(TextToolHost& host, TextSelection& selection, QWidget* widgetParent);
+    TextTools(TextToolHost& host, TextSelection& selection, const kit::AssetCatalog& assets, QWidget* widgetParent);
     ~TextTools() override;
 
     const TextToolList& tools() const { return tools_; }

@@ -49,7 +49,8 @@ class ScreenTools : public QObject, public TextToolHost {
 public:
     explicit ScreenTools(TextViewController& screen) : QObject(&screen), screen_(screen) {
         setObjectName(QStringLiteral("textTools"));
-        tools_ = new TextTools(*this, screen.context().service<TextSelection>(), &screen);
+        tools_ = new TextTools(*this, screen.context().service<TextSelection>(),
+                               screen.context().service<kit::AssetCatalog>(), &screen);
 
         auto fill = [](QWidget* area, QWidget* content) {
             content->setParent(area);

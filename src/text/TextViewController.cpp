@@ -470,8 +470,9 @@ StickerView* TextViewController::addTextSticker(const QString& text) {
 
     auto* sticker = new StickerView(label);
     sticker->setDelegate(this);
-    sticker->setHandleImage(StickerView::Handle::Close, kit::AssetCatalog::requiredImage(QStringLiteral("cross-sticker")));
-    sticker->setHandleImage(StickerView::Handle::Rotate, kit::AssetCatalog::requiredImage(QStringLiteral("expand-sticker")));
+    const kit::AssetCatalog& assets = context_.service<kit::AssetCatalog>();
+    sticker->setHandleImage(StickerView::Handle::Close, assets.requiredImage(QStringLiteral("cross-sticker")));
+    sticker->setHandleImage(StickerView::Handle::Rotate, assets.requiredImage(QStringLiteral("expand-sticker")));
     sticker->setHandleSize(kHandleSize);
     sticker->setShowEditingHandlers(true);
     stage_->scene()->addItem(sticker);

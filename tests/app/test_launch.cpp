@@ -1,6 +1,8 @@
-// Launch: the category tables are filled whole, once, from the bundle.
+// Launch: the context's category tables are filled whole, once, from its
+// asset catalogue.
 #include "app/AppDelegate.h"
 #include "imaging/Categories.h"
+#include "kit/AppContext.h"
 #include "kit/AssetCatalog.h"
 #include "kit/Contract.h"
 #include "support/TestSupport.h"
@@ -31,11 +33,10 @@ void writeBundle(const QString& dir, const QStringList& leaveOut) {
 class LaunchTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { AssetCatalog::setBundleDir({}); }
-
     void tablesEmptyBeforeLaunch() {
-        QVERIFY(imaging::filterCategories().isEmpty());
-        QVERIFY(imaging::filterModelCategories().isEmpty());
+        const imaging::FilterTables tables;
+        QVERIFY(tables.categories().isEmpty());
+        QVERIFY(tables.models().isEmpty());
     }
 
     // A missing sample photo stops the launch with the asset's name and leaves
@@ -43,24 +44,27 @@ private slots:
     void missingSamplePhotoStops() {
         QTemporaryDir tmp;
         writeBundle(tmp.path(), {"filtermodel4"});
-        AssetCatalog::setBundleDir(tmp.path());
+        kit::AppContext ctx;
+        ctx.provide(std::make_shared<AssetCatalog>(tmp.path()));
+        ctx.provide(std::make_shared<imaging::FilterTables>());
         ScopedThrowingContract guard;
         try {
-            app::finishLaunchSetup();
+            app::finishLaunchSetup(ctx);
             QFAIL("expected a contract stop");
         } catch (const ContractBreach& e) {
             QVERIFY2(QString::fromStdString(e.what()).contains("\"filtermodel4\""), e.what());
         }
-        QVERIFY(imaging::filterCategories().isEmpty());
-        QVERIFY(imaging::filterModelCategories().isEmpty());
+        QVERIFY(ctx.service<imaging::FilterTables>().categories().isEmpty());
+        QVERIFY(ctx.service<imaging::FilterTables>().models().isEmpty());
     }
 
     void missingHighlightLeavesItNull() {
         QTemporaryDir tmp;
         writeBundle(tmp.path(), {"selection2"});
-        AssetCatalog::setBundleDir(tmp.path());
-        QVERIFY(app::finishLaunchSetup());
-        const auto models = imaging::filterModelCategories();
+        kit::AppContext ctx;
+        ctx.provide(std::make_shared<AssetCatalog>(tmp.path()));
+        QVERIFY(app::finishLaunchSetup(ctx));
+        const auto models = ctx.service<imaging::FilterTables>().models();
         QCOMPARE(models.size(), 8);
         QVERIFY(models[1].higligtedImage.isNull());
         QVERIFY(models[7].higligtedImage.isNull());
@@ -70,10 +74,13 @@ private slots:
 
     // The real bundle: eight and eight rows, the last two repeating the first two.
     void launchFillsBothTables() {
-        app::AppDelegate delegate;
+        kit::AppContext ctx;
+        ctx.provide(std::make_shared<imaging::FilterTables>());
+        app::AppDelegate delegate(ctx);
         QVERIFY(delegate.didFinishLaunching());
-        const auto categories = imaging::filterCategories();
-        const auto models = imaging::filterModelCategories();
+        const imaging::FilterTables& tables = ctx.service<imaging::FilterTables>();
+        const auto categories = tables.categories();
+        const auto models = tables.models();
         QCOMPARE(categories.size(), 8);
         QCOMPARE(models.size(), 8);
         QCOMPARE(categories[0].items.first(), QString("none"));
@@ -93,9 +100,24 @@ private slots:
         QVERIFY(models[0].image != models[1].image);
 
         // Launching again replaces the rows.
-        QVERIFY(app::finishLaunchSetup());
-        QCOMPARE(imaging::filterCategories().size(), 8);
-        QCOMPARE(imaging::filterModelCategories().size(), 8);
+        QVERIFY(app::finishLaunchSetup(ctx));
+        QCOMPARE(tables.categories().size(), 8);
+        QCOMPARE(tables.models().size(), 8);
+    }
+
+    // A context nobody launched makes the standard tables from its own
+    // catalogue on first use.
+    void contextMakesTheStandardTablesFromItsCatalogue() {
+        QTemporaryDir tmp;
+        writeBundle(tmp.path(), {"selection3"});
+        kit::AppContext ctx;
+        ctx.provide(std::make_shared<AssetCatalog>(tmp.path()));
+        const imaging::FilterTables& tables = ctx.service<imaging::FilterTables>();
+        QCOMPARE(tables.categories().size(), 8);
+        QCOMPARE(tables.models().size(), 8);
+        QCOMPARE(tables.models()[0].image.size(), QSize(9, 8));
+        QVERIFY(tables.models()[2].higligtedImage.isNull());
+        QVERIFY(!tables.models()[1].higligtedImage.isNull());
     }
 };
 

@@ -18,7 +18,6 @@
 #include "camera/CameraWidgets.h"
 #include "camera/CollageView.h"
 #include "camera/PreviewView.h"
-#include "imaging/Categories.h"
 #include "imaging/ModuleState.h"
 #include "kit/AssetCatalog.h"
 #include "kit/UserDefaults.h"
@@ -155,8 +154,6 @@ private slots:
     void initTestCase() {
         QVERIFY(config_.isValid());
         qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        imaging::setFilterCategories(imaging::makeFilterCategories());
-        imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
     }
     void cleanup() { QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), 0, 15000); }
 
@@ -511,7 +508,7 @@ private slots:
     }
 
     void anOverlayFromItsStripLandsInTheStill() {
-        if (kit::AssetCatalog::image("bframe12").isNull()) QSKIP("bundle without overlays");
+        if (kit::AssetCatalog(kit::AssetCatalog::defaultBundleDir()).image("bframe12").isNull()) QSKIP("bundle without overlays");
         Rig rig(QColor(128, 128, 128));
         rig.camera->selectLayout(1);
         QVERIFY(rig.waitForFrames());

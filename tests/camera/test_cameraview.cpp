@@ -166,7 +166,7 @@ private slots:
 
     void overlayIsBlendedIntoTheStill() {
         const QString name = QStringLiteral("glitter3");
-        if (kit::AssetCatalog::image(name).isNull()) QSKIP("bundle without overlays");
+        if (kit::AssetCatalog(kit::AssetCatalog::defaultBundleDir()).image(name).isNull()) QSKIP("bundle without overlays");
         Rig rig({testDevice(QColor(128, 128, 128))});
         QVERIFY(rig.waitForFrames());
         QVERIFY(rig.shoot());

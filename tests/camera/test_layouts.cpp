@@ -133,8 +133,9 @@ private slots:
         QFETCH(QString, picked);
         QCOMPARE(QLatin1String(layoutRow(layout).pickedIcon), picked);
         // Both are pictures the bundle has.
-        QVERIFY2(!kit::AssetCatalog::image(icon).isNull(), qPrintable(icon));
-        QVERIFY2(!kit::AssetCatalog::image(picked).isNull(), qPrintable(picked));
+        const kit::AssetCatalog bundled(kit::AssetCatalog::defaultBundleDir());
+        QVERIFY2(!bundled.image(icon).isNull(), qPrintable(icon));
+        QVERIFY2(!bundled.image(picked).isNull(), qPrintable(picked));
     }
     void layoutButtonImagesSharedByTwoLayouts() {
         QCOMPARE(QLatin1String(layoutRow(6).icon), QLatin1String(layoutRow(11).icon));

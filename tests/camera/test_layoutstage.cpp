@@ -26,7 +26,7 @@ struct Screen {
         button = new QPushButton(&root);
         stage = std::make_unique<LayoutStage>(&root, preview, shots, [this] { return shown >= 0 ? shown : shots.shotsTaken(); });
         stage->setTitleLabel(title);
-        stage->setLayoutButton(button);
+        stage->setLayoutButton(button, kit::AssetCatalog(kit::AssetCatalog::defaultBundleDir()));
         root.show();
     }
     // What the screen does around the stage: a layout change starts the

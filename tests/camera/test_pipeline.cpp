@@ -70,8 +70,9 @@ private slots:
         QFETCH(bool, graded);
         const QImage frame = glint::test::naturalImage(200, 150);
         QString used;
-        const QImage out = processFrame(frame, {}, grade, name, 1, &used);
-        const QImage plain = processFrame(frame, {}, false, name, 1);
+        const glint::kit::AssetCatalog bundled(glint::kit::AssetCatalog::defaultBundleDir());
+        const QImage out = processFrame(bundled, frame, {}, grade, name, 1, &used);
+        const QImage plain = processFrame(bundled, frame, {}, false, name, 1);
         // Every frame comes out, graded or not: the preview never freezes.
         QVERIFY(!out.isNull());
         QCOMPARE(out.size(), frame.size());

@@ -17,7 +17,6 @@
 #include "camera/LiveView.h"
 #include "camera/OverlayStrips.h"
 #include "camera/ShotController.h"
-#include "imaging/Categories.h"
 #include "kit/Alert.h"
 #include "kit/AppContext.h"
 #include "kit/Strip.h"
@@ -110,8 +109,6 @@ private slots:
     void initTestCase() {
         QVERIFY(config_.isValid());
         qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        imaging::setFilterCategories(imaging::makeFilterCategories());
-        imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
         qInfo("seed %u, %d s per screen", soakSeed(), soakSeconds());
     }
     void cleanup() {

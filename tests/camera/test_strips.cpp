@@ -41,8 +41,6 @@ private slots:
     void initTestCase() {
         QVERIFY(config_.isValid());
         qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        imaging::setFilterCategories(imaging::makeFilterCategories());
-        imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
     }
 
     // ---- layout popover ----
@@ -66,7 +64,7 @@ private slots:
         QWidget window;
         window.resize(390, 844);
         window.show();
-        auto* pop = new LayoutPopover(&window);
+        auto* pop = new LayoutPopover(kit::AssetCatalog(kit::AssetCatalog::defaultBundleDir()), &window);
         pop->popUp(&window);
         QCOMPARE(pop->itemCount(), 24);
         QCOMPARE(pop->startLayout(), start);
@@ -87,7 +85,7 @@ private slots:
         QWidget window;
         window.resize(390, 844);
         window.show();
-        QPointer<LayoutPopover> pop = new LayoutPopover(&window);
+        QPointer<LayoutPopover> pop = new LayoutPopover(kit::AssetCatalog(kit::AssetCatalog::defaultBundleDir()), &window);
         QSignalSpy chosen(pop.data(), &LayoutPopover::layoutChosen);
         pop->popUp(&window);
         pop->strip()->tapItem({0, 9});
@@ -95,7 +93,7 @@ private slots:
         QCOMPARE(chosen[0][0].toInt(), 9);
         QTRY_VERIFY(pop.isNull());  // closed and gone
 
-        pop = new LayoutPopover(&window);
+        pop = new LayoutPopover(kit::AssetCatalog(kit::AssetCatalog::defaultBundleDir()), &window);
         QSignalSpy none(pop.data(), &LayoutPopover::layoutChosen);
         pop->popUp(&window);
         QTest::keyClick(pop.data(), Qt::Key_Escape);
@@ -103,7 +101,7 @@ private slots:
         QCOMPARE(none.size(), 0);
 
         // A click outside closes it without a choice.
-        pop = new LayoutPopover(&window);
+        pop = new LayoutPopover(kit::AssetCatalog(kit::AssetCatalog::defaultBundleDir()), &window);
         QSignalSpy outside(pop.data(), &LayoutPopover::layoutChosen);
         pop->popUp(&window);
         QTest::mouseClick(pop.data(), Qt::LeftButton, {}, QPoint(pop->width() / 2, pop->height() + 200));
@@ -115,7 +113,7 @@ private slots:
         QWidget window;
         window.resize(390, 844);
         window.show();
-        auto* pop = new LayoutPopover(&window);
+        auto* pop = new LayoutPopover(kit::AssetCatalog(kit::AssetCatalog::defaultBundleDir()), &window);
         pop->popUp(&window);
         pop->strip()->preloadAllThumbnails();
         QTRY_COMPARE_WITH_TIMEOUT(pop->strip()->pendingThumbnailCount(), 0, 10000);
@@ -281,7 +279,7 @@ private slots:
         const QImage a = again.filterStrip()->source()->cell({1, 0}).image;
         const QImage b = again.filterStrip()->source()->cell({5, 0}).image;
         QCOMPARE(a.size(), QSize(qRound(60 * imaging::screenScale()), qRound(80 * imaging::screenScale())));
-        QVERIFY(a != CameraThumbnails::coverScaled(imaging::filterModelCategories()[1].image, {60, 80},
+        QVERIFY(a != CameraThumbnails::coverScaled(ctx.service<imaging::FilterTables>().models()[1].image, {60, 80},
                                                     imaging::screenScale()));
         QVERIFY(a != b);
     }

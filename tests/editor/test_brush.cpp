@@ -225,7 +225,7 @@ private slots:
         e->didSelectItem(b->patternStrip(), {0, 4});
         QCOMPARE(b->patternIndex(), 4);
         QVERIFY(!b->isActive());
-        QCOMPARE(b->pattern().size(), kit::AssetCatalog::requiredImage("5").size());
+        QCOMPARE(b->pattern().size(), host.context.service<kit::AssetCatalog>().requiredImage("5").size());
     }
 
     // ---- Stroke history --------------------------------------------------------------

@@ -33,7 +33,7 @@ using imaging::BlendMode;
 namespace {
 
 QImage overlayBlend(EditViewController* e, int category, int item, BlendMode mode) {
-    const QImage overlay = kit::AssetCatalog::requiredImage(imaging::effectOverlayNames()[category][item]);
+    const QImage overlay = e->context().service<kit::AssetCatalog>().requiredImage(imaging::effectOverlayNames()[category][item]);
     const QImage fitted = imaging::scaleImageToTargetSide(overlay, e->frontImageView()->width(),
                                                           e->frontImageView()->height());
     return imaging::blendImage(e->tool<EffectsTool>()->snapshot(), fitted, mode);
@@ -90,7 +90,7 @@ struct HeldDecodes {
         return state->made[gifName(gifIndex)].firstFrame.isDetached();
     }
     static QString gifName(int index) {
-        return QFileInfo(kit::AssetCatalog::requiredGifPath(imaging::gifEffectNames()[index])).fileName();
+        return QFileInfo(kit::AssetCatalog::makeDefault()->requiredGifPath(imaging::gifEffectNames()[index])).fileName();
     }
 
     GifTool::Decoder decoder() {
@@ -387,16 +387,16 @@ private slots:
         e->selectEditTool<GifTool>();
         QVERIFY(showGifAndWait(gif, 2));
         const QList<QImage> before = gif->player()->frames();
-        const QString bundle = kit::AssetCatalog::bundleDir();
+        const kit::AssetCatalog bundled = host.context.service<kit::AssetCatalog>();
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("gifs"));
         QFile broken(dir.filePath("gifs/Bubble.gif"));
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("GIF89a\x10\x00\x10\x00 not really a picture");
         broken.close();
-        kit::AssetCatalog::setBundleDir(dir.path());
+        host.context.provide(std::make_shared<kit::AssetCatalog>(dir.path()));
         gif->showGif(0);
-        kit::AssetCatalog::setBundleDir(bundle);
+        host.context.provide(std::make_shared<kit::AssetCatalog>(bundled));
         QVERIFY(QTest::qWaitFor([&] { return !gif->isDecoding(); }, 10000));
         const auto alerts = kit::Alert::visibleAlerts();
         QCOMPARE(alerts.size(), 1);

@@ -278,12 +278,12 @@ private slots:
         QVERIFY(tool->selectedFilter());
         const auto oldCatalogue = tool->filters().front();
         e->undo();
-        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->committedImage().cacheKey());
+        QCOMPARE(host.context.service<imaging::CatalogueImages>().sampleImage().cacheKey(), e->committedImage().cacheKey());
         QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
         QVERIFY(!tool->selectedFilter());
         QVERIFY(tool->filters().front() != oldCatalogue);
         e->redo();
-        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->committedImage().cacheKey());
+        QCOMPARE(host.context.service<imaging::CatalogueImages>().sampleImage().cacheKey(), e->committedImage().cacheKey());
     }
 
     void undoWhileAPreviewToolIsOpenCancelsItFirst_data() {
@@ -349,7 +349,6 @@ private slots:
     }
 
     void cancelEmptiesEverythingAndLeaves() {
-        test::fillCategoryTables();
         kit::AppContext context;
         kit::MainWindow window;
         auto* root = new kit::ViewController;

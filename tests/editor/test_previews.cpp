@@ -33,7 +33,6 @@ namespace {
 // screen of that size.
 struct SizedEditor {
     SizedEditor(const QImage& photo, QSize window) {
-        test::fillCategoryTables();
         host = std::make_unique<kit::MainWindow>();
         host->resize(window);
         editor = new EditViewController(context);

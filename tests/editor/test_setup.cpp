@@ -106,8 +106,8 @@ private slots:
         QVERIFY(e->document()->redoImages().isEmpty());
         QCOMPARE(e->frontImageView()->image().cacheKey(), e->committedImage().cacheKey());
         // The appearance pointed the filter previews at the working image.
-        QCOMPARE(glint::imaging::filterSampleImage().cacheKey(), e->committedImage().cacheKey());
-        QCOMPARE(kit::pointSize(glint::imaging::filterThumbnailSource()), QSizeF(600, 800));
+        QCOMPARE(host.context.service<glint::imaging::CatalogueImages>().sampleImage().cacheKey(), e->committedImage().cacheKey());
+        QCOMPARE(kit::pointSize(host.context.service<glint::imaging::CatalogueImages>().thumbnailSource()), QSizeF(600, 800));
         QCOMPARE(e->tool<FilterGroupTool>()->filters().size(), size_t(91));
         QVERIFY(!e->tool<FilterGroupTool>()->selectedFilter());
         // The picture area fits the working image on the next pass.

@@ -75,9 +75,9 @@ private slots:
         QTest::addColumn<QString>("strip");
         QTest::addColumn<QList<int>>("counts");
         QTest::addColumn<QSizeF>("itemSize");
-        test::fillCategoryTables();
+        kit::AppContext context;
         QList<int> lookups;
-        for (const auto& c : imaging::filterCategories()) lookups << int(c.items.size());
+        for (const auto& c : context.service<imaging::FilterTables>().categories()) lookups << int(c.items.size());
         QTest::newRow("tools") << "toolStrip" << QList<int>{10} << QSizeF(70, 60);
         QTest::newRow("filter tiles") << "filterCollection"
                                       << QList<int>{4, 8, 6, 4, 8, 4, 8, 6, 4, 8, 4, 8, 6, 4, 8} << QSizeF(75, 100);
@@ -131,7 +131,7 @@ private slots:
         const kit::StripCell cell = strip->source()->cell({0, index});
         QCOMPARE(cell.title, title);
         QCOMPARE(item.title, title);
-        QVERIFY2(!kit::AssetCatalog::image(item.icon).isNull(), qPrintable(item.icon));
+        QVERIFY2(!context.service<kit::AssetCatalog>().image(item.icon).isNull(), qPrintable(item.icon));
         QVERIFY(!cell.image.isNull());
 
         strip->scrollToItem({0, index}, false);
@@ -216,13 +216,14 @@ private slots:
     void lookupCaptions() {
         test::EditorHost host(test::naturalImage(300, 400));
         auto* strip = host.editor->tool<ColorLookupTool>()->strip();
-        const auto cats = imaging::filterCategories();
+        const imaging::FilterTables& tables = host.context.service<imaging::FilterTables>();
+        const auto cats = tables.categories();
         QCOMPARE(strip->source()->cell({0, 0}).title, QString("None"));
         for (int s = 0; s < cats.size(); ++s)
             for (int i = 0; i < cats[s].items.size(); ++i)
                 QCOMPARE(strip->source()->cell({s, i}).title, capitalizedLookupName(cats[s].items[i]));
         // Each category's caption bar carries the category's colour.
-        QCOMPARE(strip->source()->cell({2, 0}).titleBackground, imaging::filterModelCategories()[2].color);
+        QCOMPARE(strip->source()->cell({2, 0}).titleBackground, tables.models()[2].color);
     }
 
     void filterThumbnailsLoadLazilyIntoTheCatalogue() {
@@ -235,7 +236,7 @@ private slots:
         for (int entry = 0; entry < 90; ++entry) QVERIFY(!tool->filters()[entry]->thumbnailImage().isNull());
         QVERIFY(tool->filters()[90]->thumbnailImage().isNull());
         // Thumbnails are the catalogue entry applied to the thumbnail source.
-        const QImage expected = tool->filters()[5]->process(imaging::filterThumbnailSource());
+        const QImage expected = tool->filters()[5]->process(host.context.service<imaging::CatalogueImages>().thumbnailSource());
         QCOMPARE(test::maxChannelDifference(tool->filters()[5]->thumbnailImage(), expected), 0);
         // A reset of the previews starts a new catalogue without thumbnails.
         e->restartPreviews();

@@ -26,7 +26,7 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         auto* tool = e->tool<FilterGroupTool>();
-        const QImage sample = imaging::filterSampleImage();
+        const QImage sample = host.context.service<imaging::CatalogueImages>().sampleImage();
         QCOMPARE(sample.cacheKey(), e->committedImage().cacheKey());
         e->selectEditTool<FilterGroupTool>();
         tool->applyFilterTile(1, 3);  // FilterGroup7
@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(e->document()->undoImages().size(), 2);
         QCOMPARE(e->document()->undoImages().last().cacheKey(), e->committedImage().cacheKey());
         QCOMPARE(test::maxChannelDifference(e->committedImage(), preview), 0);
-        QCOMPARE(imaging::filterSampleImage().cacheKey(), e->committedImage().cacheKey());
+        QCOMPARE(host.context.service<imaging::CatalogueImages>().sampleImage().cacheKey(), e->committedImage().cacheKey());
         QVERIFY(!tool->selectedFilter());
         QCOMPARE(tool->panel()->bottomConstant(), -1000.0);
         // Done right after a tap waits for its render and keeps it.
@@ -178,8 +178,9 @@ private slots:
         e->save();  // a second click while the first waits adds nothing
         QCOMPARE(shares, 0);
         QTRY_COMPARE(shares, 1);
-        const QImage graded = imaging::applyLookupFilter(e->tool<ColorLookupTool>()->snapshot(),
-                                                         imaging::filterCategories()[1].items[2], 1.0f);
+        const QImage graded = imaging::applyLookupFilter(
+            host.context.service<kit::AssetCatalog>(), e->tool<ColorLookupTool>()->snapshot(),
+            host.context.service<imaging::FilterTables>().categories()[1].items[2], 1.0f);
         QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), graded), 0);
         QCOMPARE(shared.size(), e->pictureSnapshot().size());
         QCOMPARE(test::maxChannelDifference(shared, e->pictureSnapshot()), 0);
@@ -190,7 +191,7 @@ private slots:
     void lookupsDoNotStack() {
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
-        const auto cats = imaging::filterCategories();
+        const auto cats = host.context.service<imaging::FilterTables>().categories();
         e->selectEditTool<ColorLookupTool>();
         const QImage snapshot = e->tool<ColorLookupTool>()->snapshot();
         QVERIFY(!snapshot.isNull());
@@ -199,7 +200,7 @@ private slots:
         test::waitForPreviews(e);
         const QString second = cats[3].items[1];
         QCOMPARE(host.context.lookup().name(), second);
-        const QImage expected = imaging::applyLookupFilter(snapshot, second, 1.0f);
+        const QImage expected = imaging::applyLookupFilter(host.context.service<kit::AssetCatalog>(), snapshot, second, 1.0f);
         QCOMPARE(test::maxChannelDifference(e->frontImageView()->image(), expected), 0);
         // "none" restores the snapshot at once and keeps the lookup name.
         e->tool<ColorLookupTool>()->applyLookup(0, 0);

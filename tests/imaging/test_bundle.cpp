@@ -26,6 +26,12 @@ using namespace glint;
 
 namespace {
 
+// The bundle the app reads by default.
+const kit::AssetCatalog& bundled() {
+    static const kit::AssetCatalog catalogue(kit::AssetCatalog::defaultBundleDir());
+    return catalogue;
+}
+
 QStringList lookupNames() {
     QStringList names;
     for (const imaging::Category& c : imaging::makeFilterCategories())
@@ -92,7 +98,7 @@ double meanDifference(const QImage& a, const QImage& b, QSize at) {
 // "a and b (d levels)", and the closest distance seen.
 QStringList pairsAlike(const QStringList& names, QSize at, double threshold, double* closest) {
     std::vector<QImage> images;
-    for (const QString& n : names) images.push_back(kit::AssetCatalog::image(n));
+    for (const QString& n : names) images.push_back(bundled().image(n));
     QStringList alike;
     *closest = 1e9;
     for (int i = 0; i < names.size(); ++i)
@@ -112,20 +118,20 @@ private slots:
     void everyImageResolves() {
         QStringList missing;
         for (const QString& name : allImageNames())
-            if (kit::AssetCatalog::imagePath(name).isEmpty()) missing << name;
+            if (bundled().imagePath(name).isEmpty()) missing << name;
         QVERIFY2(missing.isEmpty(), qPrintable("missing images: " + missing.join(", ")));
         QVERIFY(allImageNames().size() > 500);
     }
 
     void everyImageDecodes() {
         for (const QString& name : allImageNames()) {
-            QImageReader r(kit::AssetCatalog::imagePath(name));
+            QImageReader r(bundled().imagePath(name));
             const QSize s = r.size();
             QVERIFY2(s.width() >= 16 && s.height() >= 16, qPrintable(name));
         }
         // Overlays with a transparent centre: the border effects and camera frames.
         for (const QString& name : numbered("frame", 20) + numbered("bframe", 35)) {
-            const QImage img = kit::AssetCatalog::image(name);
+            const QImage img = bundled().image(name);
             QVERIFY2(qAlpha(img.pixel(img.width() / 2, img.height() / 2)) == 0, qPrintable(name));
             QVERIFY2(qAlpha(img.pixel(img.width() / 2, 2)) > 0, qPrintable(name));
         }
@@ -133,8 +139,8 @@ private slots:
 
     void everyGifResolves() {
         for (const QString& name : imaging::gifEffectNames()) {
-            QVERIFY2(!kit::AssetCatalog::gifPath(name).isEmpty(), qPrintable(name));
-            QVERIFY2(media::GifDecoder::decode(kit::AssetCatalog::gifData(name)).has_value(), qPrintable(name));
+            QVERIFY2(!bundled().gifPath(name).isEmpty(), qPrintable(name));
+            QVERIFY2(media::GifDecoder::decode(bundled().gifData(name)).has_value(), qPrintable(name));
         }
     }
 
@@ -144,7 +150,7 @@ private slots:
         QStringList names = imaging::textFontNames();
         names << "Rubik-Bold" << "Helvetica Neue" << "Mont-HeavyDEMO";
         QCOMPARE(imaging::textFontNames().size(), 68);
-        QFile missingList(kit::AssetCatalog::fontsDir() + "/MISSING.txt");
+        QFile missingList(bundled().fontsDir() + "/MISSING.txt");
         if (missingList.open(QIODevice::ReadOnly))
             QFAIL(qPrintable("fonts missing from the bundle:\n" + QString::fromUtf8(missingList.readAll())));
         QStringList wrong;
@@ -189,9 +195,9 @@ private slots:
     }
     void lookupImagesAreCubes() {
         QFETCH(QString, name);
-        const QString path = kit::AssetCatalog::imagePath(name);
+        const QString path = bundled().imagePath(name);
         QVERIFY(path.endsWith(".png"));  // lossless
-        const QImage img = kit::AssetCatalog::image(name);
+        const QImage img = bundled().image(name);
         QCOMPARE(img.size(), QSize(512, 512));
         const auto cube = fx::filterWithLookupImage(img, 64);
         QVERIFY(cube.has_value());
@@ -247,7 +253,7 @@ private slots:
     void blackAndWhiteAreMonochrome() {
         for (int i = 1; i <= 10; ++i) {
             const QString name = QString("B&W %1").arg(i, 2, 10, QChar('0'));
-            const QImage img = kit::AssetCatalog::image(name);
+            const QImage img = bundled().image(name);
             // Saturated input comes out (nearly) grey; toned prints may tint a little.
             const QRgb c = img.pixel((40 % 8) * 64 + 60, (40 / 8) * 64 + 5);
             const int spread = qMax(qRed(c), qMax(qGreen(c), qBlue(c))) - qMin(qRed(c), qMin(qGreen(c), qBlue(c)));

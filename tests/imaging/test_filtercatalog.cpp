@@ -3,9 +3,12 @@
 #include "fx/filters/FilterKinds.h"
 #include "imaging/Filter.h"
 #include "imaging/FilterCatalog.h"
+#include "kit/AppContext.h"
 #include "kit/AssetCatalog.h"
+#include "kit/Contract.h"
 #include "support/TestSupport.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace glint::imaging;
@@ -139,7 +142,8 @@ private slots:
     }
 
     void everyEntryProcessesTheThumbnailSource() {
-        const QImage source = filterThumbnailSource();
+        glint::kit::AppContext ctx;
+        const QImage source = ctx.service<CatalogueImages>().thumbnailSource();
         QCOMPARE(source.size(), QSize(200, 200));
         const FilterList list = makeFilterList();
         QStringList unchanged;
@@ -153,15 +157,40 @@ private slots:
     }
 
     void sampleImagesStartFromTheAsset() {
-        const QImage asset = glint::kit::AssetCatalog::requiredImage("filtermodel3");
-        QCOMPARE(maxChannelDifference(filterSampleImage(), asset), 0);
-        QCOMPARE(filterThumbnailSource().size(), QSize(200, 200));
+        glint::kit::AppContext ctx;
+        CatalogueImages& images = ctx.service<CatalogueImages>();
+        const QImage asset = ctx.service<glint::kit::AssetCatalog>().requiredImage("filtermodel3");
+        QCOMPARE(maxChannelDifference(images.sampleImage(), asset), 0);
+        QCOMPARE(images.thumbnailSource().size(), QSize(200, 200));
         // The editor's preview reset.
         const QImage working = naturalImage(300, 400);
-        setFilterSampleImage(working);
-        setFilterThumbnailSource(asset);
-        QCOMPARE(filterSampleImage().cacheKey(), working.cacheKey());
-        QCOMPARE(filterThumbnailSource().size(), asset.size());
+        images.setSampleImage(working);
+        images.setThumbnailSource(asset);
+        QCOMPARE(images.sampleImage().cacheKey(), working.cacheKey());
+        QCOMPARE(images.thumbnailSource().size(), asset.size());
+        // Another context keeps its own pictures.
+        glint::kit::AppContext other;
+        QCOMPARE(maxChannelDifference(other.service<CatalogueImages>().sampleImage(), asset), 0);
+        QCOMPARE(other.service<CatalogueImages>().thumbnailSource().size(), QSize(200, 200));
+    }
+
+    // The pictures come from the context's own catalogue; without the asset
+    // the first read stops naming it.
+    void sampleImagesComeFromTheContextsCatalogue() {
+        QTemporaryDir bundle;
+        QVERIFY(bundle.isValid());
+        QDir(bundle.path()).mkpath("images");
+        QVERIFY(naturalImage(120, 80).save(bundle.path() + "/images/filtermodel3.png"));
+        glint::kit::AppContext ctx;
+        ctx.provide(std::make_shared<glint::kit::AssetCatalog>(bundle.path()));
+        QCOMPARE(ctx.service<CatalogueImages>().sampleImage().size(), QSize(120, 80));
+        QCOMPARE(ctx.service<CatalogueImages>().thumbnailSource().size(), QSize(200, 200));
+
+        QTemporaryDir empty;
+        glint::kit::AppContext bare;
+        bare.provide(std::make_shared<glint::kit::AssetCatalog>(empty.path()));
+        glint::kit::ScopedThrowingContract guard;
+        QVERIFY_THROWS_EXCEPTION(glint::kit::ContractBreach, bare.service<CatalogueImages>().sampleImage());
     }
 };
 

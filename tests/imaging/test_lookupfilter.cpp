@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 #include <thread>
 #include <vector>
 
@@ -40,6 +42,8 @@ class TestLookupFilter : public QObject {
     Q_OBJECT
     QTemporaryDir bundle_;
     QTemporaryDir otherBundle_;
+    std::optional<kit::AssetCatalog> assets_;
+    std::optional<kit::AssetCatalog> otherAssets_;
     QImage photo_;
 
 private slots:
@@ -56,17 +60,17 @@ private slots:
         QImage none(200, 200, QImage::Format_ARGB32);  // the "none" thumbnail is not a lookup image
         none.fill(Qt::white);
         QVERIFY(none.save(bundle_.path() + "/images/none.png"));
-        kit::AssetCatalog::setBundleDir(bundle_.path());
+        assets_.emplace(bundle_.path());
+        otherAssets_.emplace(otherBundle_.path());
         photo_ = test::naturalImage(300, 200, 3);
     }
-    void cleanupTestCase() { kit::AssetCatalog::setBundleDir(QString()); }
     void init() { imaging::clearLookupCubeCache(); }
 
     void cachedCubeEqualsAFreshBuild() {
-        const auto cached = imaging::lookupCubeNamed("OLD 01");
+        const auto cached = imaging::lookupCubeNamed(*assets_, "OLD 01");
         QVERIFY(cached);
-        QCOMPARE(imaging::lookupCubeNamed("OLD 01"), cached);  // built once
-        const auto fresh = fx::filterWithLookupImage(kit::AssetCatalog::image("OLD 01"), 64);
+        QCOMPARE(imaging::lookupCubeNamed(*assets_, "OLD 01"), cached);  // built once
+        const auto fresh = fx::filterWithLookupImage(assets_->image("OLD 01"), 64);
         QVERIFY(fresh);
         QVERIFY(cached->data() == fresh->data());
         QVERIFY(cached->table8() == fresh->table8());
@@ -81,10 +85,10 @@ private slots:
     void filterGradesWithTheNamedLookup() {
         QFETCH(QString, name);
         QFETCH(float, intensity);
-        const auto fresh = fx::filterWithLookupImage(kit::AssetCatalog::image(name), 64);
+        const auto fresh = fx::filterWithLookupImage(assets_->image(name), 64);
         QVERIFY(fresh);
         const QImage expected = fx::applyColorCube(photo_, *fresh, intensity);
-        const QImage graded = imaging::applyLookupFilter(photo_, name, intensity);
+        const QImage graded = imaging::applyLookupFilter(*assets_, photo_, name, intensity);
         QCOMPARE(test::maxChannelDifference(graded, expected), 0);
         QVERIFY(test::maxChannelDifference(graded, photo_) > 5);  // it did grade
     }
@@ -102,19 +106,23 @@ private slots:
         invalidLines = 0;
         const QtMessageHandler previous = qInstallMessageHandler(countInvalid);
         // Frame after frame: the verdict is kept, the console line comes once.
-        for (int frame = 0; frame < 3; ++frame) QCOMPARE(imaging::applyLookupFilter(photo_, name), photo_);
+        for (int frame = 0; frame < 3; ++frame) QCOMPARE(imaging::applyLookupFilter(*assets_, photo_, name), photo_);
         qInstallMessageHandler(previous);
         QCOMPARE(invalidLines, consoleLines);
     }
 
-    void cubesFollowTheBundle() {
-        const auto first = imaging::lookupCubeNamed("OLD 01");
-        kit::AssetCatalog::setBundleDir(otherBundle_.path());
-        const auto second = imaging::lookupCubeNamed("OLD 01");
-        kit::AssetCatalog::setBundleDir(bundle_.path());
+    // One name in two catalogues on different folders: two cubes, each of
+    // its own folder's image, never mixed through the shared cache; another
+    // catalogue on the same folder finds the cube already built.
+    void cubesFollowTheCatalogue() {
+        const auto first = imaging::lookupCubeNamed(*assets_, "OLD 01");
+        const auto second = imaging::lookupCubeNamed(*otherAssets_, "OLD 01");
         QVERIFY(first && second);
         QVERIFY(first->data() != second->data());
-        QVERIFY(imaging::lookupCubeNamed("OLD 01")->data() == first->data());
+        QVERIFY(imaging::lookupCubeNamed(*assets_, "OLD 01")->data() == first->data());
+        QCOMPARE(imaging::lookupCubeNamed(kit::AssetCatalog(bundle_.path()), "OLD 01"), first);
+        QVERIFY(test::maxChannelDifference(imaging::applyLookupFilter(*assets_, photo_, "OLD 01"),
+                                           imaging::applyLookupFilter(*otherAssets_, photo_, "OLD 01")) > 5);
     }
 
     void concurrentCallersShareOneBuild() {
@@ -124,8 +132,8 @@ private slots:
         for (int i = 0; i < 16; ++i)
             threads.emplace_back([&, i] {
                 const QString name = i % 2 ? "OLD 01" : "B&W 03";
-                got[size_t(i)] = imaging::lookupCubeNamed(name);
-                graded[size_t(i)] = imaging::applyLookupFilter(photo_, name, 1.0f, 2);
+                got[size_t(i)] = imaging::lookupCubeNamed(*assets_, name);
+                graded[size_t(i)] = imaging::applyLookupFilter(*assets_, photo_, name, 1.0f, 2);
             });
         for (auto& t : threads) t.join();
         for (int i = 2; i < 16; ++i) {

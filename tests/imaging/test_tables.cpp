@@ -17,10 +17,17 @@ using glint::kit::ScopedThrowingContract;
 class TablesTest : public QObject {
     Q_OBJECT
 private slots:
-    // Module state read before anything writes it.
-    void initialState() {
-        QVERIFY(filterCategories().isEmpty());
-        QVERIFY(filterModelCategories().isEmpty());
+    // Tables made empty stay empty until assigned; assigning replaces both.
+    void tablesStartEmptyAndAreReplacedWhole() {
+        FilterTables tables;
+        QVERIFY(tables.categories().isEmpty());
+        QVERIFY(tables.models().isEmpty());
+        tables.assign(makeFilterCategories(), {FilterModelCategory{}, FilterModelCategory{}});
+        QCOMPARE(tables.categories().size(), 8);
+        QCOMPARE(tables.models().size(), 2);
+        tables.assign({Category{QStringLiteral("One"), {"none"}}}, {});
+        QCOMPARE(tables.categories().size(), 1);
+        QVERIFY(tables.models().isEmpty());
     }
 
     void categoryRows() {

@@ -1,5 +1,5 @@
-// Bundle lookups by exact name, contract stops for required assets, and the
-// user's settings.
+// Bundle lookups by exact name, contract stops for required assets,
+// catalogues on different folders kept apart, and the user's settings.
 #include "kit/AssetCatalog.h"
 #include "kit/Contract.h"
 #include "kit/ImageContext.h"
@@ -9,11 +9,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 using namespace glint::kit;
 
 class AssetCatalogTest : public QObject {
     Q_OBJECT
     QTemporaryDir bundle_;
+    std::optional<AssetCatalog> assets_;
 
 private slots:
     void initTestCase() {
@@ -28,9 +31,8 @@ private slots:
         QVERIFY(gif.open(QIODevice::WriteOnly));
         gif.write("GIF89a");
         gif.close();
-        AssetCatalog::setBundleDir(bundle_.path());
+        assets_.emplace(bundle_.path());
     }
-    void cleanupTestCase() { AssetCatalog::setBundleDir(QString()); }
 
     void exactNamesResolve_data() {
         QTest::addColumn<QString>("name");
@@ -46,7 +48,7 @@ private slots:
     void exactNamesResolve() {
         QFETCH(QString, name);
         QFETCH(bool, found);
-        const QImage img = AssetCatalog::image(name);
+        const QImage img = assets_->image(name);
         QCOMPARE(!img.isNull(), found);
         if (found) {
             QCOMPARE(img.size(), QSize(4, 3));
@@ -54,18 +56,38 @@ private slots:
         }
     }
 
+    // A name read through one catalogue (and kept in its cache) is read
+    // afresh from another catalogue's folder; copies of a catalogue share
+    // what it decoded.
+    void catalogueOnAnotherFolderReadsItsOwnFiles() {
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        QDir(other.path()).mkpath("images");
+        QImage blue(4, 3, QImage::Format_ARGB32);
+        blue.fill(Qt::blue);
+        QVERIFY(blue.save(other.path() + "/images/OLD 01.png"));
+        QCOMPARE(assets_->image("OLD 01").pixel(0, 0), qRgb(255, 0, 0));
+        const AssetCatalog elsewhere(other.path());
+        QCOMPARE(elsewhere.bundleDir(), other.path());
+        QCOMPARE(elsewhere.image("OLD 01").pixel(0, 0), qRgb(0, 0, 255));
+        QVERIFY(elsewhere.image("Lo-Fi").isNull());
+        QCOMPARE(assets_->image("OLD 01").pixel(0, 0), qRgb(255, 0, 0));
+        const AssetCatalog copy = *assets_;
+        QCOMPARE(copy.image("OLD 01").cacheKey(), assets_->image("OLD 01").cacheKey());
+    }
+
     void missingRequiredAssetStopsWithItsName() {
         ScopedThrowingContract guard;
         try {
-            AssetCatalog::requiredImage("filtermodel7");
+            assets_->requiredImage("filtermodel7");
             QFAIL("expected a contract stop");
         } catch (const ContractBreach& e) {
             QVERIFY(QString::fromStdString(e.what()).contains("\"filtermodel7\""));
         }
-        QVERIFY_THROWS_EXCEPTION(ContractBreach, AssetCatalog::requiredGifPath("hearts"));
-        QVERIFY(!AssetCatalog::requiredGifPath("Bubble").isEmpty());
-        QCOMPARE(AssetCatalog::gifData("Bubble"), QByteArray("GIF89a"));
-        QVERIFY(AssetCatalog::gifPath("bubble").isEmpty());
+        QVERIFY_THROWS_EXCEPTION(ContractBreach, assets_->requiredGifPath("hearts"));
+        QVERIFY(!assets_->requiredGifPath("Bubble").isEmpty());
+        QCOMPARE(assets_->gifData("Bubble"), QByteArray("GIF89a"));
+        QVERIFY(assets_->gifPath("bubble").isEmpty());
     }
 
     void imageContextsCarryTheScale() {

@@ -324,7 +324,8 @@ private slots:
     }
     void bundledGifsDecodeFully() {
         QFETCH(QString, name);
-        const QByteArray data = glint::kit::AssetCatalog::gifData(name);
+        const glint::kit::AssetCatalog bundled(glint::kit::AssetCatalog::defaultBundleDir());
+        const QByteArray data = bundled.gifData(name);
         QVERIFY2(!data.isEmpty(), qPrintable("missing bundle GIF " + name));
         const auto frames = GifDecoder::decode(data);
         QVERIFY2(frames.has_value(), qPrintable(GifDecoder::lastError()));
@@ -343,7 +344,7 @@ private slots:
         QCOMPARE(delays.size(), 1);
         QVERIFY2(*delays.begin() >= 4 && *delays.begin() <= 7, qPrintable(QString::number(*delays.begin())));
         QVERIFY(transparent && opaque);
-        const auto anim = animatedImageWithAnimatedGIFURL(glint::kit::AssetCatalog::gifPath(name));
+        const auto anim = animatedImageWithAnimatedGIFURL(bundled.gifPath(name));
         QVERIFY(anim.has_value());
         QVERIFY(anim->images.size() >= int(frames->size()));
         QVERIFY(anim->duration > 0.5);

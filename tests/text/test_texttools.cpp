@@ -107,8 +107,9 @@ int toolIndex(const QString& title) {
 struct Rig {
     FakeHost host;
     TextSelection selection;
+    glint::kit::AssetCatalog assets{glint::kit::AssetCatalog::defaultBundleDir()};
     QWidget screen;
-    TextTools tools{host, selection, &screen};
+    TextTools tools{host, selection, assets, &screen};
     Rig() {
         screen.resize(390, 844);
         tools.colorStrip()->setGeometry(0, 700, 390, 80);
@@ -274,7 +275,7 @@ private slots:
             rig.tools.selectTool(on ? index : (index + 1) % 10);
             const auto cell = strip->toolCell(index);
             QCOMPARE(cell.title, title);
-            QCOMPARE(cell.image, glint::kit::AssetCatalog::requiredImage(on ? selectedIcon : icon));
+            QCOMPARE(cell.image, rig.assets.requiredImage(on ? selectedIcon : icon));
             QCOMPARE(cell.titleColor, on ? QColor(77, 196, 200) : QColor(Qt::black));
         }
         QCOMPARE(strip->highlighted(), index);

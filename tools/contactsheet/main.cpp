@@ -7,6 +7,7 @@
 #include "kit/AssetCatalog.h"
 #include "kit/FontRegistry.h"
 
+#include <optional>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
@@ -77,9 +78,12 @@ QStringList imageNames(const QString& bundle, const QString& pattern) {
     return out;
 }
 
+// The catalogue of the bundle the sheets show, chosen once in main().
+std::optional<glint::kit::AssetCatalog> bundleAssets;
+
 std::vector<Cell> cellsFor(const QStringList& names) {
     std::vector<Cell> cells;
-    for (const QString& n : names) cells.push_back({n, glint::kit::AssetCatalog::image(n)});
+    for (const QString& n : names) cells.push_back({n, bundleAssets->image(n)});
     return cells;
 }
 
@@ -107,8 +111,8 @@ int main(int argc, char** argv) {
     parser.addOption({"bundle", "Bundle directory", "dir"});
     parser.addOption({"out", "Output directory", "dir", "contact-sheets"});
     parser.process(app);
-    const QString bundle = parser.value("bundle").isEmpty() ? glint::kit::AssetCatalog::bundleDir() : parser.value("bundle");
-    glint::kit::AssetCatalog::setBundleDir(bundle);
+    const QString bundle = parser.value("bundle").isEmpty() ? glint::kit::AssetCatalog::defaultBundleDir() : parser.value("bundle");
+    bundleAssets.emplace(bundle);
     const QString out = parser.value("out");
     QDir().mkpath(out);
     int written = 0;
@@ -123,13 +127,13 @@ int main(int argc, char** argv) {
     // Lookup tables: each category on its own sample photo, as the strip shows them.
     {
         const auto categories = glint::imaging::makeFilterCategories();
-        const auto models = glint::imaging::makeFilterModelCategories();
+        const auto models = glint::imaging::makeFilterModelCategories(*bundleAssets);
         std::vector<Cell> cells;
         for (int k = 0; k < categories.size() && k < models.size(); ++k) {
             const QImage photo = models[k].image.scaled(150, 200, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
             cells.push_back({categories[k].name + ": photo", photo});
             for (const QString& n : categories[k].items)
-                if (n != "none") cells.push_back({n, graded(photo, glint::kit::AssetCatalog::image(n))});
+                if (n != "none") cells.push_back({n, graded(photo, bundleAssets->image(n))});
         }
         save("luts.png", sheet("Lookup tables, each category on its sample photo", cells, {150, 200}, 18, light));
     }
@@ -137,7 +141,7 @@ int main(int argc, char** argv) {
         std::vector<Cell> cells;
         const QRegularExpression skip("^(ic_frame|shape|circle|full|1x1|3x4|9x16)");
         for (const QString& n : imageNames(bundle, "[a-zA-Z_-]+1?|ic_\\w+|selection\\d")) {
-            const QImage img = glint::kit::AssetCatalog::image(n);
+            const QImage img = bundleAssets->image(n);
             if (skip.match(n).hasMatch() || img.width() > 240 || img.width() != img.height()) continue;
             cells.push_back({n, img});
         }
@@ -164,7 +168,7 @@ int main(int argc, char** argv) {
                 cells.push_back({QString("%1 #%2 %3ms").arg(f.chopped(4)).arg(k).arg(delay), frame});
             }
         }
-        for (const QString& n : imageNames(bundle, "[a-z]+-thumb")) cells.push_back({n, glint::kit::AssetCatalog::image(n)});
+        for (const QString& n : imageNames(bundle, "[a-z]+-thumb")) cells.push_back({n, bundleAssets->image(n)});
         save("gifs.png", sheet("GIF overlays, frame by frame", cells, {110, 110}, 20, QColor(60, 64, 72)));
     }
 

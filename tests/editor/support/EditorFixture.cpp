@@ -1,6 +1,5 @@
 #include "editor/support/EditorFixture.h"
 #include "editor/FaceTool.h"
-#include "imaging/Categories.h"
 #include "kit/RenderQueue.h"
 #include "kit/ViewController.h"
 
@@ -9,14 +8,6 @@
 #include <QTest>
 
 namespace glint::test {
-
-void fillCategoryTables() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    imaging::setFilterCategories(imaging::makeFilterCategories());
-    imaging::setFilterModelCategories(imaging::makeFilterModelCategories());
-}
 
 void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -42,7 +33,6 @@ QRgb dominantColor(const QImage& image) {
 
 EditorHost::EditorHost(const QImage& received, kit::AppContext* shared)
     : context(shared ? *shared : ownContext) {
-    fillCategoryTables();
     window = std::make_unique<kit::MainWindow>();
     window->resize(390, 844);
     editor = new editor::EditViewController(context);

@@ -1,6 +1,6 @@
 #pragma once
-// An editor on screen in a phone-sized window, with the category tables
-// filled as the launch fills them.
+// An editor on screen in a phone-sized window; its context makes the
+// category tables as the launch fills them.
 #include "editor/EditViewController.h"
 #include "editor/FaceDetection.h"
 #include "kit/AppContext.h"
@@ -10,9 +10,6 @@
 #include <memory>
 
 namespace glint::test {
-
-// Fills the lookup categories and their display rows (once per process).
-void fillCategoryTables();
 
 // Lets deferred work (container fit, busy indicator) run.
 void settle();
