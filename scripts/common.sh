@@ -9,6 +9,18 @@ if command -v ccache >/dev/null 2>&1; then
   export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 fi
 
+# Default parallel jobs for builds and test runs: three in four of the cores
+# this process may use (never fewer than 2 where there are 2). Measured on an
+# 8-core virtual machine building the app from scratch: -j8 took 93 s and
+# 662 CPU-s, -j6 93 s and 597 CPU-s, -j4 106 s and 537 CPU-s. Past that point
+# more jobs only wait on each other (much of a compile's time is page faults
+# in the kernel), so they add CPU time and no speed.
+default_jobs() {
+  local cores
+  cores=$(nproc)
+  if [ "$cores" -le 2 ]; then echo "$cores"; else echo $((cores - cores / 4)); fi
+}
+
 # Per-phase times. scripts/test points GLINT_PHASE_LOG at a file; every phase
 # run through `phase NAME COMMAND...` adds a line "NAME WALL CPU STATUS" to it
 # (seconds; CPU is user + system of the command and everything it waited for).
