@@ -144,6 +144,15 @@ void everyCellTakesTheMouse(QWidget* top, kit::Strip* strip, int* tried) {
     }
 }
 
+// Data rows: each of the three panels at each window size.
+void panelRows(std::initializer_list<QSize> sizes) {
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("tag");
+    for (QSize size : sizes)
+        for (int tag : {int(kSubToolFilters), int(kSubToolGlitter), int(kSubToolFrames)})
+            QTest::addRow("%dx%d panel %d", size.width(), size.height(), tag) << size << tag;
+}
+
 }  // namespace
 
 class TestCameraScreen : public QObject {
@@ -299,13 +308,7 @@ private slots:
 
     // Every visible cell of an open panel's strips takes a real click and the
     // wheel at its centre and at its caption, at a phone size and a large one.
-    void openPanelCellsTakeTheMouse_data() {
-        QTest::addColumn<QSize>("window");
-        QTest::addColumn<int>("tag");
-        for (QSize size : {QSize(390, 844), QSize(900, 1000)})
-            for (int tag : {int(kSubToolFilters), int(kSubToolGlitter), int(kSubToolFrames)})
-                QTest::addRow("%dx%d panel %d", size.width(), size.height(), tag) << size << tag;
-    }
+    void openPanelCellsTakeTheMouse_data() { panelRows({QSize(390, 844), QSize(900, 1000)}); }
     void openPanelCellsTakeTheMouse() {
         QFETCH(QSize, window);
         QFETCH(int, tag);
@@ -325,13 +328,7 @@ private slots:
     // tool area takes the mouse only at the shutter and Back, yet the
     // corners of their boxes look like the panel beside them, with no dark
     // square drawn around either.
-    void openPanelShadeHasNoBoxesAroundTheControls_data() {
-        QTest::addColumn<QSize>("window");
-        QTest::addColumn<int>("tag");
-        for (QSize size : {QSize(390, 844), QSize(1280, 1000)})
-            for (int tag : {int(kSubToolFilters), int(kSubToolGlitter), int(kSubToolFrames)})
-                QTest::addRow("%dx%d panel %d", size.width(), size.height(), tag) << size << tag;
-    }
+    void openPanelShadeHasNoBoxesAroundTheControls_data() { panelRows({QSize(390, 844), QSize(1280, 1000)}); }
     void openPanelShadeHasNoBoxesAroundTheControls() {
         QFETCH(QSize, window);
         QFETCH(int, tag);
