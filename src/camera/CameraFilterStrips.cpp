@@ -107,7 +107,7 @@ public:
         }
         c.image = owner_->thumbnails_.image(key, make);
         if (owner_->doneShown_ && owner_->swiped_ == index && index.section < models.size())
-            c.image = withMarker(c.image, models[index.section].higligtedImage);
+            c.image = withMarker(c.image, models[index.section].highlightedImage);
         return c;
     }
 

@@ -64,7 +64,7 @@ QList<FilterModelCategory> makeFilterModelCategories(const kit::AssetCatalog& as
         FilterModelCategory c;
         c.image = assets.requiredImage(QStringLiteral("filtermodel%1").arg(row.photo));
         c.color = QColor::fromRgb(row.r, row.g, row.b);
-        c.higligtedImage = assets.image(QStringLiteral("selection%1").arg(row.photo));
+        c.highlightedImage = assets.image(QStringLiteral("selection%1").arg(row.photo));
         result.append(std::move(c));
     }
     return result;

@@ -27,7 +27,7 @@ struct Category {
 struct FilterModelCategory {
     QImage image;           // the category's sample photo
     QColor color;           // background of the filter cells' title label
-    QImage higligtedImage;  // done-marker image when highlighted; null when absent
+    QImage highlightedImage;  // done-marker image when highlighted; null when absent
 };
 
 // The eight category rows, in strip order.
@@ -35,7 +35,7 @@ QList<Category> makeFilterCategories();
 // The eight display rows, parallel to makeFilterCategories(). The sample
 // photos "filtermodel1".."filtermodel6" must exist in `assets` (a missing
 // one is a contract stop naming it); a missing "selectionN" leaves
-// higligtedImage null.
+// highlightedImage null.
 QList<FilterModelCategory> makeFilterModelCategories(const kit::AssetCatalog& assets);
 
 // The two tables of a context. Made empty; a context nobody filled makes the

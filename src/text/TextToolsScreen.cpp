@@ -59,8 +59,8 @@ public:
             layout->addWidget(content);
         };
         fill(screen.toolStripArea(), tools_->toolStrip());
-        fill(screen.fontView(), tools_->fontPanel());
-        fill(screen.multiColorView(), tools_->colorSliderHost());
+        fill(screen.fontSheet(), tools_->fontPanel());
+        fill(screen.colorSheet(), tools_->colorSliderHost());
         QWidget* controls = screen.controlsArea();
         controls_ = controls;
         tools_->colorStrip()->setParent(controls);
@@ -90,7 +90,7 @@ public:
     void arrangePanels(PanelArrangement arrangement) override { screen_.applyArrangement(arrangement); }
     void showTextBoxForNewText() override { screen_.showTextBox(); }
     void chooseColorSliderLabel(int tag) override {
-        tools_->colorSliderHost()->setGeometry(screen_.multiColorView()->rect());
+        tools_->colorSliderHost()->setGeometry(screen_.colorSheet()->rect());
         screen_.context().service<TextSelection>().label = screen_.labelForTag(tag);
     }
 

@@ -163,10 +163,10 @@ const std::array<PanelArrangementRow, 7>& TextViewController::arrangementTable()
     using F = PanelArrangementRow::Front;
     static const std::array<PanelArrangementRow, 7> table = {{
         {PanelArrangement::AllHidden, -210, -250, -250, F::None},
-        {PanelArrangement::FontPanel, -210, 0, -250, F::FontView},
-        {PanelArrangement::FontPanelClosed, -210, -250, -250, F::FontView},
-        {PanelArrangement::DiscardPanel, -210, -250, 0, F::AlertView},
-        {PanelArrangement::ColorSlider, 210, -250, -1000, F::MultiColorView},
+        {PanelArrangement::FontPanel, -210, 0, -250, F::FontSheet},
+        {PanelArrangement::FontPanelClosed, -210, -250, -250, F::FontSheet},
+        {PanelArrangement::DiscardPanel, -210, -250, 0, F::DiscardSheet},
+        {PanelArrangement::ColorSlider, 210, -250, -1000, F::ColorSheet},
         {PanelArrangement::StripColor, -210, -250, -1000, F::None},
         {PanelArrangement::TextCommitted, -210, -250, -250, F::Controls},
     }};
@@ -181,14 +181,14 @@ const PanelArrangementRow& TextViewController::arrangementRow(PanelArrangement a
 
 void TextViewController::applyArrangement(PanelArrangement arrangement, double seconds) {
     const PanelArrangementRow& row = arrangementRow(arrangement);
-    multiColorView_->setBottomConstant(row.multicolorBottom, seconds);
-    fontView_->setBottomConstant(row.fontViewBottom, seconds);
-    alertView_->setBottomConstant(row.alertViewBottom, seconds);
+    colorSheet_->setBottomConstant(row.colorSheetBottom, seconds);
+    fontSheet_->setBottomConstant(row.fontSheetBottom, seconds);
+    discardSheet_->setBottomConstant(row.discardSheetBottom, seconds);
     switch (row.front) {
     case PanelArrangementRow::Front::None: break;
-    case PanelArrangementRow::Front::FontView: fontView_->raise(); break;
-    case PanelArrangementRow::Front::AlertView: alertView_->raise(); break;
-    case PanelArrangementRow::Front::MultiColorView: multiColorView_->raise(); break;
+    case PanelArrangementRow::Front::FontSheet: fontSheet_->raise(); break;
+    case PanelArrangementRow::Front::DiscardSheet: discardSheet_->raise(); break;
+    case PanelArrangementRow::Front::ColorSheet: colorSheet_->raise(); break;
     case PanelArrangementRow::Front::Controls: controlsArea_->raise(); break;
     }
     // The text box, while open, stays above every panel.
@@ -236,9 +236,9 @@ void TextViewController::buildViews() {
     setStyleSheet(screenStyle());
 
     // The picture area and its stage.
-    imageContainerView_ = new QWidget(this);
-    imageContainerView_->setObjectName("imageContainerView");
-    stage_ = new TextStage(imageContainerView_);
+    photoArea_ = new QWidget(this);
+    photoArea_->setObjectName("photoArea");
+    stage_ = new TextStage(photoArea_);
     stage_->setObjectName("stage");
     stage_->installEventFilter(this);
     connect(stage_, &TextStage::photoTapped, this, [this] { photoTapped(); });
@@ -289,29 +289,29 @@ void TextViewController::buildViews() {
     toolStripArea_->setObjectName("toolStripArea");
 
     // The three sliding panels.
-    multiColorView_ = new kit::Panel(this, kColorSliderPanelHeight, -210);
-    multiColorView_->setObjectName("multiColorView");
-    multiColorView_->setSurface(QColor(255, 255, 255, 240), 18);
-    fontView_ = new kit::Panel(this, kFontPanelHeight, -250);
-    fontView_->setObjectName("fontView");
-    fontView_->setSurface(Qt::white, 18);
-    alertView_ = new kit::Panel(this, kAlertPanelHeight, -250);
-    alertView_->setObjectName("alertView");
-    alertView_->setSurface(Qt::white, 18);
+    colorSheet_ = new kit::Panel(this, kColorSliderPanelHeight, -210);
+    colorSheet_->setObjectName("colorSheet");
+    colorSheet_->setSurface(QColor(255, 255, 255, 240), 18);
+    fontSheet_ = new kit::Panel(this, kFontPanelHeight, -250);
+    fontSheet_->setObjectName("fontSheet");
+    fontSheet_->setSurface(Qt::white, 18);
+    discardSheet_ = new kit::Panel(this, kAlertPanelHeight, -250);
+    discardSheet_->setObjectName("discardSheet");
+    discardSheet_->setSurface(Qt::white, 18);
     {
-        auto* v = new QVBoxLayout(alertView_);
+        auto* v = new QVBoxLayout(discardSheet_);
         v->setContentsMargins(24, 22, 24, 26);
         v->setSpacing(8);
-        auto* heading = new QLabel(tr("Discard this photo?"), alertView_);
+        auto* heading = new QLabel(tr("Discard this photo?"), discardSheet_);
         heading->setObjectName("alertTitle");
         heading->setAlignment(Qt::AlignCenter);
-        auto* message = new QLabel(tr("The texts you wrote on it will be lost."), alertView_);
+        auto* message = new QLabel(tr("The texts you wrote on it will be lost."), discardSheet_);
         message->setObjectName("alertMessage");
         message->setAlignment(Qt::AlignCenter);
         message->setWordWrap(true);
-        auto* discard = new QPushButton(tr("Discard"), alertView_);
+        auto* discard = new QPushButton(tr("Discard"), discardSheet_);
         discard->setObjectName("discardButton");
-        auto* cancel = new QPushButton(tr("Cancel"), alertView_);
+        auto* cancel = new QPushButton(tr("Cancel"), discardSheet_);
         cancel->setObjectName("cancelButton");
         for (QPushButton* b : {discard, cancel}) {
             b->setFixedHeight(44);
@@ -385,7 +385,7 @@ void TextViewController::setupTextBox() {
 }
 
 QRectF TextViewController::stageArea() const {
-    return QRectF(imageContainerView_->rect()).adjusted(kStagePadding, kStagePadding, -kStagePadding,
+    return QRectF(photoArea_->rect()).adjusted(kStagePadding, kStagePadding, -kStagePadding,
                                                        -kStagePadding);
 }
 
@@ -400,7 +400,7 @@ void TextViewController::layoutViews() {
     topBar_->setGeometry(0, 0, w, int(kTopBarHeight));
     toolStripArea_->setGeometry(0, h - int(kToolStripHeight), w, int(kToolStripHeight));
     controlsArea_->setGeometry(0, h - int(kToolStripHeight + kControlsHeight), w, int(kControlsHeight));
-    imageContainerView_->setGeometry(0, int(kTopBarHeight), w,
+    photoArea_->setGeometry(0, int(kTopBarHeight), w,
                                      std::max(0, h - int(kTopBarHeight + kToolStripHeight + kControlsHeight)));
     textView_->setGeometry(rect());
     textCancelButton_->move(16, 16);
@@ -678,9 +678,9 @@ bool TextViewController::handleKey(QKeyEvent* e) {
                 s->cancelActiveGesture();
                 return true;
             }
-        if (alertView_->bottomConstant() == 0) keepTexts();
-        else if (fontView_->bottomConstant() == 0) applyArrangement(PanelArrangement::FontPanelClosed);
-        else if (multiColorView_->bottomConstant() > 0) applyArrangement(PanelArrangement::AllHidden);
+        if (discardSheet_->bottomConstant() == 0) keepTexts();
+        else if (fontSheet_->bottomConstant() == 0) applyArrangement(PanelArrangement::FontPanelClosed);
+        else if (colorSheet_->bottomConstant() > 0) applyArrangement(PanelArrangement::AllHidden);
         else askToDiscard();
         return true;
     case Qt::Key_Delete:

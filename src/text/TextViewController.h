@@ -41,11 +41,11 @@ class TextEntryBox;
 // One row of the arrangement table: the three bottom constants and the view
 // brought to the front.
 struct PanelArrangementRow {
-    enum class Front { None, FontView, AlertView, MultiColorView, Controls };
+    enum class Front { None, FontSheet, DiscardSheet, ColorSheet, Controls };
     PanelArrangement arrangement;
-    double multicolorBottom;
-    double fontViewBottom;
-    double alertViewBottom;
+    double colorSheetBottom;
+    double fontSheetBottom;
+    double discardSheetBottom;
     Front front;
 };
 
@@ -122,15 +122,15 @@ public:
     void cancelEditing();  // closes the box without change
 
     // ---- Stage ----------------------------------------------------------
-    QWidget* imageContainerView() const { return imageContainerView_; }
+    QWidget* photoArea() const { return photoArea_; }
     TextStage* stage() const { return stage_; }  // the composed picture
     // Hides every text's handles (a click on the photo).
     void photoTapped();
 
     // ---- Panels and tool areas ------------------------------------------
-    kit::Panel* multiColorView() const { return multiColorView_; }
-    kit::Panel* fontView() const { return fontView_; }
-    kit::Panel* alertView() const { return alertView_; }
+    kit::Panel* colorSheet() const { return colorSheet_; }
+    kit::Panel* fontSheet() const { return fontSheet_; }
+    kit::Panel* discardSheet() const { return discardSheet_; }
     // Where the tool strip goes (bottom of the screen).
     QWidget* toolStripArea() const { return toolStripArea_; }
     // Where the five sliders and the colour strip go (above the tool strip).
@@ -198,13 +198,13 @@ private:
     QWidget* backPlate_ = nullptr;
     QToolButton* backButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
-    QWidget* imageContainerView_ = nullptr;
+    QWidget* photoArea_ = nullptr;
     TextStage* stage_ = nullptr;
     QWidget* controlsArea_ = nullptr;
     QWidget* toolStripArea_ = nullptr;
-    kit::Panel* multiColorView_ = nullptr;
-    kit::Panel* fontView_ = nullptr;
-    kit::Panel* alertView_ = nullptr;
+    kit::Panel* colorSheet_ = nullptr;
+    kit::Panel* fontSheet_ = nullptr;
+    kit::Panel* discardSheet_ = nullptr;
     QWidget* textView_ = nullptr;
     TextEntryBox* textBox_ = nullptr;
     QToolButton* textDoneButton_ = nullptr;

@@ -66,9 +66,9 @@ private slots:
         QVERIFY(app::finishLaunchSetup(ctx));
         const auto models = ctx.service<imaging::FilterTables>().models();
         QCOMPARE(models.size(), 8);
-        QVERIFY(models[1].higligtedImage.isNull());
-        QVERIFY(models[7].higligtedImage.isNull());
-        QVERIFY(!models[0].higligtedImage.isNull());
+        QVERIFY(models[1].highlightedImage.isNull());
+        QVERIFY(models[7].highlightedImage.isNull());
+        QVERIFY(!models[0].highlightedImage.isNull());
         QVERIFY(!models[1].image.isNull());
     }
 
@@ -89,13 +89,13 @@ private slots:
         QCOMPARE(models[5].color, QColor(213, 148, 136));
         for (int i = 0; i < 8; ++i) {
             QVERIFY(!models[i].image.isNull());
-            QVERIFY(!models[i].higligtedImage.isNull());
+            QVERIFY(!models[i].highlightedImage.isNull());
             QCOMPARE(models[i].color.alphaF(), 1.0f);
         }
         for (int i : {0, 1}) {
             QCOMPARE(models[i + 6].image, models[i].image);
             QCOMPARE(models[i + 6].color, models[i].color);
-            QCOMPARE(models[i + 6].higligtedImage, models[i].higligtedImage);
+            QCOMPARE(models[i + 6].highlightedImage, models[i].highlightedImage);
         }
         QVERIFY(models[0].image != models[1].image);
 
@@ -116,8 +116,8 @@ private slots:
         QCOMPARE(tables.categories().size(), 8);
         QCOMPARE(tables.models().size(), 8);
         QCOMPARE(tables.models()[0].image.size(), QSize(9, 8));
-        QVERIFY(tables.models()[2].higligtedImage.isNull());
-        QVERIFY(!tables.models()[1].higligtedImage.isNull());
+        QVERIFY(tables.models()[2].highlightedImage.isNull());
+        QVERIFY(!tables.models()[1].highlightedImage.isNull());
     }
 };
 

@@ -339,9 +339,9 @@ private slots:
         h.add("A");
         h.add("B");
         h.screen->askToDiscard();
-        QCOMPARE(h.screen->alertView()->bottomConstant(), 0.0);
+        QCOMPARE(h.screen->discardSheet()->bottomConstant(), 0.0);
         h.screen->keepTexts();
-        QCOMPARE(h.screen->alertView()->bottomConstant(), -250.0);
+        QCOMPARE(h.screen->discardSheet()->bottomConstant(), -250.0);
         QPointer<TextViewController> screen(h.screen);
         h.screen->askToDiscard();
         h.screen->discardTexts();
@@ -430,9 +430,9 @@ private slots:
         QTest::keyClick(h.screen->stage(), Qt::Key_Delete);
         QVERIFY(!h.screen->hasText());
         QTest::keyClick(h.screen->stage(), Qt::Key_Escape);
-        QCOMPARE(h.screen->alertView()->bottomConstant(), 0.0);
+        QCOMPARE(h.screen->discardSheet()->bottomConstant(), 0.0);
         QTest::keyClick(h.screen->stage(), Qt::Key_Escape);
-        QCOMPARE(h.screen->alertView()->bottomConstant(), -250.0);
+        QCOMPARE(h.screen->discardSheet()->bottomConstant(), -250.0);
         QTest::keyClick(h.screen->stage(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!lastShared.isNull());
     }

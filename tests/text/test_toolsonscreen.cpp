@@ -95,8 +95,8 @@ private slots:
         QCOMPARE(h.tools->toolStrip()->parentWidget(), h.screen->toolStripArea());
         QCOMPARE(h.tools->colorStrip()->parentWidget(), h.screen->controlsArea());
         QCOMPARE(h.slider("Size")->parentWidget(), h.screen->controlsArea());
-        QCOMPARE(h.tools->fontPanel()->parentWidget(), h.screen->fontView());
-        QCOMPARE(h.tools->colorSliderHost()->parentWidget(), h.screen->multiColorView());
+        QCOMPARE(h.tools->fontPanel()->parentWidget(), h.screen->fontSheet());
+        QCOMPARE(h.tools->colorSliderHost()->parentWidget(), h.screen->colorSheet());
         QVERIFY(h.tools->toolStrip()->isVisible());
         QCOMPARE(h.shownSlider(), QString());
         QVERIFY(!h.tools->colorStrip()->isVisible());
@@ -133,8 +133,8 @@ private slots:
         if (texts) h.add("Hello");
         else h.screen->cancelEditing();
         h.tapTool(tool);
-        QCOMPARE(h.screen->fontView()->bottomConstant(), fontBottom);
-        QCOMPARE(h.screen->multiColorView()->bottomConstant(), colorBottom);
+        QCOMPARE(h.screen->fontSheet()->bottomConstant(), fontBottom);
+        QCOMPARE(h.screen->colorSheet()->bottomConstant(), colorBottom);
         QCOMPARE(h.screen->isTextBoxOpen(), textBox);
         QCOMPARE(h.tools->toolStrip()->highlighted(), tool);
     }
@@ -205,14 +205,14 @@ private slots:
         TextLabel* label = h.screen->labelForTag(1);
         label->setFont("Sunshine", 44);
         h.tapTool(1);
-        QCOMPARE(h.screen->fontView()->bottomConstant(), 0.0);
+        QCOMPARE(h.screen->fontSheet()->bottomConstant(), 0.0);
         h.tools->fontPanel()->list()->tapItem({0, 10});
         QCOMPARE(label->fontName(), imaging::textFontNames()[10]);
         QCOMPARE(label->pointSize(), 30.0);
         h.tools->fontPanel()->crossButton()->click();
         QCOMPARE(label->fontName(), QString("Sunshine"));
         QCOMPARE(label->pointSize(), 44.0);
-        QCOMPARE(h.screen->fontView()->bottomConstant(), -250.0);
+        QCOMPARE(h.screen->fontSheet()->bottomConstant(), -250.0);
     }
 
     // The colour wheel opens the colour slider on the target, which then
@@ -225,10 +225,10 @@ private slots:
         h.tools->colorStrip()->tapButton(29);
         TextLabel* first = h.screen->labelForTag(1);
         QCOMPARE(first->textColor().rgb(), QColor(0xff, 0x0a, 0x54).rgb());
-        QCOMPARE(h.screen->alertView()->bottomConstant(), -1000.0);
+        QCOMPARE(h.screen->discardSheet()->bottomConstant(), -1000.0);
 
         h.tools->colorStrip()->tapButton(0);
-        QCOMPARE(h.screen->multiColorView()->bottomConstant(), 210.0);
+        QCOMPARE(h.screen->colorSheet()->bottomConstant(), 210.0);
         QCOMPARE(h.context.service<TextSelection>().label, first);
         h.add("Second");
         const QColor secondBefore = h.screen->labelForTag(2)->textColor();
@@ -247,7 +247,7 @@ private slots:
         h.screen->stickerForTag(1)->handleCloseGesture();
         QCoreApplication::processEvents();
         h.tapTool(1);
-        QCOMPARE(h.screen->fontView()->bottomConstant(), -250.0);
+        QCOMPARE(h.screen->fontSheet()->bottomConstant(), -250.0);
         h.tapTool(4);
         QCOMPARE(h.shownSlider(), QString());
         h.tapTool(2);
