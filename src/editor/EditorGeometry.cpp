@@ -31,9 +31,32 @@ bool isEditableImage(const QImage& image) {
     return !image.isNull() && image.width() > 0 && image.height() > 0;
 }
 
+namespace {
+
+// `image` at render scale `scale` on the same pixels. A QImage that changes
+// its scale while another handle holds it copies every pixel first; this
+// one reads the pixels where they are (kept alive with it) and copies them
+// only if it is ever written to.
+QImage sharedAtScale(const QImage& image, double scale) {
+    auto* held = new QImage(image);
+    QImage out(held->constBits(), held->width(), held->height(), held->bytesPerLine(), held->format(),
+               [](void* info) { delete static_cast<QImage*>(info); }, held);
+    out.setDevicePixelRatio(scale);
+    return out;
+}
+
+}  // namespace
+
 QImage makeWorkingImage(const QImage& received, double viewWidth, double scale) {
     if (!isEditableImage(received)) return {};
     const QSizeF size = workingImageSize(kit::pointSize(received), viewWidth, scale);
+    // A photo that arrives with the working image's pixels already (a large
+    // photo, decoded to the working side, in a wide window) is taken as it
+    // is: drawn 1:1 it would come out the same, at the cost of a second copy.
+    // (The pixel size is the image context's: the points times the scale, rounded up.)
+    const QSize pixels(int(std::ceil(size.width() * scale - 1e-6)), int(std::ceil(size.height() * scale - 1e-6)));
+    if (received.format() == QImage::Format_ARGB32_Premultiplied && received.size() == pixels)
+        return sharedAtScale(received, scale);
     QImage out = kit::makeImageContext(size, scale, false);
     if (out.isNull()) return {};
     QPainter p(&out);

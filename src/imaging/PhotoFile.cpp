@@ -12,6 +12,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 
 #include <jpeglib.h>
 
@@ -100,18 +101,45 @@ QSize workingSize(QSize stored, int maxSide) {
     return stored.scaled(maxSide, maxSide, Qt::KeepAspectRatio);
 }
 
-// Decodes into `out` at the smallest reduced size covering `target`.
+// Decodes the next `count` rows into `into`, from its row `first` on; false
+// when the decode was abandoned first, or stopped giving rows.
+bool readRows(jpeg_decompress_struct& info, const std::atomic_bool* abandon, QImage& into, int first, int count) {
+    JSAMPROW rows[kRowsPerBand];
+    for (int done = 0; done < count;) {
+        if (isAbandoned(abandon)) return false;
+        const int n = std::min(kRowsPerBand, count - done);
+        for (int i = 0; i < n; ++i) rows[i] = into.scanLine(first + done + i);
+        const int got = int(jpeg_read_scanlines(&info, rows, JDIMENSION(n)));
+        if (got <= 0) return false;
+        done += got;
+    }
+    return true;
+}
+
+// `from` shrunk into `to` by area averaging.
+void areaReduce(const QImage& from, int fromRows, QImage& to, int toFirst, int toRows) {
+    const cv::Mat in(fromRows, from.width(), CV_8UC4, const_cast<uchar*>(from.constBits()), size_t(from.bytesPerLine()));
+    cv::Mat out(toRows, to.width(), CV_8UC4, to.scanLine(toFirst), size_t(to.bytesPerLine()));
+    cv::resize(in, out, out.size(), 0, 0, cv::INTER_AREA);
+}
+
+// Decodes into `out` at the smallest reduced size covering `target`, then
+// shrinks that to `target`. Where the two heights share a small period (p
+// decoded rows to q target rows, as 3750 to 3072 does in 625 to 512), the
+// decode runs a band of p rows at a time, each shrunk as it arrives, so the
+// reduced size is never held whole; the averages come out as from the
+// whole picture, since no output row reaches across a band's edge.
 // Everything the jump back may touch lives in the caller's frame. False on
 // a library error, or when the data is no colour or grey JPEG.
 bool readJpeg(jpeg_decompress_struct& info, JpegErrors& errors, const QByteArray& data, int maxSide,
-              bool fastIdct, const std::atomic_bool* abandon, QImage& out, QSize& target) {
+              bool fastIdct, const std::atomic_bool* abandon, QImage& out, QImage& band) {
     if (setjmp(errors.jump)) return false;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) return false;
     const QSize stored(int(info.image_width), int(info.image_height));
     if (qint64(stored.width()) * stored.height() * 4 > qint64(kAllocationLimitMiB) << 20) return false;
-    target = workingSize(stored, maxSide);
+    const QSize target = workingSize(stored, maxSide);
     info.out_color_space = JCS_EXT_BGRA;  // ARGB32 in memory, opaque
     info.dct_method = fastIdct ? JDCT_IFAST : JDCT_ISLOW;
     info.scale_denom = 8;
@@ -121,15 +149,26 @@ bool readJpeg(jpeg_decompress_struct& info, JpegErrors& errors, const QByteArray
         if (int(info.output_width) >= target.width() && int(info.output_height) >= target.height()) break;
     }
     jpeg_start_decompress(&info);
-    out = QImage(int(info.output_width), int(info.output_height), QImage::Format_ARGB32_Premultiplied);
+    const QSize decoded(int(info.output_width), int(info.output_height));
+    const bool reduce = decoded != target;
+    const int period = std::gcd(decoded.height(), target.height());
+    const int bandRows = decoded.height() / period, bandTargetRows = target.height() / period;
+    const bool banded = reduce && bandRows <= decoded.height() / 2;
+    out = QImage(reduce ? target : decoded, QImage::Format_ARGB32_Premultiplied);
     if (out.isNull()) return false;
-    JSAMPROW rows[kRowsPerBand];
-    while (info.output_scanline < info.output_height) {
-        if (isAbandoned(abandon)) return false;
-        const int first = int(info.output_scanline);
-        const int count = std::min<int>(kRowsPerBand, int(info.output_height) - first);
-        for (int i = 0; i < count; ++i) rows[i] = out.scanLine(first + i);
-        jpeg_read_scanlines(&info, rows, JDIMENSION(count));
+    if (banded) {
+        band = QImage(decoded.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
+        if (band.isNull()) return false;
+        for (int b = 0; b < period; ++b) {
+            if (!readRows(info, abandon, band, 0, bandRows)) return false;
+            areaReduce(band, bandRows, out, b * bandTargetRows, bandTargetRows);
+        }
+    } else if (reduce) {
+        band = QImage(decoded, QImage::Format_ARGB32_Premultiplied);
+        if (band.isNull() || !readRows(info, abandon, band, 0, decoded.height())) return false;
+        areaReduce(band, decoded.height(), out, 0, target.height());
+    } else if (!readRows(info, abandon, out, 0, decoded.height())) {
+        return false;
     }
     jpeg_finish_decompress(&info);
     return true;
@@ -178,18 +217,11 @@ QImage decodeJpegToSize(const QByteArray& jpeg, int maxSide, bool fastIdct, cons
     errors.manager.error_exit = jumpOnJpegError;
     errors.manager.output_message = ignoreJpegMessage;  // a cut-short file is told by its own note
     jpeg_create_decompress(&info);
-    QImage decoded;
-    QSize target;
-    const bool ok = readJpeg(info, errors, jpeg, maxSide, fastIdct, abandon, decoded, target);
+    QImage decoded, band;
+    const bool ok = readJpeg(info, errors, jpeg, maxSide, fastIdct, abandon, decoded, band);
     jpeg_destroy_decompress(&info);
+    band = QImage();
     if (!ok) return {};
-    if (decoded.size() != target) {
-        QImage scaled(target, QImage::Format_ARGB32_Premultiplied);
-        const cv::Mat from(decoded.height(), decoded.width(), CV_8UC4, decoded.bits(), size_t(decoded.bytesPerLine()));
-        cv::Mat to(scaled.height(), scaled.width(), CV_8UC4, scaled.bits(), size_t(scaled.bytesPerLine()));
-        cv::resize(from, to, to.size(), 0, 0, cv::INTER_AREA);
-        decoded = std::move(scaled);
-    }
     return oriented(std::move(decoded), storedOrientation(jpeg));
 }
 
