@@ -1,39 +1,45 @@
-// Opening a picked photo, as Gallery and Load From Files do:
-//   BM_OpenPhoto/p/w     ms from the encoded file to the picture at the
-//                        working side (4096 px), on the calling thread
-//   BM_OpenStall/p/w     an open while the UI thread's event loop runs:
-//                        "open_ms" until the photo is there, "stall_ms" the
-//                        longest gap between ticks of a 5 ms timer on the UI
-//                        thread, "ticks" how often it ran meanwhile,
-//                        "decode_ms" the decode alone
-// Photos (p): 0 a 48-megapixel JPEG of plasma and noise made at run time
-// (8000 x 6000, 8-20 MB, "MB" says its size); 1 a 20000 x 20000 PNG of one
-// colour; 2 the flat 48-megapixel JPEG of gradients and blocks (1.2 MB).
-// Ways (w): 0 as before (the toolkit's reader at the scaled size, on the UI
-// thread), 1 as now (decodePhoto; for BM_OpenStall through PhotoOpener on
-// the pool, with the busy display), 2 the JPEG library with its fast
-// integer transform (BM_OpenPhoto, JPEGs only) or, for BM_OpenStall, no
-// open at all for 3 s (the stalls the machine's load causes by itself).
+// Opening a picked photo, as Load From Files does:
+//   BM_OpenPhoto/w/p     the app in a fresh process (bench/appdrive, started
+//                        as main() starts it) in a window w (0: 390 x 844,
+//                        1: 1280 x 1000): ms from Return in the file dialog
+//                        to the editor's picture painted on screen; counters
+//                        decode_ms and decode_cpu_ms (the decode alone, on
+//                        its pool thread), decode_faults and open_faults
+//                        (pages touched afresh by the decode's thread and by
+//                        the process), stall_ms (the longest the UI thread
+//                        went without running a 5 ms timer meanwhile) and
+//                        hwm_open_mb (peak resident size once it is open).
+//                        Photos (p): 48 the plasma JPEG of 8000 x 6000 at
+//                        quality 92 (about 14 MB), 12 the same at 4032 x 3024
+//   BM_OpenStall/w       the same opens; stall_ms is the figure
+//   BM_DecodePhoto/p/w   the decode alone, repeated in one warm process, to
+//                        compare ways of decoding: ms from the encoded file
+//                        to the picture at the working side (4096 px).
+//                        Photos (p): 0 a 48-megapixel JPEG of plasma and
+//                        noise made at run time (8000 x 6000, "MB" says its
+//                        size); 1 a 20000 x 20000 PNG of one colour; 2 a flat
+//                        48-megapixel JPEG of gradients and blocks (1.2 MB).
+//                        Ways (w): 0 the toolkit's reader at the scaled
+//                        size, 1 decodePhoto, 2 the JPEG library with its
+//                        fast integer transform (JPEGs only)
 #include "imaging/PhotoFile.h"
-#include "imaging/PhotoOpener.h"
+#include "support/AppRun.h"
 #include "support/BenchInputs.h"
+#include "support/PlasmaPhoto.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
-#include <QTimer>
-#include <QWidget>
 
 #include <png.h>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -160,7 +166,7 @@ void addContext(benchmark::State& state, int which, const QByteArray& data) {
     state.SetLabel(std::string(photoName(which)) + ", " + bench::cpuModel() + ", load " + bench::loadAverage());
 }
 
-void BM_OpenPhoto(benchmark::State& state) {
+void BM_DecodePhoto(benchmark::State& state) {
     const int which = int(state.range(0)), way = int(state.range(1));
     const QByteArray& data = photo(which);
     if (way == 2 && which == 1) {
@@ -177,91 +183,50 @@ void BM_OpenPhoto(benchmark::State& state) {
     }
     addContext(state, which, data);
 }
-BENCHMARK(BM_OpenPhoto)
+BENCHMARK(BM_DecodePhoto)
     ->ArgsProduct({{0, 2}, {0, 1, 2}})
     ->Args({1, 0})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void BM_OpenStall(benchmark::State& state) {
-    const int which = int(state.range(0)), way = int(state.range(1));
-    const QByteArray& data = photo(which);
-    const QString path = QDir::temp().filePath(QStringLiteral("glint-bench-open-%1").arg(which));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-            state.SkipWithError("cannot write the photo to a temporary file");
+QSize benchWindow(int which) { return which ? QSize(1280, 1000) : QSize(390, 844); }
+
+// One open per iteration, each in a fresh app process; the counters are
+// the means over the iterations (stall_ms: the worst).
+void runOpens(benchmark::State& state, int window, int megapixels) {
+    const QString photo = bench::plasmaPhoto(megapixels);
+    if (photo.isEmpty()) {
+        state.SkipWithError("cannot write the photo");
+        return;
+    }
+    std::map<std::string, double> sums;
+    double stall = 0;
+    for (auto _ : state) {
+        const bench::AppRun run = bench::runApp(QStringLiteral("open"), photo, benchWindow(window));
+        if (!run.ok) {
+            state.SkipWithError(run.error.toStdString().c_str());
             return;
         }
+        state.SetIterationTime(run.first("open_ms") / 1000);
+        for (const char* name : {"open_ms", "decode_ms", "decode_cpu_ms", "decode_faults", "open_faults", "hwm_open_mb"})
+            sums[name] += run.first(name);
+        stall = std::max(stall, run.first("stall_ms"));
     }
-    QWidget screen;
-    screen.resize(390, 844);
-    screen.show();
-    double worstStall = 0, openMs = 0;
-    std::atomic<double> decodeMs{0};
-    long ticks = 0;
-    for (auto _ : state) {
-        QElapsedTimer clock, sinceTick;
-        QEventLoop loop;
-        QTimer tick;
-        tick.setInterval(5);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            worstStall = std::max(worstStall, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.restart();
-            ++ticks;
-        });
-        QImage image;
-        auto arrived = [&](QImage i) {
-            image = std::move(i);
-            openMs += clock.nsecsElapsed() / 1e6;
-            worstStall = std::max(worstStall, sinceTick.nsecsElapsed() / 1e6);
-            tick.stop();
-            loop.quit();
-        };
-        clock.start();
-        sinceTick.start();
-        tick.start();
-        if (way == 2) {
-            // Nothing opening: the stalls the machine's load alone causes.
-            QTimer::singleShot(3000, [&] { arrived(QImage(1, 1, QImage::Format_ARGB32_Premultiplied)); });
-        } else if (way == 0) {
-            // The pick handler decoding in place, as before.
-            QTimer::singleShot(0, [&] {
-                QFile file(path);
-                file.open(QIODevice::ReadOnly);
-                QElapsedTimer decode;
-                decode.start();
-                QImage image = openAsBefore(file.readAll());
-                decodeMs = decodeMs + decode.nsecsElapsed() / 1e6;
-                arrived(std::move(image));
-            });
-        } else {
-            imaging::PhotoOpener::of(&screen).setDecoder([&](const QString& p, int side, const std::atomic_bool& a) {
-                QElapsedTimer decode;
-                decode.start();
-                imaging::DecodedPhoto photo = imaging::decodePhoto(p, side, &a);
-                decodeMs = decodeMs + decode.nsecsElapsed() / 1e6;
-                return photo;
-            });
-            imaging::PhotoOpener::of(&screen).open(path, [&](const imaging::DecodedPhoto& p) { arrived(p.image); });
-        }
-        loop.exec();
-        if (image.isNull()) state.SkipWithError("the photo did not open");
-    }
-    QFile::remove(path);
-    const double n = double(state.iterations());
-    state.counters["open_ms"] = openMs / n;
-    state.counters["stall_ms"] = worstStall;
-    state.counters["ticks"] = double(ticks) / n;
-    state.counters["decode_ms"] = decodeMs / n;
-    addContext(state, which, data);
+    for (const auto& [name, sum] : sums) state.counters[name] = sum / double(state.iterations());
+    state.counters["stall_ms"] = stall;
+    state.SetLabel(std::to_string(benchWindow(window).width()) + "x" + std::to_string(benchWindow(window).height()) +
+                   ", " + bench::cpuModel() + ", load " + bench::loadAverage());
 }
-BENCHMARK(BM_OpenStall)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->Args({0, 2})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+
+void BM_OpenPhoto(benchmark::State& state) { runOpens(state, int(state.range(0)), int(state.range(1))); }
+BENCHMARK(BM_OpenPhoto)
+    ->ArgsProduct({{0, 1}, {12, 48}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenStall(benchmark::State& state) { runOpens(state, int(state.range(0)), 48); }
+BENCHMARK(BM_OpenStall)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -93,4 +93,10 @@ bool ensurePlasmaPhoto(const QString& path, QSize size) {
     return file.commit();
 }
 
+QString plasmaPhoto(int megapixels) {
+    const QSize size = megapixels >= 48 ? QSize(kPlasmaWidth, kPlasmaHeight) : QSize(4032, 3024);
+    const QString path = plasmaPhotoPath(size);
+    return ensurePlasmaPhoto(path, size) ? path : QString();
+}
+
 }  // namespace glint::bench

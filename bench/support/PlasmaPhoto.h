@@ -18,4 +18,8 @@ bool ensurePlasmaPhoto(const QString& path, QSize size = QSize(kPlasmaWidth, kPl
 // Where the benchmarks keep it (the temporary folder).
 QString plasmaPhotoPath(QSize size = QSize(kPlasmaWidth, kPlasmaHeight));
 
+// The photo of `megapixels` (48: 8000 x 6000; otherwise 12: 4032 x 3024),
+// written on first use; empty when it cannot be written.
+QString plasmaPhoto(int megapixels);
+
 }  // namespace glint::bench
