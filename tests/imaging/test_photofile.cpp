@@ -2,6 +2,7 @@
 // to the working side, rounded as before), its look against the toolkit's
 // own reader, EXIF orientation, and a decode called off before it starts.
 #include "imaging/PhotoFile.h"
+#include "fx/AreaReduce.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -116,6 +117,39 @@ private slots:
         const QImage reference = readerImage(data, maxSide);
         QVERIFY2(meanChannelDifference(photo.image, reference) < 3.0,
                  qPrintable(QString::number(meanChannelDifference(photo.image, reference))));
+    }
+
+    // A reduced JPEG is the library's reduced decode averaged down to the
+    // working size: pixel for pixel the same whether the decode is shrunk a
+    // band of rows at a time (heights with a short common period) or whole.
+    void reducedJpegIsTheAreaAverageOfTheReducedDecode_data() {
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<int>("maxSide");
+        QTest::addColumn<int>("reducedSide");  // the library's reduced size, the longest side
+        QTest::newRow("bands of 50 rows to 41") << QSize(1600, 1200) << 820 << 1000;
+        QTest::newRow("portrait, bands") << QSize(1200, 1600) << 820 << 1000;
+        QTest::newRow("no short period: whole") << QSize(1000, 750) << 999 << 1000;
+    }
+    void reducedJpegIsTheAreaAverageOfTheReducedDecode() {
+        QFETCH(QSize, stored);
+        QFETCH(int, maxSide);
+        QFETCH(int, reducedSide);
+        const QByteArray data = encode(glint::test::naturalImage(stored.width(), stored.height()), "jpeg");
+        const QImage reduced = decodeJpegToSize(data, reducedSide);
+        QCOMPARE(std::max(reduced.width(), reduced.height()), reducedSide);
+        const QImage opened = decodeJpegToSize(data, maxSide);
+        QCOMPARE(std::max(opened.width(), opened.height()), maxSide);
+        const QImage reference = glint::fx::areaReduced(reduced, opened.size());
+        QCOMPARE(opened.size(), reference.size());
+        int worst = 0;
+        for (int y = 0; y < opened.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(opened.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+            for (int x = 0; x < opened.width(); ++x)
+                worst = std::max({worst, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                  std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
+        }
+        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
     }
 
     // Every EXIF orientation turns the picture upright, also when it is
