@@ -131,9 +131,6 @@ void FilterGroupTool::build() {
 
 bool FilterGroupTool::open() {
     host_->putAwayFloatingControls();
-    // The picture's reduced copy every tile renders from is made now, as the
-    // panel comes up, so that the first tap only renders its filter.
-    if (catalogueImages().sampleImage().cacheKey() == host_->committedImage().cacheKey()) host_->previewProxy();
     // The panel covers the tool strip; the picture goes behind it.
     host_->animateForHalfSecond([this] {
         host_->showToolPanel(panel_, {.toolStrip = -300, .pictureBehind = true});
