@@ -1,6 +1,5 @@
 #include "editor/FaceLandmarksDetector.h"
 
-#include "fx/Parallel.h"
 #include "kit/AppContext.h"
 #include "media/FaceLandmarks.h"
 
@@ -207,11 +206,11 @@ QString FaceLandmarksDetector::unavailableReason() {
 }
 
 void installFaceLandmarksDetector(kit::AppContext& context) {
+    // The model (about 100 MB in memory) is read the first time a face is
+    // searched, not at start-up: most sessions never use the face tool, and
+    // held from the start it would sit under every picture-sized buffer the
+    // editor takes.
     context.service<FaceDetection>().factory = [] { return std::make_unique<FaceLandmarksDetector>(); };
-    // Reading the model takes a second or two: do it on the worker pool now,
-    // so the face tool does not stall the first time it opens (a search
-    // that comes earlier simply waits for the read to finish).
-    fx::runOnPool([] { media::FaceLandmarkFinder::shared().load(); });
 }
 
 }  // namespace glint::editor

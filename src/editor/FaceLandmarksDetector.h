@@ -81,8 +81,8 @@ private:
     FaceRegions fields_;
 };
 
-// Makes every new editor of `context` use a FaceLandmarksDetector and starts
-// reading the landmark model in the background (called at start-up).
+// Makes every new editor of `context` use a FaceLandmarksDetector (called at
+// start-up); the landmark model is read when first needed.
 void installFaceLandmarksDetector(kit::AppContext& context);
 
 }  // namespace glint::editor

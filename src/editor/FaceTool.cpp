@@ -171,13 +171,15 @@ bool FaceTool::open() {
     preview->setImage(host_->aspectFitImage(snapshot_, QSizeF(preview->size())));
     distortionBase_ = preview->image();
     openingImage_ = distortionBase_;
-    if (const QString why = detector_->unavailableReason(); !why.isEmpty()) {
-        kit::showAlert(host_->screen(), tr("Alert"), tr("Face detection is unavailable: %1").arg(why));
-        preview->setImage(host_->committedImage());
-        return false;
-    }
+    // The landmark model is read by the first search, off the UI thread;
+    // whether it could be read is known once the search is back.
     searchFace(distortionBase_, [this](const FaceLandmarks& found) {
         if (!found.hasFace()) {
+            if (const QString why = detector_->unavailableReason(); !why.isEmpty()) {
+                kit::showAlert(host_->screen(), tr("Alert"), tr("Face detection is unavailable: %1").arg(why));
+                host_->frontImageView()->setImage(host_->committedImage());
+                return;
+            }
             kit::showAlert(host_->screen(), tr("Alert"), tr("No Face Found"),
                            {{tr("OK"), kit::AlertAction::Style::Default, [] {
                                  std::puts("Ok button tapped");
