@@ -219,6 +219,8 @@ bool AdjustTool::open() {
     host_->putAwayFloatingControls();
     // The panel covers the tool strip.
     host_->animateForHalfSecond([this] { host_->showToolPanel(panel_, {.toolStrip = -300}); });
+    // The slider's previews render from the picture's reduced copy: made now.
+    host_->preparePreviewProxy();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "editor/DisplayProxy.h"
 #include "fx/AreaReduce.h"
+#include "fx/Parallel.h"
 #include "kit/Screen.h"
 
 #include <QPainter>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace glint::editor {
 
@@ -58,23 +60,62 @@ DisplayProxy makeDisplayProxy(const QImage& source, QSizeF shown, double scale, 
     return {out, factor};
 }
 
-DisplayProxy DisplayProxyCache::proxyOf(const QImage& source, QSizeF shown, double scale, QSize kept) {
-    const QSize size = displayPixelSize(source.size(), shown, scale);
-    if (source.isNull()) return {source, 1};
-    if (source.cacheKey() != sourceKey_ || size != pixelSize_ || kept != keptPixels_ || proxy_.image.isNull()) {
-        proxy_ = makeDisplayProxy(source, shown, scale, kept);
-        sourceKey_ = source.cacheKey();
-        pixelSize_ = size;
-        keptPixels_ = kept;
+// One proxy made once, by whichever thread comes first: the pool job that
+// was asked for it, or a preview that needs it before the job has started
+// (one that finds the job under way waits for it).
+struct DisplayProxyCache::Making {
+    QImage source;
+    QSizeF shown;
+    double scale = 1;
+    QSize kept;
+    std::once_flag once;
+    DisplayProxy proxy;
+
+    const DisplayProxy& made() {
+        std::call_once(once, [this] {
+            proxy = makeDisplayProxy(source, shown, scale, kept);
+            source = QImage();
+        });
+        return proxy;
     }
+};
+
+DisplayProxyCache::Key DisplayProxyCache::keyOf(const QImage& source, QSizeF shown, double scale, QSize kept) {
+    return {source.cacheKey(), displayPixelSize(source.size(), shown, scale), kept};
+}
+
+DisplayProxy DisplayProxyCache::proxyOf(const QImage& source, QSizeF shown, double scale, QSize kept) {
+    if (source.isNull()) return {source, 1};
+    const Key key = keyOf(source, shown, scale, kept);
+    if (key == key_ && !proxy_.image.isNull()) return proxy_;
+    if (making_ && key == key_) {
+        proxy_ = making_->made();
+    } else {
+        proxy_ = makeDisplayProxy(source, shown, scale, kept);
+        key_ = key;
+    }
+    making_.reset();
     return proxy_;
+}
+
+void DisplayProxyCache::prepare(const QImage& source, QSizeF shown, double scale, QSize kept) {
+    if (source.isNull()) return;
+    const Key key = keyOf(source, shown, scale, kept);
+    if (key == key_ && (making_ || !proxy_.image.isNull())) return;
+    proxy_ = {};
+    key_ = key;
+    making_ = std::make_shared<Making>();
+    making_->source = source;
+    making_->shown = shown;
+    making_->scale = scale;
+    making_->kept = kept;
+    fx::runOnPool([making = making_] { making->made(); });
 }
 
 void DisplayProxyCache::clear() {
     proxy_ = {};
-    sourceKey_ = 0;
-    pixelSize_ = {};
-    keptPixels_ = {};
+    key_ = {};
+    making_.reset();
 }
 
 }  // namespace glint::editor

@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QSizeF>
 
+#include <memory>
+
 class QWidget;
 
 namespace glint::editor {
@@ -53,13 +55,27 @@ DisplayProxy makeDisplayProxy(const QImage& source, QSizeF shownPoints, double s
 class DisplayProxyCache {
 public:
     DisplayProxy proxyOf(const QImage& source, QSizeF shownPoints, double scale, QSize keptPixels = {});
+    // Starts making the proxy proxyOf() would give for the same arguments on
+    // the worker pool, so that the first preview finds it made (or waits only
+    // for the rest of it). Nothing when it is made or under way already.
+    void prepare(const QImage& source, QSizeF shownPoints, double scale, QSize keptPixels = {});
     void clear();
 
 private:
-    qint64 sourceKey_ = 0;
-    QSize pixelSize_;
-    QSize keptPixels_;
+    struct Key {
+        qint64 source = 0;
+        QSize pixels;
+        QSize kept;
+        bool operator==(const Key&) const = default;
+    };
+    struct Making;
+    static Key keyOf(const QImage& source, QSizeF shownPoints, double scale, QSize keptPixels);
+
+    Key key_;
     DisplayProxy proxy_;
+    // The proxy being made in the background; it owns everything it reads
+    // and writes, so it may outlive the cache.
+    std::shared_ptr<Making> making_;
 };
 
 }  // namespace glint::editor

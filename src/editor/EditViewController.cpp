@@ -244,6 +244,18 @@ DisplayProxy EditViewController::previewProxy() {
                                  keptPixelSize(committedImage().size()));
 }
 
+void EditViewController::preparePreviewProxy() {
+    // For the picture area as it fits the panels' new places, once it has.
+    QTimer::singleShot(0, this, [this] {
+        if (fitScheduled_) {
+            preparePreviewProxy();
+            return;
+        }
+        previewProxy_.prepare(committedImage(), QSizeF(pictureArea_->size()), displayScale(pictureArea_),
+                              keptPixelSize(committedImage().size()));
+    });
+}
+
 DisplayProxy EditViewController::displayProxyOf(const QImage& image) const {
     return makeDisplayProxy(image, QSizeF(pictureArea_->size()), displayScale(pictureArea_),
                             keptPixelSize(image.size()));

@@ -116,6 +116,7 @@ public:
     void presentOver(kit::ViewController* screen) override;
     kit::RenderQueue* renderQueue() override { return renderQueue_; }
     DisplayProxy previewProxy() override;
+    void preparePreviewProxy() override;
     DisplayProxy displayProxyOf(const QImage& image) const override;
     void showBusyIndicator() override;
     void updateBusyIndicator() override;

@@ -135,6 +135,9 @@ bool FilterGroupTool::open() {
     host_->animateForHalfSecond([this] {
         host_->showToolPanel(panel_, {.toolStrip = -300, .pictureBehind = true});
     });
+    // Every tile of the committed picture renders from its reduced copy:
+    // made while the panel slides up, not on the first tap.
+    if (catalogueImages().sampleImage().cacheKey() == host_->committedImage().cacheKey()) host_->preparePreviewProxy();
     return true;
 }
 

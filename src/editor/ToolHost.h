@@ -99,6 +99,9 @@ public:
     // The committed picture at the size the picture area shows it, in device
     // pixels: previews and live tool renders work on it.
     virtual DisplayProxy previewProxy() = 0;
+    // Starts making previewProxy() in the background for the picture area as
+    // the panels now set lay it out (a tool calls it as its panel comes up).
+    virtual void preparePreviewProxy() {}
     // Any picture at the picture area's size on screen.
     virtual DisplayProxy displayProxyOf(const QImage& image) const = 0;
     // The busy indicator: up now; up while the preview queue or a watched queue
