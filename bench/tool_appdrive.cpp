@@ -22,7 +22,11 @@
 //                 the pages its thread touched afresh, open_faults the
 //                 process's; stall_ms the longest the UI thread went
 //                 without running a 5 ms timer meanwhile
-//   tap_ms        one line per tap or step: the event to its preview painted
+//   tap_ms        one line per tap or step: the event to its preview painted;
+//                 tap_faults the pages the process touched afresh meanwhile,
+//                 tap_ui_cpu_ms the UI thread's processor time in the tap's
+//                 event, tap_cpu_ms the process's until the preview showed
+//   tool_tap_ms   the tool strip's tap that opens a tool, in the UI thread
 //   hwm_*_mb      peak resident size (VmHWM) after each stage
 #include "editor/AdjustTool.h"
 #include "editor/BlurTool.h"
@@ -62,6 +66,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -274,19 +279,30 @@ struct Driver {
             return true;
         }
         const qint64 before = e->frontImageView()->image().cacheKey();
+        const long f0 = faults(RUSAGE_SELF);
+        const double ui0 = cpuMs(RUSAGE_THREAD), cpu0 = cpuMs(RUSAGE_SELF);
         const double from = watch.clock.nsecsElapsed() / 1e6;
         step();
+        const double stepUi = cpuMs(RUSAGE_THREAD) - ui0;
         if (!waitUntil([&] { return watch.shownKey != before && watch.shownAt >= from; }, 20000))
             return fail("no preview showed");
         say("tap_ms", watch.shownAt - from);
+        say("tap_faults", double(faults(RUSAGE_SELF) - f0));
+        say("tap_ui_cpu_ms", stepUi);
+        say("tap_cpu_ms", cpuMs(RUSAGE_SELF) - cpu0);
         return true;
     }
 
     template <class T>
     T* openTool() {
         auto* e = editorOf(window);
+        QElapsedTimer t;
+        t.start();
         tapCell(e->toolStrip(), {0, e->toolIndex<T>()});
-        pause(600);  // the panel slides up as the user watches
+        say("tool_tap_ms", t.nsecsElapsed() / 1e6);
+        pause(qEnvironmentVariableIntValue("APPDRIVE_PANEL_MS") > 0 ? qEnvironmentVariableIntValue("APPDRIVE_PANEL_MS") : 600);  // the panel slides up as the user watches
+        say("panel_rss_mb", statusMb("VmRSS:"));
+        if (qEnvironmentVariableIsSet("APPDRIVE_MSTATS")) malloc_stats();
         return e->tool<T>();
     }
 
@@ -374,6 +390,7 @@ struct Driver {
             waitUntil([&] { return !open->isOpen(); }, 10000);
         }
         pause(700);
+        say("done_rss_mb", statusMb("VmRSS:"));
     }
 
     // Save: the share screen comes up and writes the picture.
