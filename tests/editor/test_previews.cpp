@@ -165,6 +165,28 @@ private slots:
         QCOMPARE(cache.proxyOf(b, QSizeF(400, 300), 2).image.size(), QSize(800, 600));
     }
 
+    // A proxy made ahead in the background is the one a preview gets for the
+    // same picture and size, and never stands in for another size or picture.
+    void preparedProxyServesOnlyItsPictureAndSize() {
+        const QImage a = test::naturalImage(1600, 1200, 1), b = test::naturalImage(1600, 1200, 2);
+        DisplayProxyCache cache;
+        cache.prepare(a, QSizeF(300, 225), 2);
+        const DisplayProxy prepared = cache.proxyOf(a, QSizeF(300, 225), 2);
+        QCOMPARE(prepared.image.size(), QSize(600, 450));
+        QCOMPARE(test::maxChannelDifference(prepared.image, makeDisplayProxy(a, QSizeF(300, 225), 2).image), 0);
+        QCOMPARE(cache.proxyOf(a, QSizeF(300, 225), 2).image.cacheKey(), prepared.image.cacheKey());
+        cache.prepare(a, QSizeF(300, 225), 2);  // made already: kept
+        QCOMPARE(cache.proxyOf(a, QSizeF(300, 225), 2).image.cacheKey(), prepared.image.cacheKey());
+        cache.prepare(a, QSizeF(400, 300), 2);
+        QCOMPARE(cache.proxyOf(a, QSizeF(300, 225), 2).image.size(), QSize(600, 450));
+        cache.prepare(a, QSizeF(300, 225), 2);
+        const DisplayProxy other = cache.proxyOf(b, QSizeF(300, 225), 2);
+        QCOMPARE(test::maxChannelDifference(other.image, makeDisplayProxy(b, QSizeF(300, 225), 2).image), 0);
+        cache.prepare(b, QSizeF(400, 300), 2);
+        cache.clear();
+        QCOMPARE(cache.proxyOf(b, QSizeF(400, 300), 2).image.size(), QSize(800, 600));
+    }
+
     void previewsRenderAtTheSizeShown_data() {
         QTest::addColumn<QSize>("window");
         QTest::addColumn<QString>("tool");
