@@ -3,6 +3,8 @@
 #include "kit/ImageView.h"
 
 #include <QPainterPath>
+
+#include <algorithm>
 #include <cmath>
 
 namespace glint::camera {
@@ -15,6 +17,18 @@ QSizeF collageSize(int layout, double W) {
 QRectF collageFrame(QSizeF collage, QSizeF container) {
     return QRectF((container.width() - collage.width()) / 2, (container.height() - collage.height()) / 2 - 50,
                   collage.width(), collage.height());
+}
+
+QRectF resultCollageFrame(int layout, QSizeF area, double W) {
+    W = std::min(area.width(), W);
+    QSizeF size = collageSize(layout, W);
+    for (int i = 0; i < 4 && size.height() > area.height() - 8 && size.height() > 0; ++i) {
+        W *= (area.height() - 8) / size.height();
+        size = collageSize(layout, W);
+    }
+    QRectF frame = collageFrame(size, area);
+    if (frame.top() < 0) frame.moveTop(0);
+    return frame;
 }
 
 QRectF singlePhotoFrame(QSizeF photo, QSizeF container) {

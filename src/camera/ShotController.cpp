@@ -42,15 +42,7 @@ QPushButton* resultButton(QWidget* parent, const QString& icon, const QString& t
 // The collage's frame in the result area: its size from the table, made
 // smaller when the area is too small for it.
 QRectF collageFrameIn(int layout, QSizeF area) {
-    double W = std::min(area.width(), imaging::screenWidth());
-    QSizeF size = collageSize(layout, W);
-    for (int i = 0; i < 4 && size.height() > area.height() - 8 && size.height() > 0; ++i) {
-        W *= (area.height() - 8) / size.height();
-        size = collageSize(layout, W);
-    }
-    QRectF frame = collageFrame(size, area);
-    if (frame.top() < 0) frame.moveTop(0);
-    return frame;
+    return resultCollageFrame(layout, area, imaging::screenWidth());
 }
 
 }  // namespace
