@@ -62,13 +62,16 @@ void paintCollage(QPainter& p, int layout, const QList<QImage>& shots, QSizeF si
         const QRectF target = kit::imageRectForContentMode(shotSize, cell.size(), kit::ContentMode::ScaleAspectFill)
                                   .translated(cell.topLeft());
         p.save();
-        QPainterPath clip;
         if (cells[i].round) {
+            QPainterPath clip;
             clip.addEllipse(cell);
+            p.setClipPath(clip);
         } else {
-            clip.addRect(cell);
+            // On whole pixels, edges not smoothed: a smoothed edge on the
+            // collage's border leaves it a shade see-through.
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setClipRect(cell);
         }
-        p.setClipPath(clip);
         p.drawImage(target, shot, QRectF(0, 0, shot.width(), shot.height()));
         p.restore();
     }
@@ -84,7 +87,10 @@ QImage renderCollage(int layout, const QList<QImage>& shots, QSizeF size, double
     out.fill(Qt::transparent);
     out.setDevicePixelRatio(scale);
     QPainter p(&out);
-    paintCollage(p, layout, shots, size);
+    // Laid out on the image's whole pixels: at its exact size, a fraction of
+    // a pixel short of them, the last row or column would be partly covered
+    // and the saved collage see-through there.
+    paintCollage(p, layout, shots, QSizeF(px) / scale);
     p.end();
     return out;
 }

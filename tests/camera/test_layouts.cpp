@@ -3,7 +3,10 @@
 // choice, collage sizes and cells, the collage image, and the collage in
 // progress dropping shots taken for an earlier layout.
 #include "camera/CameraLayouts.h"
+#include "camera/CameraPanels.h"
 #include "camera/Collage.h"
+#include "camera/CollageView.h"
+#include "imaging/ImageHelpers.h"
 #include "kit/AssetCatalog.h"
 #include "kit/UserDefaults.h"
 #include "support/TestSupport.h"
@@ -357,6 +360,47 @@ private slots:
         QVERIFY2(std::abs(blob.width() - blob.height()) <= 2,
                  qPrintable(QString("square drawn %1 x %2").arg(blob.width()).arg(blob.height())));
         QVERIFY(blob.height() > 150);
+    }
+
+    // What the result's Save writes for every collage layout in a window of
+    // each size: opaque to its last row and column, whatever fraction of a
+    // pixel the collage's size comes to at render scale 2. (Layout 5 is a
+    // round picture: only its circle is looked at.)
+    void savedCollageIsOpaque_data() {
+        QTest::addColumn<QSizeF>("window");
+        QTest::addColumn<int>("layout");
+        const QList<QSizeF> windows = {{390, 844}, {740, 1000}, {900, 1000}, {1000, 1000}, {1280, 1000}, {1366, 768}};
+        for (const QSizeF window : windows)
+            for (int layout = 5; layout < layoutCount(); ++layout)
+                QTest::addRow("%gx%g layout %d", window.width(), window.height(), layout) << window << layout;
+    }
+    void savedCollageIsOpaque() {
+        QFETCH(QSizeF, window);
+        QFETCH(int, layout);
+        // The result area: under the top bar, over the row of result buttons.
+        const QSizeF area(window.width(), window.height() - kTopBarHeight - 82);
+        const QRectF frame = resultCollageFrame(layout, area, window.width());
+        // Small shots of the layout's crop, as the shutter cuts them.
+        const LayoutGeometry g = layoutGeometry(layout, window.width(), window.height());
+        QList<QImage> shots;
+        for (int i = 0; i < g.shots; ++i) {
+            QImage shot = test::naturalImage(60, std::max(1, int(std::lround(60 * g.ratio))), unsigned(i + 1));
+            if (layoutRow(layout).roundStills) shot = imaging::roundedCornerImage(shot, shot.width() / 2.0);
+            shots << shot;
+        }
+        const CollageView view(frame, layout, shots);
+        const QImage saved = view.snapshot(2);
+        QVERIFY(!saved.isNull());
+        std::function<bool(int, int)> outsideCircle;
+        if (layout == 5) {
+            outsideCircle = [&saved](int x, int y) {
+                const double r = std::min(saved.width(), saved.height()) / 2.0;
+                return std::hypot(x + 0.5 - saved.width() / 2.0, y + 0.5 - saved.height() / 2.0) > r - 1.5;
+            };
+        }
+        const QString seeThrough = test::seeThroughPixels(saved, outsideCircle);
+        QVERIFY2(seeThrough.isEmpty(),
+                 qPrintable(QString("%1x%2: %3").arg(saved.width()).arg(saved.height()).arg(seeThrough)));
     }
 
     void shotsForAnEarlierLayoutAreDropped() {

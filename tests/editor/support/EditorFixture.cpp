@@ -31,11 +31,12 @@ QRgb dominantColor(const QImage& image) {
     return best;
 }
 
-EditorHost::EditorHost(const QImage& received, kit::AppContext* shared)
+EditorHost::EditorHost(const QImage& received, kit::AppContext* shared, QSize size)
     : context(shared ? *shared : ownContext) {
     window = std::make_unique<kit::MainWindow>();
-    window->resize(390, 844);
+    window->resize(size);
     editor = new editor::EditViewController(context);
+    editor->resize(size);
     editor->setReceivedImage(received);
     window->navigator()->setRoot(editor, false);
     window->show();
