@@ -6,7 +6,6 @@
 #include "camera/PreviewView.h"
 #include "camera/StillProcessor.h"
 #include "fx/Parallel.h"
-#include "imaging/ModuleState.h"
 #include "kit/Alert.h"
 #include "kit/ImageView.h"
 #include "kit/Inbox.h"
@@ -42,7 +41,7 @@ QPushButton* resultButton(QWidget* parent, const QString& icon, const QString& t
 // The collage's frame in the result area: its size from the table, made
 // smaller when the area is too small for it.
 QRectF collageFrameIn(int layout, QSizeF area) {
-    double W = std::min(area.width(), imaging::screenWidth());
+    double W = area.width();
     QSizeF size = collageSize(layout, W);
     for (int i = 0; i < 4 && size.height() > area.height() - 8 && size.height() > 0; ++i) {
         W *= (area.height() - 8) / size.height();
