@@ -6,7 +6,6 @@
 #include "camera/PreviewView.h"
 #include "camera/StillProcessor.h"
 #include "fx/Parallel.h"
-#include "imaging/ModuleState.h"
 #include "kit/Alert.h"
 #include "kit/ImageView.h"
 #include "kit/Inbox.h"
@@ -42,7 +41,8 @@ QPushButton* resultButton(QWidget* parent, const QString& icon, const QString& t
 // The collage's frame in the result area: its size from the table, made
 // smaller when the area is too small for it.
 QRectF collageFrameIn(int layout, QSizeF area) {
-    return resultCollageFrame(layout, area, imaging::screenWidth());
+    // The collage takes the result area's width as it is now.
+    return resultCollageFrame(layout, area, area.width());
 }
 
 }  // namespace
