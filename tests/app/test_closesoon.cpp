@@ -142,6 +142,9 @@ private slots:
         env.insert("XDG_CONFIG_HOME", home.filePath("config"));
         env.insert("XDG_PICTURES_DIR", home.filePath("pictures"));
         env.insert("XDG_RUNTIME_DIR", home.path());
+        // The X keyboard library hands strndup() a buffer with its length
+        // and no terminator, which strict string checks take for an overflow.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":strict_string_checks=0");
         QProcess app;
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::MergedChannels);
