@@ -210,8 +210,9 @@ void installFaceLandmarksDetector(kit::AppContext& context) {
     context.service<FaceDetection>().factory = [] { return std::make_unique<FaceLandmarksDetector>(); };
     // Reading the model takes a second or two: do it on the worker pool now,
     // so the face tool does not stall the first time it opens (a search
-    // that comes earlier simply waits for the read to finish).
-    fx::runOnPool([] { media::FaceLandmarkFinder::shared().load(); });
+    // that comes earlier simply waits for the read to finish). The read
+    // holds what it reads into and gives up when the program ends.
+    fx::runOnPool(media::FaceLandmarkFinder::shared().loadTask([] { return fx::poolStopping(); }));
 }
 
 }  // namespace glint::editor
