@@ -20,9 +20,12 @@
 #include "camera/PreviewView.h"
 #include "imaging/ModuleState.h"
 #include "kit/AssetCatalog.h"
+#include "kit/PhotoLibrary.h"
+#include "kit/Toast.h"
 #include "kit/UserDefaults.h"
 #include "kit/ViewController.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
@@ -151,6 +154,42 @@ void panelRows(std::initializer_list<QSize> sizes) {
     for (QSize size : sizes)
         for (int tag : {int(kSubToolFilters), int(kSubToolGlitter), int(kSubToolFrames)})
             QTest::addRow("%dx%d panel %d", size.width(), size.height(), tag) << size << tag;
+}
+
+
+// What the user reaches on the camera screen, in window coordinates: every
+// button (the shutter, the top bar's, the sub-tools', the result's), the
+// sub-tools' captions and the panels' strips, as far as they show.
+QList<QPair<QString, QRect>> cameraControls(Rig& rig) {
+    QWidget* top = rig.nav.window();
+    QList<QPair<QString, QRect>> out;
+    for (QWidget* w : rig.camera->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<kit::Strip*>(w) ||
+                             w->objectName().startsWith("SubToolLabel");
+        if (!control || !w->isVisible()) continue;
+        const QRect r = QRect(w->mapTo(top, QPoint(0, 0)), w->size()) & top->rect();
+        if (!r.isEmpty()) out.append({w->objectName(), r});
+    }
+    return out;
+}
+
+// The newest toast lies inside the window, clear of every control, and on
+// top: the window finds it at its own centre.
+void newestToastStandsClear(Rig& rig, const QString& where) {
+    QWidget* top = rig.nav.window();
+    const QList<QLabel*> toasts = top->findChildren<QLabel*>("Toast", Qt::FindDirectChildrenOnly);
+    QVERIFY2(!toasts.isEmpty() && toasts.last()->isVisible(), qPrintable(where + ": no toast"));
+    QLabel* toast = toasts.last();
+    const QRect box = toast->geometry();
+    QVERIFY2(top->rect().contains(box), qPrintable(where));
+    const QList<QPair<QString, QRect>> controls = cameraControls(rig);
+    QVERIFY(controls.size() > 5);
+    for (const auto& [name, r] : controls)
+        QVERIFY2(!box.intersects(r), qPrintable(QString("%1: the toast (%2, %3 %4 x %5) over %6 (%7, %8 %9 x %10)")
+                                                   .arg(where).arg(box.x()).arg(box.y()).arg(box.width())
+                                                   .arg(box.height()).arg(name).arg(r.x()).arg(r.y())
+                                                   .arg(r.width()).arg(r.height())));
+    QCOMPARE(top->childAt(box.center()), toast);
 }
 
 }  // namespace
@@ -485,6 +524,50 @@ private slots:
             if (round) QCOMPARE(qAlpha(result.pixel(x, H - 1)) > 0, qAlpha(result.pixel(x, 0)) > 0);
             else QVERIFY2(qAlpha(result.pixel(x, H - 1)) == 255, qPrintable(QString("bottom edge, column %1").arg(x)));
         }
+    }
+
+    // The notes of the live screen (the torch's, a save's) stand clear of
+    // every control and over everything else at every window size, an open
+    // panel's strips included, and stay clear when the window changes size
+    // under them.
+    void toastsStandClearOfTheControls_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("note");
+        for (QSize size : {QSize(390, 844), QSize(360, 640), QSize(1280, 1000), QSize(1366, 768)})
+            for (const char* note : {"torch", "torch over a panel", "saved"})
+                QTest::addRow("%dx%d %s", size.width(), size.height(), note) << size << QString(note);
+    }
+    void toastsStandClearOfTheControls() {
+        QFETCH(QSize, window);
+        QFETCH(QString, note);
+        QTemporaryDir album;
+        Rig rig;
+        rig.ctx.service<kit::AlbumFolder>().dir = album.path();
+        rig.nav.resize(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.nav));
+        QTRY_COMPARE(rig.camera->size(), window);
+        if (note == "saved") {
+            QVERIFY(rig.waitForFrames());
+            QVERIFY(rig.shoot());
+            QPushButton* save = rig.camera->findChild<QPushButton*>("ResultSave");
+            QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+            QVERIFY(kit::lastToastMessage().startsWith("Photo saved"));
+            newestToastStandsClear(rig, "over the fading result");
+            if (QTest::currentTestFailed()) return;
+            QTRY_VERIFY(!rig.camera->shots().isResultShown());
+            newestToastStandsClear(rig, "over the live screen");
+            return;
+        }
+        if (note == "torch over a panel") openPanelByClick(rig, kSubToolFilters);
+        QToolButton* torch = rig.camera->findChild<QToolButton*>("CameraTorch");
+        QTest::mouseClick(torch, Qt::LeftButton, {}, torch->rect().center());
+        QCOMPARE(kit::lastToastMessage(), QString("This camera has no torch."));
+        newestToastStandsClear(rig, "shown");
+        if (QTest::currentTestFailed() || note != "torch") return;
+        const QSize other = window.width() < 600 ? QSize(1280, 1000) : QSize(390, 844);
+        rig.nav.resize(other);
+        QTRY_COMPARE(rig.camera->size(), other);
+        newestToastStandsClear(rig, "after a resize");
     }
 
     // No camera, then Retry: the failure page comes back.
