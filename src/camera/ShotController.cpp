@@ -25,6 +25,9 @@
 namespace glint::camera {
 namespace {
 
+// The result's buttons share the row up to this width each.
+constexpr int kResultButtonMaxWidth = 120;
+
 QPushButton* resultButton(QWidget* parent, const QString& icon, const QString& title) {
     auto* b = new QPushButton(cameraIcon(icon), title, parent);
     b->setObjectName(QStringLiteral("Result") + title);
@@ -205,12 +208,17 @@ void ShotController::placeResult(int W, int H, int top) {
     resultImage_->setGeometry(16, 8, W - 32, resultStage_->height() - 8);
     if (auto* collage = static_cast<CollageView*>(collageView_.data()))
         collage->setFrame(collageFrameIn(collage->layoutNumber(), resultStage_->size()));
+    // The buttons share the row; in a wide window they keep their width
+    // and the row stands centred.
     QList<QPushButton*> buttons = result_->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
     const int gap = 8;
-    const int bw = (W - 32 - gap * (int(buttons.size()) - 1)) / std::max<int>(1, int(buttons.size()));
+    const int count = std::max<int>(1, int(buttons.size()));
+    const int shared = (W - 32 - gap * (count - 1)) / count;
+    const int bw = std::min(shared, kResultButtonMaxWidth);
+    const int left = bw < shared ? (W - bw * count - gap * (count - 1)) / 2 : 16;
     for (int i = 0; i < buttons.size(); ++i) {
         buttons[i]->setFixedWidth(bw);
-        buttons[i]->move(16 + i * (bw + gap), buttonsY + 10);
+        buttons[i]->move(left + i * (bw + gap), buttonsY + 10);
     }
 }
 

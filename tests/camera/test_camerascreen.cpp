@@ -192,6 +192,13 @@ void newestToastStandsClear(Rig& rig, const QString& where) {
     QCOMPARE(top->childAt(box.center()), toast);
 }
 
+// The strip's cells from the first to the last, in its content.
+QPair<double, double> cellSpan(kit::Strip* strip) {
+    const int last = strip->numberOfSections() - 1;
+    const QRectF a = strip->itemRect({0, 0}), b = strip->itemRect({last, strip->numberOfItems(last) - 1});
+    return {a.left(), b.right()};
+}
+
 }  // namespace
 
 class TestCameraScreen : public QObject {
@@ -568,6 +575,52 @@ private slots:
         rig.nav.resize(other);
         QTRY_COMPARE(rig.camera->size(), other);
         newestToastStandsClear(rig, "after a resize");
+    }
+
+    // Strips whose cells fit a wide window stand centred; in a phone-sized
+    // window, or with more cells than the window holds, the first cell
+    // starts at the strip's inset. The result's buttons keep a sensible
+    // width, their row centred.
+    void wideWindowsCentreTheStripsAndKeepTheButtons_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QStringList>("centred");
+        QTest::addColumn<int>("buttonWidth");
+        QTest::addColumn<int>("firstButtonX");
+        QTest::newRow("390x844") << QSize(390, 844) << QStringList() << 83 << 16;
+        QTest::newRow("1280x1000") << QSize(1280, 1000) << QStringList{"sectionCollectionView"} << 120 << 388;
+        QTest::newRow("1600x1200") << QSize(1600, 1200)
+                                   << QStringList{"sectionCollectionView", "glittercollectionView"} << 120 << 548;
+    }
+    void wideWindowsCentreTheStripsAndKeepTheButtons() {
+        QFETCH(QSize, window);
+        QFETCH(QStringList, centred);
+        QFETCH(int, buttonWidth);
+        QFETCH(int, firstButtonX);
+        Rig rig;
+        rig.nav.resize(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.nav));
+        QTRY_COMPARE(rig.camera->size(), window);
+        CameraPanels& p = rig.camera->panels();
+        for (kit::Strip* strip : {p.filterStrips().categoryStrip(), p.filterStrips().filterStrip(),
+                                  p.overlayStrips().glitterStrip(), p.overlayStrips().frameStrip()}) {
+            QCOMPARE(strip->width(), window.width());
+            const auto [left, right] = cellSpan(strip);
+            const QString where = QString("%1: cells %2..%3").arg(strip->objectName()).arg(left).arg(right);
+            if (centred.contains(strip->objectName()))
+                QVERIFY2(strip->scrollOffset() == 0 && std::abs(left - (strip->viewport()->width() - right)) <= 1,
+                         qPrintable(where));
+            else
+                QVERIFY2(left == strip->source()->sectionInsets(0).left(), qPrintable(where));
+        }
+        QVERIFY(rig.waitForFrames());
+        QVERIFY(rig.shoot());
+        int x = firstButtonX;
+        for (const char* name : {"ResultBack", "ResultEdit", "ResultShare", "ResultSave"}) {
+            QPushButton* b = rig.camera->findChild<QPushButton*>(name);
+            QCOMPARE(b->width(), buttonWidth);
+            QCOMPARE(b->x(), x);
+            x += buttonWidth + 8;
+        }
     }
 
     // No camera, then Retry: the failure page comes back.
