@@ -20,6 +20,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 
+#include <cmath>
 #include <mutex>
 
 namespace glint::camera {
@@ -76,7 +77,8 @@ ShotController::ShotController(kit::AppContext& ctx, QWidget* screen, LiveView& 
     resultStage_->setObjectName(QStringLiteral("ResultStage"));
     resultImage_ = new kit::ImageView(resultStage_);
     resultImage_->setObjectName(QStringLiteral("ResultImage"));
-    resultImage_->setContentMode(kit::ContentMode::ScaleAspectFit);
+    // Its box has the photo's shape (placeResultImage): filled edge to edge.
+    resultImage_->setContentMode(kit::ContentMode::ScaleAspectFill);
     auto* backButton = resultButton(result_, QStringLiteral("back"), QStringLiteral("Back"));
     auto* editButton = resultButton(result_, QStringLiteral("edit"), QStringLiteral("Edit"));
     shareButton_ = resultButton(result_, QStringLiteral("share"), QStringLiteral("Share"));
@@ -168,7 +170,10 @@ void ShotController::showResult(const QList<QImage>& shots) {
         collageView_->show();
     }
     resultImage_->setVisible(!collageView_);
-    if (!collageView_) resultImage_->setImage(lastShot_);
+    if (!collageView_) {
+        placeResultImage();
+        resultImage_->setImage(lastShot_);
+    }
     result_->show();
     result_->raise();
     emit resultShown();
@@ -205,7 +210,7 @@ void ShotController::placeResult(int W, int H, int top) {
     result_->setGeometry(0, 0, W, H);
     const int buttonsY = H - 74;
     resultStage_->setGeometry(0, top, W, buttonsY - 8 - top);
-    resultImage_->setGeometry(16, 8, W - 32, resultStage_->height() - 8);
+    placeResultImage();
     if (auto* collage = static_cast<CollageView*>(collageView_.data()))
         collage->setFrame(collageFrameIn(collage->layoutNumber(), resultStage_->size()));
     // The buttons share the row; in a wide window they keep their width
@@ -220,6 +225,17 @@ void ShotController::placeResult(int W, int H, int top) {
         buttons[i]->setFixedWidth(bw);
         buttons[i]->move(left + i * (bw + gap), buttonsY + 10);
     }
+}
+
+void ShotController::placeResultImage() {
+    // A single photo fills the largest box of its own shape that fits
+    // centred in the result area.
+    const QSizeF area(resultStage_->size());
+    const QRectF box = lastShot_.isNull()
+                           ? QRectF(QPointF(0, 0), area)
+                           : kit::imageRectForContentMode(QSizeF(lastShot_.size()), area, kit::ContentMode::ScaleAspectFit);
+    resultImage_->setGeometry(QRect(int(std::lround(box.x())), int(std::lround(box.y())),
+                                    int(std::lround(box.width())), int(std::lround(box.height()))));
 }
 
 void ShotController::back() {

@@ -623,6 +623,44 @@ private slots:
         }
     }
 
+    // A single photo (layouts 0 to 4) shows in the largest box of its shape
+    // that fits centred in the result area, at every window size.
+    void aSinglePhotoFillsTheFittingBoxOfTheResultArea_data() {
+        QTest::addColumn<int>("layout");
+        for (int layout = 0; layout <= 4; ++layout) QTest::addRow("layout %d", layout) << layout;
+    }
+    void aSinglePhotoFillsTheFittingBoxOfTheResultArea() {
+        QFETCH(int, layout);
+        Rig rig;
+        rig.camera->selectLayout(layout);
+        QVERIFY(rig.waitForFrames());
+        QVERIFY(rig.shoot());
+        QVERIFY(rig.camera->shots().isResultShown());
+        QVERIFY(!rig.collage());
+        const QSizeF photo = rig.camera->shots().resultImage().size();
+        QWidget* area = rig.camera->findChild<QWidget*>("ResultStage");
+        QWidget* shown = rig.camera->findChild<QWidget*>("ResultImage");
+        QCOMPARE(shown->parentWidget(), area);
+        for (QSize window : {QSize(390, 844), QSize(1280, 1000), QSize(740, 1000), QSize(1366, 768)}) {
+            rig.nav.resize(window);
+            QTRY_COMPARE(rig.camera->size(), window);
+            QVERIFY(shown->isVisible());
+            const double w = area->width(), h = area->height();
+            const double scale = std::min(w / photo.width(), h / photo.height());
+            const QRectF fit((w - photo.width() * scale) / 2, (h - photo.height() * scale) / 2,
+                             photo.width() * scale, photo.height() * scale);
+            const QRect got = shown->geometry();
+            const QString where = QString("%1x%2: shown (%3, %4 %5 x %6), fitting box (%7, %8 %9 x %10)")
+                                      .arg(window.width()).arg(window.height()).arg(got.x()).arg(got.y())
+                                      .arg(got.width()).arg(got.height()).arg(fit.x()).arg(fit.y())
+                                      .arg(fit.width()).arg(fit.height());
+            QVERIFY2(std::abs(got.left() - fit.left()) <= 1 && std::abs(got.top() - fit.top()) <= 1 &&
+                         std::abs(got.x() + got.width() - fit.right()) <= 1 &&
+                         std::abs(got.y() + got.height() - fit.bottom()) <= 1,
+                     qPrintable(where));
+        }
+    }
+
     // No camera, then Retry: the failure page comes back.
     void retryWithoutACameraEndsInTheFailurePage() {
         kit::AppContext ctx;
