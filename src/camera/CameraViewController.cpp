@@ -50,6 +50,8 @@ CameraViewController::CameraViewController(kit::AppContext& ctx, DeviceLister li
     buildErrorPage();
     shots_ = new ShotController(ctx_, this, *live_);
     panels_ = new CameraPanels(ctx_, this);
+    // Notes (the torch, a save) stand above the controls, an open panel's too.
+    kit::setToastClearance(this, CameraPanels::controlsReach());
     ShotController* shots = shots_;
     stage_ = new LayoutStage(this, live_->preview(), shots_->shotList(), [shots] { return shots->shotsShown(); },
                              this, live_->coverHost());

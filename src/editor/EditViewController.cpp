@@ -409,7 +409,11 @@ void EditViewController::installShortcuts() {
     add(QKeySequence(Qt::CTRL | Qt::Key_Z), undoKey);
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), redoKey);
     add(QKeySequence(Qt::CTRL | Qt::Key_Y), redoKey);
-    add(QKeySequence(Qt::Key_Escape), [this] { cancelOpenTool(); });
+    // Escape closes the open tool; with none open it goes back, as the
+    // back button does.
+    add(QKeySequence(Qt::Key_Escape), [this] {
+        if (!cancelOpenTool()) cancelButton_->click();
+    });
     add(QKeySequence::Save, [this] {
         if (!refused_) save();
     });

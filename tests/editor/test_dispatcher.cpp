@@ -21,6 +21,7 @@
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
 
+#include <QToolButton>
 #include <QtTest>
 
 using namespace glint;
@@ -229,6 +230,58 @@ private slots:
         QCOMPARE(e->frontImageView()->image().cacheKey(), before.cacheKey());
         QVERIFY(kit::Alert::visibleAlerts().isEmpty());
         QVERIFY(!e->tool<BrushTool>()->isActive());
+    }
+
+    // With no tool open, Escape does what the back button does, with edits
+    // or without; with a tool open it closes the tool and the editor stays.
+    void escapeGoesBackAsTheBackButtonDoes_data() {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("toolOpen");
+        QTest::newRow("no tool, no edits") << false << false;
+        QTest::newRow("no tool, edits") << true << false;
+        QTest::newRow("a tool open") << true << true;
+    }
+    void escapeGoesBackAsTheBackButtonDoes() {
+        QFETCH(bool, edited);
+        QFETCH(bool, toolOpen);
+        // What a click on back, then Escape, leave: the screen on top and
+        // the alerts up.
+        QList<QStringList> outcomes;
+        for (bool byKey : {false, true}) {
+            if (toolOpen && !byKey) continue;
+            kit::AppContext ctx;
+            kit::MainWindow window;
+            window.resize(390, 844);
+            auto* home = new kit::ViewController;
+            home->setObjectName("home");
+            window.navigator()->setRoot(home, false);
+            window.show();
+            auto* e = new EditViewController(ctx);
+            e->setReceivedImage(test::naturalImage(600, 800));
+            home->present(e, false);
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            test::settle();
+            if (edited) e->commitImage(test::solidImage(300, 400, QColor(200, 40, 40)));
+            if (toolOpen) e->selectEditTool<FilterGroupTool>();
+            if (byKey) QTest::keyClick(&window, Qt::Key_Escape);
+            else QTest::mouseClick(e->findChild<QToolButton*>("cancelButton"), Qt::LeftButton);
+            test::settle();
+            QStringList alerts;
+            for (auto* a : kit::Alert::visibleAlerts()) alerts << a->title();
+            outcomes << QStringList{window.navigator()->top()->objectName(), alerts.join(',')};
+            if (toolOpen) {
+                QCOMPARE(window.navigator()->top(), e);
+                QCOMPARE(e->openTool(), -1);
+                QCOMPARE(e->tool<FilterGroupTool>()->panel()->bottomConstant(), -1000.0);
+            }
+            for (auto* a : kit::Alert::visibleAlerts()) a->trigger("OK");
+            test::settle();
+        }
+        if (toolOpen) return;
+        QCOMPARE(outcomes.size(), 2);
+        QCOMPARE(outcomes[1], outcomes[0]);
+        QCOMPARE(outcomes[0].first(), QString("home"));
     }
 
     void keyboard() {
