@@ -521,14 +521,15 @@ private slots:
         const QImage result = rig.camera->shots().resultImage();
         const bool round = layoutRow(layout).roundStills || layoutRow(layout).cells == CellArrangement::OneCircle;
         const int W = result.width(), H = result.height();
-        // Right against left, bottom against top: a round layout is symmetric,
-        // every other one opaque to the edge.
+        // Right against left, bottom against top: a round layout is symmetric
+        // (to the smoothing of its rim, a level or two of alpha), every other
+        // one opaque to the edge.
         for (int y = 0; y < H; ++y) {
-            if (round) QCOMPARE(qAlpha(result.pixel(W - 1, y)) > 0, qAlpha(result.pixel(0, y)) > 0);
+            if (round) QVERIFY2(qAbs(qAlpha(result.pixel(W - 1, y)) - qAlpha(result.pixel(0, y))) <= 2, qPrintable(QString("rim, row %1").arg(y)));
             else QVERIFY2(qAlpha(result.pixel(W - 1, y)) == 255, qPrintable(QString("right edge, row %1").arg(y)));
         }
         for (int x = 0; x < W; ++x) {
-            if (round) QCOMPARE(qAlpha(result.pixel(x, H - 1)) > 0, qAlpha(result.pixel(x, 0)) > 0);
+            if (round) QVERIFY2(qAbs(qAlpha(result.pixel(x, H - 1)) - qAlpha(result.pixel(x, 0))) <= 2, qPrintable(QString("rim, column %1").arg(x)));
             else QVERIFY2(qAlpha(result.pixel(x, H - 1)) == 255, qPrintable(QString("bottom edge, column %1").arg(x)));
         }
     }
