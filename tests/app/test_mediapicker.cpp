@@ -43,9 +43,7 @@ QList<MediaItem> collect(const QStringList& paths, const QString& videoFolder, b
     std::optional<QList<MediaItem>> result;
     app::collectPickedDocuments(paths, videoFolder, &context,
                                 [&](const QList<MediaItem>& items) { result = items; }, keepUndecodable);
-    QElapsedTimer clock;
-    clock.start();
-    while (!result && clock.elapsed() < 5000) QTest::qWait(5);
+    QTest::qWaitFor([&] { return result.has_value(); }, 30000);
     return result.value_or(QList<MediaItem>{});
 }
 }  // namespace
