@@ -23,6 +23,7 @@
 
 #include <QPainter>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 using namespace glint;
