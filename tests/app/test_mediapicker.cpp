@@ -43,8 +43,8 @@ QList<MediaItem> collect(const QStringList& paths, const QString& videoFolder, b
     std::optional<QList<MediaItem>> result;
     app::collectPickedDocuments(paths, videoFolder, &context,
                                 [&](const QList<MediaItem>& items) { result = items; }, keepUndecodable);
-    QTest::qWaitFor([&] { return result.has_value(); }, 30000);
-    return result.value_or(QList<MediaItem>{});
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 30000)) return {};
+    return *result;
 }
 }  // namespace
 
