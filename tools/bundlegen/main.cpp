@@ -48,9 +48,7 @@ bool writeManifest(const QString& path, const QHash<QString, QString>& m) {
 // not repeated in the build's output. Everything else is passed on.
 QtMessageHandler passOn = nullptr;
 void dropProfileNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("libpng warning:")) &&
-        message.contains(QLatin1String("sRGB")))
-        return;
+    if (message.startsWith(QLatin1String("libpng warning:")) && message.contains(QLatin1String("sRGB"))) return;
     passOn(type, context, message);
 }
 
