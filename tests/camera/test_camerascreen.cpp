@@ -65,7 +65,8 @@ struct Rig {
     }
     bool waitForFrames() {
         return QTest::qWaitFor(
-            [this] { return camera->live().pipeline().latest().serial > 0 && camera->live().preview()->paintedFrames() > 0; },30000);
+            [this] { return camera->live().pipeline().latest().serial > 0 && camera->live().preview()->paintedFrames() > 0; },
+            30000);
     }
     bool shoot() {
         QSignalSpy done(&camera->shots(), &ShotController::shotFinished);

@@ -72,7 +72,8 @@ bool waitForRenders(EditViewController* e) {
     return QTest::qWaitFor(
         [&] {
             return !e->tool<AdjustTool>()->preview()->hasPending() && !e->tool<BlurTool>()->preview()->hasPending();
-        },30000);
+        },
+        30000);
 }
 
 QImage sepia(const QImage& source, double intensity) {
