@@ -25,6 +25,7 @@
 #include "kit/UserDefaults.h"
 #include "kit/ViewController.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -68,12 +69,12 @@ struct Rig {
     bool waitForFrames() {
         return QTest::qWaitFor(
             [this] { return camera->live().pipeline().latest().serial > 0 && camera->live().preview()->paintedFrames() > 0; },
-            15000);
+            30000);
     }
     bool shoot() {
         QSignalSpy done(&camera->shots(), &ShotController::shotFinished);
         camera->captureClick();
-        if (!done.wait(15000)) return false;
+        if (!done.wait(30000)) return false;
         return done.first().first().toBool();
     }
     CollageView* collage() const { return camera->shots().resultContainer()->findChild<CollageView*>(); }
@@ -83,9 +84,15 @@ void openPanelByClick(Rig& rig, int tag) {
     QToolButton* opener = rig.camera->findChild<QToolButton*>(QString("SubTool%1").arg(tag));
     QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
     QTRY_COMPARE(rig.camera->panels().panel(tag)->bottomConstant(), 0.0);
-    // The slide ends, however slow the machine.
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.camera->panels().panel(tag)->isSliding(), 10000);
-    QTest::qWait(700);  // and the tool area's own slide with it
+    // The slide ends, however slow the machine, and the tool area's own
+    // slide with it.
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.camera->panels().panel(tag)->isSliding(), 30000);
+    const auto sliding = [&rig] {
+        for (auto* a : rig.camera->panels().findChildren<QAbstractAnimation*>())
+            if (a->state() == QAbstractAnimation::Running) return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!sliding(), 30000);
 }
 
 // Whether `upper` is drawn over `lower`: the later of their branches under
@@ -210,7 +217,7 @@ private slots:
         QVERIFY(config_.isValid());
         qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
     }
-    void cleanup() { QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), 0, 15000); }
+    void cleanup() { QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), 0, 30000); }
 
     void theStoredLayoutOpensTheScreen() {
         kit::UserDefaults::setValue("popselect", 0);
@@ -247,7 +254,7 @@ private slots:
         // The frames are cut to what the preview shows.
         const double shown = double(rig.camera->live().preview()->height()) / rig.camera->live().preview()->width();
         QTRY_VERIFY_WITH_TIMEOUT(std::abs(double(rig.camera->live().pipeline().latest().region.height()) /
-                                 rig.camera->live().pipeline().latest().region.width() - shown) < 0.02, 15000);
+                                 rig.camera->live().pipeline().latest().region.width() - shown) < 0.02, 30000);
     }
 
     void pickerOpensUnderTheButtonAndAppliesAClick() {
@@ -419,16 +426,16 @@ private slots:
         Rig rig(QList<CameraDevice>{broken});
         CameraViewController* camera = rig.camera;
         QVERIFY(QTest::qWaitForWindowExposed(&rig.nav));
-        QTRY_VERIFY_WITH_TIMEOUT(!camera->cameraProblem().isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!camera->cameraProblem().isEmpty(), 30000);
         openPanelByClick(rig, tag);
         const QList<kit::Strip*> strips = panelStrips(rig, tag);
         for (int round = 0; round < 3; ++round) {
             // The retries of a camera that still cannot open, and time for
             // any retry of the source's own.
             camera->retryCamera();
-            QVERIFY(camera->source().waitUntilSettled());
+            QVERIFY(camera->source().waitUntilSettled(30000));
             QTest::qWait(1200);
-            QTRY_VERIFY_WITH_TIMEOUT(!camera->cameraProblem().isEmpty(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(!camera->cameraProblem().isEmpty(), 30000);
             QCOMPARE(camera->panels().openPanelTag(), tag);
             for (kit::Strip* strip : strips) {
                 QVERIFY(strip->isVisible());
@@ -673,10 +680,10 @@ private slots:
         home->pushViewController(camera, false);
         nav.show();
         const QString noCamera = media::captureStateMessage(media::CaptureState::NoDevice);
-        QTRY_COMPARE_WITH_TIMEOUT(camera->cameraProblem(), noCamera, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(camera->cameraProblem(), noCamera, 30000);
         QPushButton* retry = camera->findChild<QPushButton*>("CameraRetry");
         QTest::mouseClick(retry, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(camera->cameraProblem(), noCamera, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(camera->cameraProblem(), noCamera, 30000);
     }
 
     void anOverlayFromItsStripLandsInTheStill() {

@@ -16,13 +16,17 @@
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
 #include "kit/MainWindow.h"
+#include "kit/Panel.h"
 #include "kit/AppContext.h"
 #include "kit/ViewController.h"
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
 
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace glint;
 using namespace glint::editor;
@@ -98,13 +102,31 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         auto* tool = e->tool<FilterGroupTool>();
+        // The running slide's length, and the panel's way up or down: it
+        // moves one way only, through the places between.
+        const auto slideMs = [](kit::Panel* panel) {
+            for (auto* a : panel->findChildren<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly))
+                if (a->state() == QAbstractAnimation::Running) return a->duration();
+            return -1;
+        };
+        const auto slideTrack = [](kit::Panel* panel) {
+            QList<double> track{panel->presentedConstant()};
+            const bool ended = QTest::qWaitFor(
+                [&] {
+                    if (panel->presentedConstant() != track.last()) track << panel->presentedConstant();
+                    return !panel->isSliding();
+                },
+                30000);
+            return ended ? track : QList<double>();
+        };
         e->selectEditTool<FilterGroupTool>();
         QCOMPARE(tool->panel()->bottomConstant(), 0.0);
         QVERIFY(tool->panel()->isSliding());
         QVERIFY(tool->panel()->presentedConstant() < 0);
-        QTest::qWait(250);
-        QVERIFY(tool->panel()->isSliding());
-        QTRY_VERIFY_WITH_TIMEOUT(!tool->panel()->isSliding(), 1000);
+        QCOMPARE(slideMs(tool->panel()), 500);
+        const QList<double> up = slideTrack(tool->panel());
+        QVERIFY(!up.isEmpty());
+        QVERIFY(std::is_sorted(up.begin(), up.end()));
         QCOMPARE(tool->panel()->presentedConstant(), 0.0);
         QCOMPARE(tool->panel()->geometry().bottom() + 1, e->height());
         // The lookup panel jumps: no slide.
@@ -114,7 +136,10 @@ private slots:
         // Hiding slides the other way.
         tool->cancel();
         QVERIFY(tool->panel()->isSliding());
-        QTRY_VERIFY_WITH_TIMEOUT(!tool->panel()->isSliding(), 1000);
+        QCOMPARE(slideMs(tool->panel()), 500);
+        const QList<double> down = slideTrack(tool->panel());
+        QVERIFY(!down.isEmpty());
+        QVERIFY(std::is_sorted(down.rbegin(), down.rend()));
         QVERIFY(tool->panel()->geometry().top() >= e->height());
     }
 

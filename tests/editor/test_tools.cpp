@@ -279,11 +279,16 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         e->selectEditTool<ColorLookupTool>();
+        // Taken the moment the dissolve begins, before any of its steps.
+        QImage during;
+        const auto begun = connect(e->frontImageView(), &kit::ImageView::imageChanged, e, [&] {
+            if (e->frontImageView()->isTransitioning() && during.isNull()) during = e->pictureSnapshot();
+        });
         e->tool<ColorLookupTool>()->applyLookup(4, 2);
         test::waitForPreviews(e);
-        QVERIFY(e->frontImageView()->isTransitioning());
-        const QImage during = e->pictureSnapshot();
-        QTRY_VERIFY_WITH_TIMEOUT(!e->frontImageView()->isTransitioning(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!during.isNull(), 30000);
+        disconnect(begun);
+        QTRY_VERIFY_WITH_TIMEOUT(!e->frontImageView()->isTransitioning(), 30000);
         const QImage after = e->pictureSnapshot();
         QCOMPARE(test::maxChannelDifference(during, after), 0);
         // And it is the graded picture, not the one before.

@@ -46,8 +46,8 @@ EditorHost::EditorHost(const QImage& received, kit::AppContext* shared, QSize si
 EditorHost::~EditorHost() = default;
 
 void waitForPreviews(editor::EditViewController* editor) {
-    QTRY_VERIFY_WITH_TIMEOUT(editor->renderQueue()->isIdle(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(editor->tool<editor::FaceTool>()->search()->isIdle(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->renderQueue()->isIdle(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->tool<editor::FaceTool>()->search()->isIdle(), 30000);
 }
 
 }  // namespace glint::test
