@@ -113,8 +113,10 @@ QString FaceLandmarkFinder::defaultModelPath() {
 }
 
 FaceLandmarkFinder& FaceLandmarkFinder::shared() {
-    static FaceLandmarkFinder finder(defaultModelPath());
-    return finder;
+    // Never destroyed: a search or a read still running on a worker when the
+    // program ends keeps using it while exit() runs.
+    static FaceLandmarkFinder* finder = new FaceLandmarkFinder(defaultModelPath());
+    return *finder;
 }
 
 FaceLandmarkFinder::FaceLandmarkFinder(QString modelPath)
@@ -122,7 +124,12 @@ FaceLandmarkFinder::FaceLandmarkFinder(QString modelPath)
 
 FaceLandmarkFinder::~FaceLandmarkFinder() = default;
 
-bool FaceLandmarkFinder::load() { return loadInto(*state_, modelPath_, {}); }
+bool FaceLandmarkFinder::load() {
+    // The read holds what it writes into, whatever happens to this finder.
+    const std::shared_ptr<State> state = state_;
+    const QString path = modelPath_;
+    return loadInto(*state, path, {});
+}
 
 std::function<void()> FaceLandmarkFinder::loadTask(std::function<bool()> giveUp) const {
     return [state = state_, path = modelPath_, giveUp = std::move(giveUp)] { loadInto(*state, path, giveUp); };
