@@ -97,7 +97,19 @@ function(glint_add_tests dir)
   foreach(_name ${_names})
     set(_file "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${_name}.cpp")
     set(_wrapper "${_gen}/${_name}.cpp")
-    set(_text "// Generated: ${dir}/${_name}.cpp with its main() renamed for the area's test program.\n#define main glint_test_main_${_name}\n#include \"${_file}\"\n")
+    # The file is included, not compiled itself, so the compiler takes it
+    # for a header that other files might include too, and would warn about
+    # its classes holding types of its anonymous namespace
+    # (-Wsubobject-linkage); it is compiled here only, so there is nothing
+    # to warn about. The waits' limits (support/Patience.h) come first.
+    set(_text "// Generated: ${dir}/${_name}.cpp with its main() renamed for the area's test program.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"
+#endif
+#include \"${CMAKE_CURRENT_SOURCE_DIR}/support/Patience.h\"
+#define main glint_test_main_${_name}
+#include \"${_file}\"
+")
     # Rewritten only when it changes, so a configure run rebuilds nothing.
     if(EXISTS "${_wrapper}")
       file(READ "${_wrapper}" _old)

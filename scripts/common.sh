@@ -63,3 +63,40 @@ print_phases() {
     { printf "%-22s %10s %10s  %s\n", $1, clock($2), clock($3), ($4 == 0 ? "ok" : "FAILED (" $4 ")"); w += $2; c += $3 }
     END { printf "%-22s %10s %10s\n", "total", clock(w), clock(c) }' "$1"
 }
+
+# Sanitizer reports. The sanitizer scripts point every sanitizer's log_path
+# into a fresh folder per run, so a report lands there whichever thread writes
+# it and whenever: also one cut short while its process exits, which may then
+# end with status 0 and pass the test that ran it.
+# sanitizer_logs_clean DIR: prints every report in DIR; fails when there is one.
+sanitizer_logs_clean() {
+  local log found=0
+  for log in "$1"/*; do
+    [ -e "$log" ] || continue
+    found=1
+    echo "==== sanitizer report $(basename "$log")"
+    cat "$log"
+  done
+  if [ $found = 1 ]; then
+    echo "sanitizer reports above: the run fails" >&2
+    return 1
+  fi
+}
+
+# check_sanitizer_gate CANARY: the gate's self-check. CANARY (built only in the
+# sanitizer trees) makes a report on a thread of its own and is forced to end
+# with status 0; the log check must still catch it.
+check_sanitizer_gate() {
+  local logs status=0
+  logs="$(mktemp -d)"
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:log_path=$logs/report:exitcode=0" \
+    UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:log_path=$logs/report:exitcode=0" \
+    TSAN_OPTIONS="${TSAN_OPTIONS:-}:log_path=$logs/report:exitcode=0" "$1" || status=$?
+  if sanitizer_logs_clean "$logs" >/dev/null 2>&1; then
+    echo "the sanitizer gate missed the canary's report (status $status): it would pass faulty tests" >&2
+    rm -rf "$logs"
+    return 1
+  fi
+  echo "sanitizer gate: the canary's report (status $status) was caught"
+  rm -rf "$logs"
+}

@@ -5,6 +5,7 @@
 #include "editor/EditorScreens.h"
 #include "editor/FaceLandmarksDetector.h"
 #include "fx/Allocator.h"
+#include "fx/Parallel.h"
 #include "text/TextScreens.h"
 #include "kit/AppContext.h"
 #include "kit/MainWindow.h"
@@ -12,6 +13,7 @@
 #include "BuildConfig.h"
 
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -32,17 +34,25 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Glint"));
     QApplication::setApplicationVersion(QStringLiteral(GLINT_VERSION));
 
-    glint::kit::AppContext context;
-    glint::app::AppDelegate delegate(context);
-    glint::app::registerScreens(context);
-    glint::editor::registerScreens(context);
-    glint::editor::installFaceLandmarksDetector(context);
-    glint::camera::registerScreens(context);
-    glint::text::registerScreens(context);
+    int status = 0;
+    {
+        glint::kit::AppContext context;
+        glint::app::AppDelegate delegate(context);
+        glint::app::registerScreens(context);
+        glint::editor::registerScreens(context);
+        glint::editor::installFaceLandmarksDetector(context);
+        glint::camera::registerScreens(context);
+        glint::text::registerScreens(context);
 
-    glint::kit::MainWindow window;
-    window.navigator()->setRoot(context.makeHome(), true);
-    delegate.didFinishLaunching();
-    window.show();
-    return app.exec();
+        glint::kit::MainWindow window;
+        window.navigator()->setRoot(context.makeHome(), true);
+        delegate.didFinishLaunching();
+        window.show();
+        status = app.exec();
+    }
+    // Every screen and service is gone. What still runs on the worker pool
+    // (the face model's read gives up at once) ends here, while the
+    // application object and the program's statics it may use still exist.
+    glint::fx::stopPool(std::chrono::seconds(1));
+    return status;
 }

@@ -112,9 +112,7 @@ void HomeScreen::viewDidLoad() {
     background_->setContentMode(kit::ContentMode::ScaleAspectFill);
     // The screen fills its window; the window already has its size here,
     // while the views inside it are laid out only when it first shows.
-    const double viewHeight = window() != this && window()->height() > 0 ? window()->height()
-                                                                         : kit::screenMetrics().height;
-    backgroundName_ = backgroundAssetName(viewHeight);
+    backgroundName_ = backgroundAssetName(kit::currentWindowSize(this).height());
     background_->setImage(context().service<kit::AssetCatalog>().image(backgroundName_));
 
     header_ = new QWidget(this);
@@ -186,6 +184,13 @@ void HomeScreen::resizeEvent(QResizeEvent* event) {
 
 void HomeScreen::layoutViews() {
     if (!background_) return;
+    // The background suits the window's height as it is now (once the
+    // screen has been given its size).
+    if (const QString name = backgroundAssetName(height());
+        testAttribute(Qt::WA_Resized) && name != backgroundName_) {
+        backgroundName_ = name;
+        background_->setImage(context().service<kit::AssetCatalog>().image(backgroundName_));
+    }
     background_->setGeometry(rect());
     const int margin = 24;
     const int w = std::min(width() - 2 * margin, 420);

@@ -32,7 +32,6 @@ namespace glint::app {
 
 namespace {
 const QColor kAccent(0x43, 0xd5, 0xb8);
-const QColor kDarkGray(0x55, 0x55, 0x55);
 const char* const kIsRate = "isRate";
 
 // The three answers' faces: 0 frowning, 1 level, 2 smiling.

@@ -126,6 +126,8 @@ CameraFilterStrips::CameraFilterStrips(kit::AppContext& ctx, QWidget* parent)
     filterStrip_->setObjectName(QStringLiteral("filterCollectionView"));
     categoryStrip_->setItemSpacing(8);
     filterStrip_->setItemSpacing(8);
+    categoryStrip_->setCentredFrom(kit::kWideWindowWidth);
+    filterStrip_->setCentredFrom(kit::kWideWindowWidth);
     // Half-strength black shadows: a wider one under the category names.
     categoryStrip_->setCellShadow(QColor(0, 0, 0, 128), QPointF(1, 0), 2);
     filterStrip_->setCellShadow(QColor(0, 0, 0, 128), QPointF(0.5, 0), 0.5);

@@ -1,6 +1,5 @@
 #include "camera/CameraLayouts.h"
 
-#include "imaging/ModuleState.h"
 #include "kit/UserDefaults.h"
 
 #include <algorithm>
@@ -132,25 +131,19 @@ LayoutGeometry layoutGeometry(int layout, double W, double H) {
 LayoutGeometry fittedLayoutGeometry(int layout, double W, double H) {
     LayoutGeometry g = layoutGeometry(layout, W, H);
     if (!(W > 0) || !(H > 0)) return g;
-    double top = 0;
-    const double inset = H > 2 * kLayoutTopInset ? kLayoutTopInset : 0;
-    double k = std::min({1.0, W / g.preview.width(), H / g.preview.height()});
+    // The full-screen layout is the window itself; the top bar lies over it.
+    if (layoutRow(g.layout).preview == PreviewShape::Full) return g;
+    // Every other preview sits below the top bar: one too big for the room
+    // there is scaled down whole, crop included, so its ratio stays.
+    const double top = H > 2 * kLayoutTopInset ? kLayoutTopInset : 0;
+    const double k = std::min({1.0, W / g.preview.width(), (H - top) / g.preview.height()});
     if (k < 1) {
-        // Too big for the window: it fits below the top bar.
-        top = inset;
-        k = std::min(W / g.preview.width(), (H - top) / g.preview.height());
         g.preview *= k;
         g.crop = QRectF(g.crop.topLeft() * k, g.crop.size() * k);
-    } else if (g.preview.height() <= H - inset) {
-        top = inset;  // room below the top bar: the preview keeps clear of it
     }
     const double half = g.preview.height() / 2;
     g.previewCentre.setY(std::clamp(g.previewCentre.y(), top + half, std::max(top + half, H - half)));
     return g;
-}
-
-LayoutGeometry layoutGeometry(int layout) {
-    return layoutGeometry(layout, imaging::screenWidth(), imaging::screenHeight());
 }
 
 CoverKind coverFor(int layout, int shotsTaken) {
@@ -227,8 +220,8 @@ double previewHeightFromStoredValue(const QVariant& stored, double W) {
 
 int storedLayout() { return layoutFromStoredValue(kit::UserDefaults::value(kLayoutKey)); }
 
-double storedPreviewHeight() {
-    return previewHeightFromStoredValue(kit::UserDefaults::value(kHeightKey), imaging::screenWidth());
+double storedPreviewHeight(double W) {
+    return previewHeightFromStoredValue(kit::UserDefaults::value(kHeightKey), W);
 }
 
 void storeLayout(int layout, double previewHeight) {

@@ -3,8 +3,8 @@
 // preview's size, the crop rectangle every shot is cut to, the number of
 // shots, the dimmed cover with its hole, the small collage track with its
 // cells, where the filter title sits and where the preview is centred.
-// Everything is in points of a W x H window (the main screen's metrics by
-// default), so the screen, the capture and the tests share one table.
+// Everything is in points of a W x H window (the window as it is now), so
+// the screen, the capture and the tests share one table.
 //
 //   0-4   one photo: full screen, 1:1, 3:4, 9:16, 16:9
 //   5     one photo in a circle
@@ -97,11 +97,10 @@ struct LayoutGeometry {
 // The layout's row. W and H are the window's size in points; an invalid
 // layout number gives the row of the default layout.
 LayoutGeometry layoutGeometry(int layout, double W, double H);
-// ... in the main screen's metrics.
-LayoutGeometry layoutGeometry(int layout);
-// The row for a window of any size: a preview that would not fit the
-// window (a wide desktop window) is scaled down whole, crop included, so
-// its ratio stays, and moved inside the window below its top bar.
+// The row for a window of any size: every preview but the full-screen one
+// sits below the window's top bar (in a window taller than two bars); one
+// that would not fit there is scaled down whole, crop included, so its
+// ratio stays.
 inline constexpr double kLayoutTopInset = 56;
 LayoutGeometry fittedLayoutGeometry(int layout, double W, double H);
 
@@ -149,9 +148,10 @@ int layoutFromStoredValue(const QVariant& stored);
 // unreadable gives W x 4/3.
 double previewHeightFromStoredValue(const QVariant& stored, double W);
 
-// Reads and writes the user defaults "popselect" and "MtkHeight".
+// Reads and writes the user defaults "popselect" and "MtkHeight" (the
+// preview height in a window W points wide).
 int storedLayout();
-double storedPreviewHeight();
+double storedPreviewHeight(double W);
 void storeLayout(int layout, double previewHeight);
 
 }  // namespace glint::camera

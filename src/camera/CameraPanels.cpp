@@ -196,6 +196,8 @@ kit::Panel* CameraPanels::panel(int tag) const {
     return nullptr;
 }
 
+int CameraPanels::controlsReach() { return std::max(kToolAreaHeight, kPanelHeight); }
+
 double CameraPanels::shutterScale() const { return openPanel_ ? kPanelShutterScale : 1.0; }
 
 void CameraPanels::open(int tag) {

@@ -53,6 +53,9 @@ public:
     ShutterButton* shutter() const { return shutter_; }
     QToolButton* layoutButton() const { return layoutButton_; }
     kit::Panel* panel(int tag) const;
+    // How far up from the screen's bottom the controls reach at most: an
+    // open panel, or the tool area.
+    static int controlsReach();
 
     // Panel model values (set at once; the slide follows on screen).
     void open(int tag);  // 0: close

@@ -11,12 +11,12 @@
 #include "camera/PreviewSwipes.h"
 #include "camera/PreviewView.h"
 #include "camera/ShotController.h"
-#include "imaging/ModuleState.h"
 #include "imaging/PhotoFile.h"
 #include "imaging/PhotoOpener.h"
 #include "kit/Alert.h"
 #include "kit/AppContext.h"
 #include "kit/FilePicker.h"
+#include "kit/Screen.h"
 #include "kit/PhotoLibrary.h"
 #include "kit/Toast.h"
 #include "kit/UserDefaults.h"
@@ -50,6 +50,8 @@ CameraViewController::CameraViewController(kit::AppContext& ctx, DeviceLister li
     buildErrorPage();
     shots_ = new ShotController(ctx_, this, *live_);
     panels_ = new CameraPanels(ctx_, this);
+    // Notes (the torch, a save) stand above the controls, an open panel's too.
+    kit::setToastClearance(this, CameraPanels::controlsReach());
     ShotController* shots = shots_;
     stage_ = new LayoutStage(this, live_->preview(), shots_->shotList(), [shots] { return shots->shotsShown(); },
                              this, live_->coverHost());
@@ -128,10 +130,10 @@ void CameraViewController::buildErrorPage() {
 // ---------------------------------------------------------------- layouts
 
 CameraLayoutState CameraViewController::layoutFor(int layout) const {
+    // Before the screen has its size, the window it is in has it.
     const bool sized = width() > 0 && testAttribute(Qt::WA_Resized);
-    const double W = sized ? width() : imaging::screenWidth();
-    const double H = sized ? height() : imaging::screenHeight();
-    return layoutStateFrom(fittedLayoutGeometry(layout, W, H));
+    const QSizeF size = sized ? QSizeF(this->size()) : kit::currentWindowSize(this);
+    return layoutStateFrom(fittedLayoutGeometry(layout, size.width(), size.height()));
 }
 
 void CameraViewController::selectLayout(int layout) {

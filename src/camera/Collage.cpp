@@ -3,6 +3,8 @@
 #include "kit/ImageView.h"
 
 #include <QPainterPath>
+
+#include <algorithm>
 #include <cmath>
 
 namespace glint::camera {
@@ -15,6 +17,18 @@ QSizeF collageSize(int layout, double W) {
 QRectF collageFrame(QSizeF collage, QSizeF container) {
     return QRectF((container.width() - collage.width()) / 2, (container.height() - collage.height()) / 2 - 50,
                   collage.width(), collage.height());
+}
+
+QRectF resultCollageFrame(int layout, QSizeF area, double W) {
+    W = std::min(area.width(), W);
+    QSizeF size = collageSize(layout, W);
+    for (int i = 0; i < 4 && size.height() > area.height() - 8 && size.height() > 0; ++i) {
+        W *= (area.height() - 8) / size.height();
+        size = collageSize(layout, W);
+    }
+    QRectF frame = collageFrame(size, area);
+    if (frame.top() < 0) frame.moveTop(0);
+    return frame;
 }
 
 QRectF singlePhotoFrame(QSizeF photo, QSizeF container) {
@@ -48,13 +62,16 @@ void paintCollage(QPainter& p, int layout, const QList<QImage>& shots, QSizeF si
         const QRectF target = kit::imageRectForContentMode(shotSize, cell.size(), kit::ContentMode::ScaleAspectFill)
                                   .translated(cell.topLeft());
         p.save();
-        QPainterPath clip;
         if (cells[i].round) {
+            QPainterPath clip;
             clip.addEllipse(cell);
+            p.setClipPath(clip);
         } else {
-            clip.addRect(cell);
+            // On whole pixels, edges not smoothed: a smoothed edge on the
+            // collage's border leaves it a shade see-through.
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setClipRect(cell);
         }
-        p.setClipPath(clip);
         p.drawImage(target, shot, QRectF(0, 0, shot.width(), shot.height()));
         p.restore();
     }
@@ -70,7 +87,10 @@ QImage renderCollage(int layout, const QList<QImage>& shots, QSizeF size, double
     out.fill(Qt::transparent);
     out.setDevicePixelRatio(scale);
     QPainter p(&out);
-    paintCollage(p, layout, shots, size);
+    // Laid out on the image's whole pixels: at its exact size, a fraction of
+    // a pixel short of them, the last row or column would be partly covered
+    // and the saved collage see-through there.
+    paintCollage(p, layout, shots, QSizeF(px) / scale);
     p.end();
     return out;
 }

@@ -18,6 +18,11 @@ QSizeF collageSize(int layout, double W);
 // the container's vertical centre.
 QRectF collageFrame(QSizeF collage, QSizeF container);
 
+// The collage's frame in the result area: the table's size for a screen W
+// points wide (no wider than the area), made smaller when the area is too
+// short for it, placed as collageFrame places it but never above the area.
+QRectF resultCollageFrame(int layout, QSizeF area, double W);
+
 // The single photo's frame (layouts 0-4): the largest rectangle of the
 // photo's aspect that fits centred in the container.
 QRectF singlePhotoFrame(QSizeF photo, QSizeF container);

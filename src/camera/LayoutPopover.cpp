@@ -1,8 +1,8 @@
 #include "camera/LayoutPopover.h"
 
 #include "camera/CameraLayouts.h"
-#include "imaging/ModuleState.h"
 #include "kit/AssetCatalog.h"
+#include "kit/Screen.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -44,10 +44,7 @@ LayoutPopover::LayoutPopover(kit::AssetCatalog assets, QWidget* parent)
     strip_->setObjectName(QStringLiteral("layoutStrip"));
     strip_->setItemSpacing(15);
     strip_->setSource(source_);
-    const double W = imaging::screenWidth();
-    resize(popoverSize(W).toSize());
-    const QRectF sf = stripFrame(W);
-    strip_->setGeometry(QRectF(sf.x() + (W - sf.width()) / 2, sf.y(), sf.width(), sf.height()).toRect());
+    place();
     connect(strip_, &kit::Strip::itemTapped, this, [this](kit::StripIndex index) {
         const int layout = index.item;
         strip_->scrollToItem(index, false, true);
@@ -64,19 +61,37 @@ LayoutPopover::~LayoutPopover() {
 int LayoutPopover::itemCount() const { return strip_->numberOfItems(0); }
 
 void LayoutPopover::popUp(QWidget* anchor) {
-    QPoint at;
-    if (anchor) {
-        const QWidget* window = anchor->window();
-        const QRect win(window->mapToGlobal(QPoint(0, 0)), window->size());
-        at = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height() + 6));
-        at.rx() -= width() / 2;
-        at.setX(std::clamp(at.x(), win.left(), std::max(win.left(), win.right() + 1 - width())));
-    }
-    move(at);
+    anchor_ = anchor;
+    if (anchorWindow_) anchorWindow_->removeEventFilter(this);
+    anchorWindow_ = anchor ? anchor->window() : nullptr;
+    if (anchorWindow_) anchorWindow_->installEventFilter(this);
+    place();
     show();
     raise();
     activateWindow();
     strip_->setFocus();
+}
+
+void LayoutPopover::place() {
+    const double W = kit::currentWindowSize(anchor_ ? anchor_.data() : parentWidget()).width();
+    resize(popoverSize(W).toSize());
+    const QRectF sf = stripFrame(W);
+    strip_->setGeometry(QRectF(sf.x() + (W - sf.width()) / 2, sf.y(), sf.width(), sf.height()).toRect());
+    if (!anchor_) return;
+    const QWidget* window = anchor_->window();
+    const QRect win(window->mapToGlobal(QPoint(0, 0)), window->size());
+    QPoint at = anchor_->mapToGlobal(QPoint(anchor_->width() / 2, anchor_->height() + 6));
+    at.rx() -= width() / 2;
+    at.setX(std::clamp(at.x(), win.left(), std::max(win.left(), win.right() + 1 - width())));
+    move(at);
+}
+
+bool LayoutPopover::eventFilter(QObject* watched, QEvent* event) {
+    // The window changed under the open popup: it follows, once the
+    // window's screens have laid themselves out for the new size.
+    if (watched == anchorWindow_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        QMetaObject::invokeMethod(this, &LayoutPopover::place, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void LayoutPopover::showEvent(QShowEvent* event) {

@@ -2,10 +2,12 @@
 // The layout picker: a small popup under the layout button holding one
 // strip of the 24 layout icons. It opens centred on the stored layout; a
 // click on an icon reports that layout and closes the popup; a click
-// outside or Escape closes it without a choice.
+// outside or Escape closes it without a choice. It is as wide as the
+// anchor's window is now, and follows that window when it is resized.
 #include "kit/AssetCatalog.h"
 #include "kit/Strip.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace glint::camera {
@@ -24,6 +26,8 @@ public:
     // Shows the popup below `anchor` (kept inside the anchor's window),
     // scrolled so that the stored layout is in the middle.
     void popUp(QWidget* anchor);
+    // Sizes and places the popup for the anchor's window as it is now.
+    void place();
 
     kit::Strip* strip() const { return strip_; }
     int itemCount() const;
@@ -37,8 +41,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QPointer<QWidget> anchor_;
+    QPointer<QWidget> anchorWindow_;
     class Source;
     Source* source_;
     kit::Strip* strip_;

@@ -1,7 +1,7 @@
 #include "camera/LayoutStage.h"
 
-#include "imaging/ModuleState.h"
 #include "kit/AssetCatalog.h"
+#include "kit/Screen.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -83,8 +83,9 @@ void LayoutStage::relayout() {
 }
 
 LayoutGeometry LayoutStage::geometryFor(int layout) const {
-    const QSizeF win = root_ && root_->testAttribute(Qt::WA_Resized) && !root_->size().isEmpty() ? QSizeF(root_->size())
-                                                          : QSizeF(imaging::screenWidth(), imaging::screenHeight());
+    const QSizeF win = root_ && root_->testAttribute(Qt::WA_Resized) && !root_->size().isEmpty()
+                           ? QSizeF(root_->size())
+                           : kit::currentWindowSize(root_);
     return fittedLayoutGeometry(layout, win.width(), win.height());
 }
 

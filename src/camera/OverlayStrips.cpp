@@ -69,8 +69,10 @@ OverlayStrips::OverlayStrips(kit::AppContext& ctx, QObject* parent)
     frame_->setObjectName(QStringLiteral("framecollectionView"));
     glitter_->setItemSpacing(8);
     frame_->setItemSpacing(8);
-    for (kit::Strip* s : {glitter_.data(), frame_.data()})
+    for (kit::Strip* s : {glitter_.data(), frame_.data()}) {
         s->setCellShadow(QColor(0, 0, 0, 128), QPointF(0.5, 0), 0.5);
+        s->setCentredFrom(kit::kWideWindowWidth);
+    }
     glitter_->setSource(glitterSource_);
     frame_->setSource(frameSource_);
     connect(glitter_, &kit::Strip::itemTapped, this, [this](kit::StripIndex i) { choose(OverlayKind::Glitter, i.item); });

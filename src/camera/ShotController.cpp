@@ -6,7 +6,6 @@
 #include "camera/PreviewView.h"
 #include "camera/StillProcessor.h"
 #include "fx/Parallel.h"
-#include "imaging/ModuleState.h"
 #include "kit/Alert.h"
 #include "kit/ImageView.h"
 #include "kit/Inbox.h"
@@ -20,10 +19,14 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 
+#include <cmath>
 #include <mutex>
 
 namespace glint::camera {
 namespace {
+
+// The result's buttons share the row up to this width each.
+constexpr int kResultButtonMaxWidth = 120;
 
 QPushButton* resultButton(QWidget* parent, const QString& icon, const QString& title) {
     auto* b = new QPushButton(cameraIcon(icon), title, parent);
@@ -42,15 +45,8 @@ QPushButton* resultButton(QWidget* parent, const QString& icon, const QString& t
 // The collage's frame in the result area: its size from the table, made
 // smaller when the area is too small for it.
 QRectF collageFrameIn(int layout, QSizeF area) {
-    double W = std::min(area.width(), imaging::screenWidth());
-    QSizeF size = collageSize(layout, W);
-    for (int i = 0; i < 4 && size.height() > area.height() - 8 && size.height() > 0; ++i) {
-        W *= (area.height() - 8) / size.height();
-        size = collageSize(layout, W);
-    }
-    QRectF frame = collageFrame(size, area);
-    if (frame.top() < 0) frame.moveTop(0);
-    return frame;
+    // The collage takes the result area's width as it is now.
+    return resultCollageFrame(layout, area, area.width());
 }
 
 }  // namespace
@@ -73,7 +69,8 @@ ShotController::ShotController(kit::AppContext& ctx, QWidget* screen, LiveView& 
     resultStage_->setObjectName(QStringLiteral("ResultStage"));
     resultImage_ = new kit::ImageView(resultStage_);
     resultImage_->setObjectName(QStringLiteral("ResultImage"));
-    resultImage_->setContentMode(kit::ContentMode::ScaleAspectFit);
+    // Its box has the photo's shape (placeResultImage): filled edge to edge.
+    resultImage_->setContentMode(kit::ContentMode::ScaleAspectFill);
     auto* backButton = resultButton(result_, QStringLiteral("back"), QStringLiteral("Back"));
     auto* editButton = resultButton(result_, QStringLiteral("edit"), QStringLiteral("Edit"));
     shareButton_ = resultButton(result_, QStringLiteral("share"), QStringLiteral("Share"));
@@ -165,7 +162,10 @@ void ShotController::showResult(const QList<QImage>& shots) {
         collageView_->show();
     }
     resultImage_->setVisible(!collageView_);
-    if (!collageView_) resultImage_->setImage(lastShot_);
+    if (!collageView_) {
+        placeResultImage();
+        resultImage_->setImage(lastShot_);
+    }
     result_->show();
     result_->raise();
     emit resultShown();
@@ -202,16 +202,32 @@ void ShotController::placeResult(int W, int H, int top) {
     result_->setGeometry(0, 0, W, H);
     const int buttonsY = H - 74;
     resultStage_->setGeometry(0, top, W, buttonsY - 8 - top);
-    resultImage_->setGeometry(16, 8, W - 32, resultStage_->height() - 8);
+    placeResultImage();
     if (auto* collage = static_cast<CollageView*>(collageView_.data()))
         collage->setFrame(collageFrameIn(collage->layoutNumber(), resultStage_->size()));
+    // The buttons share the row; in a wide window they keep their width
+    // and the row stands centred.
     QList<QPushButton*> buttons = result_->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
     const int gap = 8;
-    const int bw = (W - 32 - gap * (int(buttons.size()) - 1)) / std::max<int>(1, int(buttons.size()));
+    const int count = std::max<int>(1, int(buttons.size()));
+    const int shared = (W - 32 - gap * (count - 1)) / count;
+    const int bw = std::min(shared, kResultButtonMaxWidth);
+    const int left = bw < shared ? (W - bw * count - gap * (count - 1)) / 2 : 16;
     for (int i = 0; i < buttons.size(); ++i) {
         buttons[i]->setFixedWidth(bw);
-        buttons[i]->move(16 + i * (bw + gap), buttonsY + 10);
+        buttons[i]->move(left + i * (bw + gap), buttonsY + 10);
     }
+}
+
+void ShotController::placeResultImage() {
+    // A single photo fills the largest box of its own shape that fits
+    // centred in the result area.
+    const QSizeF area(resultStage_->size());
+    const QRectF box = lastShot_.isNull()
+                           ? QRectF(QPointF(0, 0), area)
+                           : kit::imageRectForContentMode(QSizeF(lastShot_.size()), area, kit::ContentMode::ScaleAspectFit);
+    resultImage_->setGeometry(QRect(int(std::lround(box.x())), int(std::lround(box.y())),
+                                    int(std::lround(box.width())), int(std::lround(box.height()))));
 }
 
 void ShotController::back() {

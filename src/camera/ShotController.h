@@ -77,6 +77,7 @@ private:
     void finishShot(const ShotTicket& ticket, bool ok, const QImage& image, const QByteArray& jpeg,
                     const QString& reason);
     void showResult(const QList<QImage>& shots);
+    void placeResultImage();
     void hideResult(double seconds);
 
     kit::AppContext& ctx_;

@@ -238,10 +238,29 @@ void BorderTool::relayout() {
         side = std::max(side, (width - pair) / 2);
     }
     sizeRow_->setContentsMargins(side, 0, side, 0);
+    // An open square follows the window.
+    if (isOpen()) placeSquare();
 }
 
 bool BorderTool::open() {
     host_->putAwayFloatingControls();
+    placeSquare();
+    if (!colored_) {
+        QPalette pal = containerView_->palette();
+        pal.setColor(QPalette::Window, QColor::fromRgbF(0.95f, 0.95f, 0.95f, 0.9f));
+        containerView_->setPalette(pal);
+    }
+    photoView_->setContentMode(kit::ContentMode::ScaleAspectFit);
+    photoView_->setImage(host_->frontImageView()->image());
+    // The photo comes back to the middle of the square with the size and
+    // turn it was given last time (it starts at 0.8 of the square).
+    photoView_->recentre();
+    scaleSlider_->setFloatValue(photoView_->scale());
+    host_->animateForHalfSecond([this] { host_->showToolPanel(panel_, {}); });
+    return true;
+}
+
+void BorderTool::placeSquare() {
     // The square is as wide as the screen, 150 points down, unless that
     // would run into the size slider and colours below it (a wide or short
     // window): then it is the largest square that fits above them, centred.
@@ -257,20 +276,7 @@ bool BorderTool::open() {
     }
     const int side = std::max(1, std::min(width, bottom - 8 - kTop));
     containerView_->setGeometry((width - side) / 2, kTop, side, side);
-    if (!colored_) {
-        QPalette pal = containerView_->palette();
-        pal.setColor(QPalette::Window, QColor::fromRgbF(0.95f, 0.95f, 0.95f, 0.9f));
-        containerView_->setPalette(pal);
-    }
     photoView_->setGeometry(QRect(QPoint(0, 0), containerView_->size()));
-    photoView_->setContentMode(kit::ContentMode::ScaleAspectFit);
-    photoView_->setImage(host_->frontImageView()->image());
-    // The photo comes back to the middle of the square with the size and
-    // turn it was given last time (it starts at 0.8 of the square).
-    photoView_->recentre();
-    scaleSlider_->setFloatValue(photoView_->scale());
-    host_->animateForHalfSecond([this] { host_->showToolPanel(panel_, {}); });
-    return true;
 }
 
 void BorderTool::done() {

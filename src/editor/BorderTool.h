@@ -102,6 +102,8 @@ public:
     int colorIndex() const { return colorIndex_; }
 
 private:
+    // The square as wide as the screen, or the largest that fits above the controls.
+    void placeSquare();
     kit::Panel* panel_ = nullptr;
     kit::Strip* colorStrip_ = nullptr;
     FloatSlider* scaleSlider_ = nullptr;

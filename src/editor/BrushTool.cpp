@@ -323,7 +323,9 @@ void BrushTool::layoutCanvas() {
     if (auto* controls = panel_->findChild<QWidget*>("brusheraserView", Qt::FindDirectChildrenOnly))
         if (controls->geometry().top() > area.top()) area.setBottom(controls->geometry().top() - 1);
     area.adjust(12, 8, -12, -12);
-    QSizeF size = kit::pointSize(photo_);
+    // The picture's size in the editor as it is now (a resize since the
+    // tool opened lays the picture out anew).
+    QSizeF size = host_->pictureArea()->width() > 0 ? QSizeF(host_->pictureArea()->size()) : kit::pointSize(photo_);
     if (area.width() > 0 && area.height() > 0 && (size.width() > area.width() || size.height() > area.height())) {
         const double f = std::min(area.height() / size.height(), area.width() / size.width());
         size = QSizeF(size.width() * f, size.height() * f);

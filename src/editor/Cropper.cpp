@@ -55,8 +55,6 @@ QImage cropImage(const QImage& source, const CropState& state) {
 namespace {
 
 const QColor kBackground(0x0b, 0x0b, 0x0d);
-const QColor kBar(0x16, 0x16, 0x19);
-const QColor kAccent(0x43, 0xd5, 0xb8);
 constexpr double kMargin = 22;
 constexpr double kCornerGrab = 24;
 constexpr double kEdgeGrab = 16;

@@ -17,10 +17,25 @@ double displayScale(const QWidget* shownIn) {
     return shownIn ? std::max(screen, shownIn->devicePixelRatioF()) : screen;
 }
 
+bool fillsArea(QSizeF picture, QSizeF shown) {
+    if (picture.isEmpty() || shown.isEmpty()) return false;
+    // Some w x h of the picture's aspect lies within half a point of the
+    // area on both sides.
+    const double aspect = picture.width() / picture.height();
+    return std::abs(shown.width() - aspect * shown.height()) <= 0.5 * (1 + aspect) + 1e-9;
+}
+
 QSize displayPixelSize(QSize source, QSizeF shown, double scale) {
     if (source.isEmpty() || shown.isEmpty() || !(scale > 0)) return source;
     const double fit = std::min(shown.width() * scale / source.width(), shown.height() * scale / source.height());
     if (!(fit < 1)) return source;
+    if (fillsArea(QSizeF(source), shown)) {
+        // The area's pixels, counted as an image context of the area counts them.
+        const auto side = [scale](double points, int cap) {
+            return std::clamp(int(std::ceil(points * scale - 1e-6)), 1, cap);
+        };
+        return {side(shown.width(), source.width()), side(shown.height(), source.height())};
+    }
     // Rounded up, so the picture on screen never gets fewer pixels than it shows.
     const auto side = [fit](int pixels, int cap) {
         return std::clamp(int(std::ceil(pixels * fit - 1e-6)), 1, cap);

@@ -21,9 +21,17 @@ namespace glint::editor {
 // or the device pixel ratio of `shownIn` where that is larger.
 double displayScale(const QWidget* shownIn);
 
-// The pixel size of `source` aspect-fitted into `shownPoints` at `scale`,
-// never larger than the source's own pixels (nor below one pixel a side).
-// An empty source or area gives the source's own size.
+// True when an area of `shownPoints` could be the fit of a picture of
+// `picture`'s aspect rounded to whole points, as the picture area is: the
+// picture fills such an area (stretched by no more than the rounding), so
+// no sliver of nothing runs along an edge of what is shown, committed or
+// saved.
+bool fillsArea(QSizeF picture, QSizeF shownPoints);
+
+// The pixel size of `source` aspect-fitted into `shownPoints` at `scale`
+// (the area's whole pixels where the picture fills it), never larger than
+// the source's own pixels (nor below one pixel a side). An empty source or
+// area gives the source's own size.
 QSize displayPixelSize(QSize sourcePixels, QSizeF shownPoints, double scale);
 
 // A picture at the size it is shown.

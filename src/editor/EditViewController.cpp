@@ -31,8 +31,7 @@ EditViewController::EditViewController(kit::AppContext& context, QWidget* parent
     // The busy indicator shows while a preview renders.
     connect(renderQueue_, &kit::RenderQueue::idle, this, &EditViewController::updateBusyIndicator);
     installShortcuts();
-    const auto& m = kit::screenMetrics();
-    resize(int(m.width), int(m.height));
+    resize(kit::currentWindowSize(parent).toSize());
 }
 
 EditViewController::~EditViewController() {
@@ -113,9 +112,10 @@ void EditViewController::viewDidLoad() {
 }
 
 void EditViewController::setupEditor() {
-    const double viewWidth = testAttribute(Qt::WA_Resized) && width() > 0 ? width()
-                             : parentWidget() && parentWidget()->width() > 0 ? parentWidget()->width()
-                                                                              : kit::screenMetrics().width;
+    // The working size comes from the window as it is when the photo opens,
+    // and stays: a later resize lays the editor out anew, not the photo.
+    openedWindow_ = kit::currentWindowSize(this);
+    const double viewWidth = openedWindow_.width();
     const QImage working = makeWorkingImage(receivedImage_, viewWidth, kit::screenMetrics().scale);
     if (working.isNull()) {
         // Nothing to edit: say so and leave, instead of showing a blank editor.
@@ -167,6 +167,8 @@ void EditViewController::scheduleContainerFit() {
         fitScheduled_ = false;
         fitStripsToWindow();
         fitContainer();
+        // Tools that lay out around the picture follow its new place.
+        for (EditorTool* t : tools_) t->relayout();
     });
 }
 
@@ -272,18 +274,21 @@ void EditViewController::commitImage(const QImage& image) {
 
 double EditViewController::commitScale() const {
     // The picture area may stand smaller while a tool panel is up (a wide
-    // window): the kept picture has the pixels of the area with no panel up.
+    // window): the kept picture has the pixels of the area with no panel up,
+    // in the window the photo was opened in.
     double scale = kit::screenMetrics().scale;
     if (pictureArea_->width() > 0) {
         const QSizeF picture = kit::pointSize(committedImage());
-        const QRectF band(0, theme::kTopBarHeight, width(),
-                          std::max(1.0, height() - theme::kTopBarHeight - theme::kToolStripPanelHeight));
-        QRectF free = containerFitRect(picture, QSizeF(size()));
+        const QSizeF window = openedWindow_.isEmpty() ? QSizeF(size()) : openedWindow_;
+        const QRectF band(0, theme::kTopBarHeight, window.width(),
+                          std::max(1.0, window.height() - theme::kTopBarHeight - theme::kToolStripPanelHeight));
+        QRectF free = containerFitRect(picture, window);
         if (!band.contains(free)) free = containerFitRect(picture, band.size());
         const double grow = std::min(std::round(free.width()) / pictureArea_->width(),
                                      std::round(free.height()) / std::max(1, pictureArea_->height()));
-        // Just under the ratio, so rounding up never adds a row.
-        if (grow > 1) scale *= grow * (1 - 1e-9);
+        // Just under the ratio, so rounding up never adds a row. (Smaller
+        // than 1 once the window has grown since the photo opened.)
+        if (grow > 0 && grow != 1) scale *= grow * (1 - 1e-9);
     }
     return scale;
 }
@@ -416,7 +421,11 @@ void EditViewController::installShortcuts() {
     add(QKeySequence(Qt::CTRL | Qt::Key_Z), undoKey);
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), redoKey);
     add(QKeySequence(Qt::CTRL | Qt::Key_Y), redoKey);
-    add(QKeySequence(Qt::Key_Escape), [this] { cancelOpenTool(); });
+    // Escape closes the open tool; with none open it goes back, as the
+    // back button does.
+    add(QKeySequence(Qt::Key_Escape), [this] {
+        if (!cancelOpenTool()) cancelButton_->click();
+    });
     add(QKeySequence::Save, [this] {
         if (!refused_) save();
     });

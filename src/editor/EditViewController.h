@@ -177,6 +177,9 @@ private:
     std::vector<EditorTool*> opened_;
     double animationSeconds_ = 0;
     bool fitScheduled_ = false;
+    // The window's size when the photo opened: the kept picture's pixels
+    // follow it, so a later resize never changes what the document saves.
+    QSizeF openedWindow_;
     DisplayProxyCache previewProxy_;
 };
 

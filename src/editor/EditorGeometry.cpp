@@ -61,7 +61,10 @@ QImage makeWorkingImage(const QImage& received, double viewWidth, double scale) 
     if (out.isNull()) return {};
     QPainter p(&out);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(QPointF(0, 0), size), received,
+    // The context has whole pixels, rounded up from the size: the picture
+    // covers all of them, or the last row or column would be partly
+    // see-through in everything made from it.
+    p.drawImage(QRectF(QPointF(0, 0), kit::pointSize(out)), received,
                 QRectF(0, 0, received.width(), received.height()));
     return out;
 }

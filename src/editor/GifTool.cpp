@@ -146,6 +146,20 @@ void GifTool::build() {
 
 bool GifTool::open() {
     host_->putAwayFloatingControls();
+    placeContainer();
+    photoView_->setContentMode(kit::ContentMode::ScaleAspectFit);
+    // The photo under the GIF at its size on screen: every GIF frame repaints it.
+    photoView_->setImage(host_->displayProxyOf(host_->frontImageView()->image()).image);
+    host_->animateForHalfSecond([this] { host_->showToolPanel(panel_, {}); });
+    containerView_->lower();
+    return true;
+}
+
+void GifTool::relayout() {
+    if (isOpen()) placeContainer();
+}
+
+void GifTool::placeContainer() {
     // The picture at its size in the editor, centred on the panel; shrunk
     // to fit between the header and the GIF strip when it would reach them.
     if (panel_->layout()) panel_->layout()->activate();
@@ -160,12 +174,6 @@ bool GifTool::open() {
     containerView_->setGeometry(frame);
     photoView_->setGeometry(bounds);
     overlayView_->setGeometry(bounds);
-    photoView_->setContentMode(kit::ContentMode::ScaleAspectFit);
-    // The photo under the GIF at its size on screen: every GIF frame repaints it.
-    photoView_->setImage(host_->displayProxyOf(host_->frontImageView()->image()).image);
-    host_->animateForHalfSecond([this] { host_->showToolPanel(panel_, {}); });
-    containerView_->lower();
-    return true;
 }
 
 void GifTool::done() {

@@ -36,6 +36,7 @@ public:
     void done() override;
     void cancel() override;
     bool isOpen() const override;
+    void relayout() override;
     QList<kit::Strip*> strips() const override { return {gifStrip_}; }
     void selectItem(kit::Strip* strip, kit::StripIndex index) override;
 
@@ -60,6 +61,8 @@ public:
     void setDecoder(Decoder decoder);
 
 private:
+    // Centres the photo under the GIF on the panel at the picture's size.
+    void placeContainer();
     // Lets the frames and the photo under them go once the panel is away.
     void releasePlayer();
     // The frames kept of the GIF at `path` from a tap before (null if none).

@@ -21,7 +21,6 @@ public:
         resize(TouchIndicatorGestureRecognizer::kDiameter, TouchIndicatorGestureRecognizer::kDiameter);
     }
 
-    double scale() const { return scale_; }
     void setScale(double s) {
         scale_ = s;
         update();

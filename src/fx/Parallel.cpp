@@ -146,7 +146,8 @@ struct Job {
 class Pool {
 public:
     static Pool& instance() {
-        // Never destroyed: workers may still be parked at exit.
+        // Never destroyed: stop() ends the work, and workers may still be
+        // parked or finishing a task at exit.
         static Pool* pool = new Pool(unsigned(usableCores() - 1));
         return *pool;
     }
@@ -157,6 +158,7 @@ public:
         int toWake = 0;
         {
             std::lock_guard lock(mutex_);
+            if (stopping_.load()) return;  // the caller runs every band
             for (int i = 0; i < copies; ++i) queue_.push_back({[job] { job->work(); }, job.get()});
             queued_.store(int(queue_.size()), std::memory_order_release);
             toWake = std::min(copies, sleepers_);
@@ -164,10 +166,24 @@ public:
         for (int i = 0; i < toWake; ++i) wake_.notify_one();
     }
 
+    // A stopped pool drops the task (its captures go when the caller's copy
+    // does, off the lock).
     void post(std::function<void()> task) {
         bool sleeper = false;
         {
             std::lock_guard lock(mutex_);
+            if (stopping_.load()) return;
+            if (threads_.empty()) {
+                // No workers (one core): a thread of its own, waited for by
+                // stop() like a worker.
+                running_.fetch_add(1);
+                std::thread([this, task = std::move(task)]() mutable {
+                    task();
+                    task = nullptr;
+                    finished();
+                }).detach();
+                return;
+            }
             queue_.push_back({std::move(task), nullptr});
             queued_.store(int(queue_.size()), std::memory_order_release);
             sleeper = sleepers_ > 0;
@@ -184,6 +200,24 @@ public:
     }
 
     int workers() const { return int(threads_.size()); }
+
+    // Drops the tasks not started, wakes every sleeping worker to end, and
+    // waits up to `limit` for the tasks still running.
+    bool stop(std::chrono::milliseconds limit) {
+        std::deque<Item> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_.store(true);
+            dropped.swap(queue_);
+            queued_.store(0, std::memory_order_release);
+        }
+        wake_.notify_all();
+        dropped.clear();  // the tasks' captures go here, off the lock
+        std::unique_lock lock(mutex_);
+        return settled_.wait_for(lock, limit, [this] { return running_.load() == 0; });
+    }
+
+    bool stopping() const { return stopping_.load(std::memory_order_relaxed); }
 
 private:
     struct Item {
@@ -202,16 +236,19 @@ private:
     }
 
     std::function<void()> popLocked() {
+        running_.fetch_add(1);
         std::function<void()> task = std::move(queue_.front().task);
         queue_.pop_front();
         queued_.store(int(queue_.size()), std::memory_order_release);
         return task;
     }
 
-    // The next task: polled for a while, then waited for asleep.
+    // The next task: polled for a while, then waited for asleep. None once
+    // the pool stops.
     std::function<void()> take() {
         std::function<void()> task;
         if (pollFor(kWorkerPoll, [&] {
+                if (stopping_.load(std::memory_order_relaxed)) return true;
                 if (queued_.load(std::memory_order_acquire) == 0) return false;
                 std::lock_guard lock(mutex_);
                 if (queue_.empty()) return false;
@@ -221,19 +258,39 @@ private:
             return task;
         std::unique_lock lock(mutex_);
         ++sleepers_;
-        wake_.wait(lock, [this] { return !queue_.empty(); });
+        wake_.wait(lock, [this] { return !queue_.empty() || stopping_.load(); });
         --sleepers_;
+        if (queue_.empty()) return {};
         return popLocked();
     }
 
+    // A task is over: the last one to end while the pool stops tells stop().
+    void finished() {
+        if (running_.fetch_sub(1) == 1 && stopping_.load()) {
+            std::lock_guard lock(mutex_);
+            settled_.notify_all();
+        }
+    }
+
     void run() {
-        for (;;) take()();
+        for (;;) {
+            std::function<void()> task = take();
+            if (!task) return;  // the pool stopped
+            task();
+            task = nullptr;  // its captures go before stop() hears of the end
+            finished();
+        }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Item> queue_;
     alignas(64) std::atomic<int> queued_{0};
+    std::atomic<bool> stopping_{false};
+    // Tasks taken and not yet over: every task end writes it, so it keeps
+    // off the line the idle workers poll.
+    alignas(64) std::atomic<int> running_{0};
+    std::condition_variable settled_;  // running_ reached 0 while stopping
     int sleepers_ = 0;  // under mutex_
     std::vector<std::thread> threads_;
 };
@@ -277,13 +334,11 @@ int workerCount() { return Pool::instance().workers(); }
 
 bool isPoolThread() { return tWorkerIndex > 0; }
 
-void runOnPool(std::function<void()> task) {
-    if (Pool::instance().workers() == 0) {
-        std::thread(std::move(task)).detach();
-        return;
-    }
-    Pool::instance().post(std::move(task));
-}
+void runOnPool(std::function<void()> task) { Pool::instance().post(std::move(task)); }
+
+bool stopPool(std::chrono::milliseconds limit) { return Pool::instance().stop(limit); }
+
+bool poolStopping() { return Pool::instance().stopping(); }
 
 void parallelRows(int height, int threads, const std::function<void(int, int)>& fn, int minRows) {
     (void)kBackendsInstalled;

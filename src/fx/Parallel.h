@@ -9,6 +9,7 @@
 #include <QFuture>
 #include <QPromise>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -30,6 +31,18 @@ bool isPoolThread();
 // background renders run here, and row bands started from inside a task use
 // the same threads. A task must not throw.
 void runOnPool(std::function<void()> task);
+
+// Ends the pool's work for good, at the end of the program: tasks not
+// started yet are dropped (with what they hold), and tasks still running,
+// which now see poolStopping(), are waited for up to `limit`; one that
+// outlasts it runs on alone and must hold whatever it writes into. From then
+// on runOnPool drops its task and row bands run on the caller alone. main()
+// calls it once every screen and service is gone, before the application
+// object and the program's statics go. True when no task was left running.
+bool stopPool(std::chrono::milliseconds limit);
+
+// True once stopPool() was called: a long task gives up at its next step.
+bool poolStopping();
 
 // runOnPool with a future of the task's result (for QFutureWatcher).
 template <class F>

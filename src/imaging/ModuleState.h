@@ -1,11 +1,10 @@
 #pragma once
-// The main screen's metrics, shared by the camera, the editor and the text screen.
+// The main screen's render scale, shared by the camera, the editor and the
+// text screen. (The window's size is read from the widgets, as it is now.)
 
 namespace glint::imaging {
 
-// The main screen's size in points and its scale, read once.
-double screenWidth();
-double screenHeight();
+// The scale images are rendered at, read once.
 double screenScale();
 
 }  // namespace glint::imaging

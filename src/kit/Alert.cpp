@@ -1,5 +1,6 @@
 #include "kit/Alert.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -55,6 +56,18 @@ Alert::Alert(QWidget* parent, const QString& title, const QString& message,
     layout->addLayout(buttons);
     setMinimumWidth(270);
     registry().append(this);
+    if (parentWidget()) parentWidget()->installEventFilter(this);
+}
+
+bool Alert::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+        const QWidget* window = parentWidget();
+        const QPoint corner = window->mapToGlobal(QPoint(0, 0));
+        setGeometry(QRect(QPoint(corner.x() + window->width() / 2 - width() / 2,
+                                 corner.y() + window->height() / 2 - height() / 2),
+                          size()));
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QStringList Alert::actionTitles() const {

@@ -31,6 +31,10 @@ public:
     // Alerts currently shown, oldest first.
     static QList<Alert*> visibleAlerts();
 
+protected:
+    // Keeps the alert centred over its window when that window is resized.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void run(int index);
     QString title_;

@@ -9,12 +9,8 @@ QString ChosenLookup::name() const {
 }
 
 void ChosenLookup::setName(const QString& name) {
-    {
-        QMutexLocker lock(&mutex_);
-        if (name_ == name) return;
-        name_ = name;
-    }
-    emit changed(name);
+    QMutexLocker lock(&mutex_);
+    name_ = name;
 }
 
 AppContext::AppContext() = default;

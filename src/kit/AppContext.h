@@ -21,14 +21,10 @@ class ViewController;
 // The lookup the camera grades its frames with and the editor's lookup tool
 // picks. Set on the UI thread; name() may be read from any thread and always
 // returns one whole name.
-class ChosenLookup : public QObject {
-    Q_OBJECT
+class ChosenLookup {
 public:
     QString name() const;
-    // Notifies listeners when the name changes.
     void setName(const QString& name);
-signals:
-    void changed(const QString& name);
 private:
     mutable QMutex mutex_;
     QString name_ = QStringLiteral("Analog");

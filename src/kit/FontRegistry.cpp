@@ -28,7 +28,7 @@ FontFace FontRegistry::face(const QString& name) {
     const auto& table = fontTable();
     auto it = table.constFind(name);
     if (it != table.constEnd()) return *it;
-    return FontFace{QStringLiteral("DejaVu Sans"), QString(), 400, false};
+    return FontFace{QStringLiteral("DejaVu Sans"), QString(), 400, false, {}};
 }
 
 bool FontRegistry::isAvailable(const QString& name) {

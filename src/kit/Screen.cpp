@@ -1,8 +1,10 @@
 #include "kit/Screen.h"
+#include "kit/MainWindow.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
 #include <QString>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -22,9 +24,6 @@ QSizeF defaultWindowSize() {
 const ScreenMetrics& screenMetrics() {
     static const ScreenMetrics metrics = [] {
         ScreenMetrics m;
-        const QSizeF size = defaultWindowSize();
-        m.width = size.width();
-        m.height = size.height();
         bool ok = false;
         const double envScale = qEnvironmentVariable("GLINT_SCREEN_SCALE").toDouble(&ok);
         if (ok && envScale >= 1 && envScale <= 4) {
@@ -38,6 +37,18 @@ const ScreenMetrics& screenMetrics() {
         return m;
     }();
     return metrics;
+}
+
+QSizeF currentWindowSize(const QWidget* widget) {
+    if (widget) {
+        const QWidget* window = widget->window();
+        if ((window->testAttribute(Qt::WA_Resized) || window->isVisible()) && !window->size().isEmpty())
+            return window->size();
+    }
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<MainWindow*>(top) && !top->size().isEmpty()) return top->size();
+    return defaultWindowSize();
 }
 
 }  // namespace glint::kit

@@ -21,6 +21,12 @@ QImage snapshotImage(QWidget* widget, double scale) {
     ++snapshotDepth;
     {
         QPainter p(&img);
+        // The image has whole pixels, rounded up from the widget's size at the
+        // scale: the widget's bounds cover all of them, or a scale with a
+        // fraction would leave the last row or column partly see-through.
+        const double across = img.width() / (widget->width() * scale);
+        const double down = img.height() / (widget->height() * scale);
+        if (across != 1 || down != 1) p.scale(across, down);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setRenderHint(QPainter::Antialiasing);
         widget->render(&p, QPoint(), QRegion(), QWidget::DrawChildren |

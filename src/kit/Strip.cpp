@@ -59,6 +59,11 @@ void Strip::setItemSpacing(double spacing) {
     reloadData();
 }
 
+void Strip::setCentredFrom(double width) {
+    centredFrom_ = width;
+    reloadData();
+}
+
 void Strip::reloadData() {
     relayout();
     // Drop selections that no longer exist.
@@ -97,6 +102,13 @@ void Strip::relayout() {
         x += in.right();
     }
     contentWidth_ = x;
+    const double w = viewport()->width();
+    if (centredFrom_ > 0 && w >= centredFrom_ && x <= w && !items_.empty()) {
+        // The cells themselves stand centred, whatever the insets around them.
+        const double left = items_.front().rect.left(), right = items_.back().rect.right();
+        const double shift = std::floor((w - (right - left)) / 2) - left;
+        for (Item& it : items_) it.rect.translate(shift, 0);
+    }
     updateScrollRange();
 }
 

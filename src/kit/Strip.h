@@ -25,6 +25,9 @@
 
 namespace glint::kit {
 
+// Screens at least this wide centre the strips whose cells fit.
+inline constexpr double kWideWindowWidth = 600;
+
 struct StripIndex {
     int section = 0;
     int item = 0;
@@ -128,6 +131,10 @@ public:
 
     // Space between neighbouring cells (default 10 points).
     void setItemSpacing(double spacing);
+    // From this width of the strip up, cells that fit in it stand centred
+    // (a wide window); narrower, or with more cells than fit, they start at
+    // the left. 0 (the default): always at the left.
+    void setCentredFrom(double width);
     // A soft shadow under every cell, cast by what the cell draws (its
     // image, background, swatch or title): `color` with its alpha as the
     // shadow's strength, moved by `offset` and spread over `radius` points.
@@ -172,6 +179,7 @@ private:
     std::vector<int> sectionStart_;  // index into items_ of each section's first item
     double contentWidth_ = 0;
     double spacing_ = 10;
+    double centredFrom_ = 0;
     QList<StripIndex> selection_;
     void drawCellShadow(QPainter& p, const QRectF& r, const StripCell& cell, bool selected);
     QHash<QString, QImage> thumbnails_;

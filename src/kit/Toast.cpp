@@ -8,6 +8,8 @@
 #include <QPropertyAnimation>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace glint::kit {
 namespace {
 QString& last() {
@@ -43,6 +45,53 @@ private:
     QPointer<QLabel> label_;
 };
 
+constexpr char kClearanceProperty[] = "glintToastClearance";
+constexpr int kBottomMargin = 90;  // the usual place: this far above the window's bottom
+constexpr int kControlsGap = 12;   // between a toast and the controls under it
+
+// The screen holding `anchor` that keeps toasts clear of its controls, if any.
+QWidget* clearedScreen(QWidget* anchor) {
+    for (QWidget* w = anchor; w; w = w->parentWidget()) {
+        if (w->property(kClearanceProperty).toInt() > 0) return w;
+        if (w->isWindow()) break;
+    }
+    return nullptr;
+}
+
+// Keeps a toast in its place and on top while the window (and the screen
+// under it, which follows the window) changes size.
+class Placer : public QObject {
+public:
+    Placer(QLabel* label, QWidget* anchor) : QObject(label), label_(label), screen_(clearedScreen(anchor)) {
+        label->parentWidget()->installEventFilter(this);
+        if (screen_) screen_->installEventFilter(this);
+        place();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && (watched == label_->parentWidget() || watched == screen_)) place();
+        return false;
+    }
+
+private:
+    void place() {
+        QWidget* window = label_->parentWidget();
+        const int width = std::max(0, std::min(window->width() - 40, 320));
+        label_->setFixedWidth(width);
+        label_->adjustSize();
+        // The usual place, or above the screen's controls.
+        int bottom = window->height() - kBottomMargin;
+        if (screen_) {
+            const int clearance = screen_->property(kClearanceProperty).toInt();
+            const int controlsTop = screen_->mapTo(window, QPoint(0, screen_->height() - clearance)).y();
+            bottom = std::min(bottom, controlsTop - kControlsGap);
+        }
+        label_->move((window->width() - width) / 2, std::max(0, bottom - label_->height()));
+        label_->raise();
+    }
+    QLabel* label_;
+    QPointer<QWidget> screen_;
+};
+
 QLabel* placeToast(QWidget* anchor, const QString& message, const char* style) {
     last() = message;
     if (!anchor) return nullptr;
@@ -52,10 +101,7 @@ QLabel* placeToast(QWidget* anchor, const QString& message, const char* style) {
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QString::fromLatin1(style));
-    const int width = std::min(window->width() - 40, 320);
-    label->setFixedWidth(width);
-    label->adjustSize();
-    label->move((window->width() - width) / 2, window->height() - label->height() - 90);
+    new Placer(label, anchor);
     label->show();
     label->raise();
     return label;
@@ -86,6 +132,10 @@ void showFailureToast(QWidget* anchor, const QString& message) {
     if (!label) return;
     label->setCursor(Qt::PointingHandCursor);
     new Dismisser(label);
+}
+
+void setToastClearance(QWidget* screen, int points) {
+    if (screen) screen->setProperty(kClearanceProperty, points);
 }
 
 }  // namespace glint::kit

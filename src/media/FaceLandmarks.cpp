@@ -6,13 +6,19 @@
 #include <dlib/image_processing/shape_predictor.h>
 #include <dlib/serialize.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <istream>
 #include <mutex>
+#include <stdexcept>
+#include <streambuf>
 
 namespace glint::media {
 
@@ -26,48 +32,107 @@ struct FaceLandmarkFinder::State {
     std::mutex searchMutex;
 };
 
+namespace {
+
+// The model file for the deserialiser, a block at a time: before each block
+// it asks whether to go on, so a read that is given up ends within a block.
+class ModelFileReader : public std::streambuf {
+public:
+    ModelFileReader(std::FILE* file, const std::function<bool()>& giveUp) : file_(file), giveUp_(giveUp) {}
+    bool gaveUp() const { return gaveUp_; }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (gaveUp_ || (giveUp_ && giveUp_())) {
+            gaveUp_ = true;
+            return traits_type::eof();
+        }
+        const std::size_t got = std::fread(block_.data(), 1, block_.size(), file_);
+        if (got == 0) return traits_type::eof();
+        setg(block_.data(), block_.data(), block_.data() + got);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::FILE* file_;
+    const std::function<bool()>& giveUp_;
+    std::array<char, 64 * 1024> block_{};
+    bool gaveUp_ = false;
+};
+
+// Leaves call_once without marking the model as tried.
+struct ReadGivenUp {};
+
+}  // namespace
+
+// Reads the model at `path` into `s`, once; false when it could not be read
+// (or the read was given up).
+bool FaceLandmarkFinder::loadInto(State& s, const QString& path, const std::function<bool()>& giveUp) {
+    try {
+        std::call_once(s.loadOnce, [&] {
+            const QFileInfo info(path);
+            if (!info.isFile() || !info.isReadable()) {
+                s.error = QStringLiteral("the face landmark model %1 is missing; faces cannot be found "
+                                         "(install Debian's libdlib-data)").arg(path);
+            } else {
+                std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(QFile::encodeName(path).constData(), "rb"),
+                                                                   &std::fclose);
+                ModelFileReader reader(file.get(), giveUp);
+                std::istream in(&reader);
+                try {
+                    if (!file) throw std::runtime_error(std::strerror(errno));
+                    dlib::deserialize(s.predictor, in);
+                    if (reader.gaveUp()) throw ReadGivenUp{};
+                    if (s.predictor.num_parts() != std::size_t(kPointCount))
+                        s.error = QStringLiteral("the face landmark model %1 places %2 points, not %3; faces cannot be found")
+                                      .arg(path).arg(s.predictor.num_parts()).arg(kPointCount);
+                    else {
+                        s.detector = dlib::get_frontal_face_detector();
+                        s.loaded = true;
+                    }
+                } catch (const std::exception& e) {
+                    if (reader.gaveUp()) throw ReadGivenUp{};
+                    s.error = QStringLiteral("the face landmark model %1 could not be read (%2); faces cannot be found")
+                                  .arg(path, QString::fromLocal8Bit(e.what()).simplified().left(200));
+                }
+            }
+            if (!s.loaded) {
+                std::fprintf(stderr, "glint: %s\n", qPrintable(s.error));
+                std::fflush(stderr);
+            }
+        });
+    } catch (const ReadGivenUp&) {
+        return false;
+    }
+    return s.loaded;
+}
+
 QString FaceLandmarkFinder::defaultModelPath() {
     return QStringLiteral("/usr/share/dlib/shape_predictor_68_face_landmarks.dat");
 }
 
 FaceLandmarkFinder& FaceLandmarkFinder::shared() {
-    static FaceLandmarkFinder finder(defaultModelPath());
-    return finder;
+    // Never destroyed: a search or a read still running on a worker when the
+    // program ends keeps using it while exit() runs.
+    static FaceLandmarkFinder* finder = new FaceLandmarkFinder(defaultModelPath());
+    return *finder;
 }
 
 FaceLandmarkFinder::FaceLandmarkFinder(QString modelPath)
-    : modelPath_(std::move(modelPath)), state_(std::make_unique<State>()) {}
+    : modelPath_(std::move(modelPath)), state_(std::make_shared<State>()) {}
 
 FaceLandmarkFinder::~FaceLandmarkFinder() = default;
 
 bool FaceLandmarkFinder::load() {
-    std::call_once(state_->loadOnce, [this] {
-        State& s = *state_;
-        const QFileInfo info(modelPath_);
-        if (!info.isFile() || !info.isReadable()) {
-            s.error = QStringLiteral("the face landmark model %1 is missing; faces cannot be found "
-                                     "(install Debian's libdlib-data)").arg(modelPath_);
-        } else {
-            try {
-                dlib::deserialize(modelPath_.toStdString()) >> s.predictor;
-                if (s.predictor.num_parts() != std::size_t(kPointCount))
-                    s.error = QStringLiteral("the face landmark model %1 places %2 points, not %3; faces cannot be found")
-                                  .arg(modelPath_).arg(s.predictor.num_parts()).arg(kPointCount);
-                else {
-                    s.detector = dlib::get_frontal_face_detector();
-                    s.loaded = true;
-                }
-            } catch (const std::exception& e) {
-                s.error = QStringLiteral("the face landmark model %1 could not be read (%2); faces cannot be found")
-                              .arg(modelPath_, QString::fromLocal8Bit(e.what()).simplified().left(200));
-            }
-        }
-        if (!s.loaded) {
-            std::fprintf(stderr, "glint: %s\n", qPrintable(s.error));
-            std::fflush(stderr);
-        }
-    });
-    return state_->loaded;
+    // The read holds what it writes into, whatever happens to this finder.
+    const std::shared_ptr<State> state = state_;
+    const QString path = modelPath_;
+    return loadInto(*state, path, {});
+}
+
+std::function<void()> FaceLandmarkFinder::loadTask(std::function<bool()> giveUp) const {
+    return [state = state_, path = modelPath_, giveUp = std::move(giveUp)] { loadInto(*state, path, giveUp); };
 }
 
 QString FaceLandmarkFinder::loadError() const {

@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace glint::media {
@@ -43,6 +44,12 @@ public:
     bool load();
     // Why the model could not be read (empty while loaded or not tried).
     QString loadError() const;
+    // load() as a task for a worker thread, to read the model ahead of its
+    // first use. The task holds what it reads into, so it may outlive this
+    // finder (a read still running while the program ends). It asks
+    // `giveUp` before each block of the file and, once that says yes,
+    // stops reading and leaves the model unread (the next load() reads it).
+    std::function<void()> loadTask(std::function<bool()> giveUp) const;
 
     // The faces in `image`, largest first. Images whose longest side is
     // above `kWorkingSide` are searched on a smoothly reduced copy and the
@@ -58,8 +65,10 @@ public:
 
 private:
     struct State;
+    static bool loadInto(State& state, const QString& path, const std::function<bool()>& giveUp);
     QString modelPath_;
-    std::unique_ptr<State> state_;
+    // Shared with reads running on other threads.
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace glint::media

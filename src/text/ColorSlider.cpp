@@ -22,7 +22,7 @@ double fraction(double a, double b) { return b > 0 ? unitClamp(a / b) : 0.0; }
 // ---------------------------------------------------------------- GradientView
 
 GradientView::GradientView(Orientation orientation, QWidget* parent)
-    : QWidget(parent), orientation_(orientation), gradient_(makeTrackGradient(1, 0.15, 0.15)) {
+    : QWidget(parent), orientation_(orientation), gradient_(makeTrackGradient(saturation_, whiteInset_, blackInset_)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
@@ -30,11 +30,6 @@ GradientView::GradientView(Orientation orientation, QWidget* parent)
 
 double GradientView::cornerRadius() const {
     return std::min(width(), height()) * 0.5;
-}
-
-void GradientView::rebuild() {
-    gradient_ = makeTrackGradient(saturation_, whiteInset_, blackInset_);
-    update();
 }
 
 double GradientView::fractionAt(QPointF p) const {

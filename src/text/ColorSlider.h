@@ -63,7 +63,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void rebuild();
     Orientation orientation_;
     const double saturation_ = 1;
     const double whiteInset_ = 0.15;

@@ -155,7 +155,7 @@ void StickerView::setShowEditingHandlers(bool on) {
 }
 
 void StickerView::updateHandleVisibility() {
-    const auto apply = [this](StickerHandle* h, bool active) {
+    const auto apply = [](StickerHandle* h, bool active) {
         h->setVisible(active);
         h->setEnabled(active);
     };

@@ -98,7 +98,7 @@ TextToolList makeTextToolList() {
     list.push_back(std::make_unique<SliderTool>(
         TextToolLook{"Size", "expand", "expand1"}, SliderRange{0.4, 2.5, 1.0},
         [](TextTools& tools, double v) { tools.host().setStickerScale(tools.host().targetTag(), v); },
-        SliderTool::Options{.showsAfterEntry = true}));
+        SliderTool::Options{.valueOnOpen = std::nullopt, .showsAfterEntry = true}));
     // From 0, straight under the letters.
     list.push_back(std::make_unique<SliderTool>(
         TextToolLook{"Shadow", "shadow", "shadow1"}, SliderRange{-5, 5, 0},
@@ -125,7 +125,7 @@ TextToolList makeTextToolList() {
     list.push_back(std::make_unique<SliderTool>(TextToolLook{"Opacity", "opacity", "opacity1"},
                                                 SliderRange{0.2, 1, 1},
                                                 onLabel([](TextToolLabel& l, double v) { l.setOpacity(v); }),
-                                                SliderTool::Options{.valueOnOpen = 1.0}));
+                                                SliderTool::Options{.valueOnOpen = 1.0, .showsAfterEntry = false}));
     return list;
 }
 

@@ -6,6 +6,7 @@ namespace glint::text {
 TextToolStrip::TextToolStrip(const TextToolList& tools, kit::AssetCatalog assets, QWidget* parent)
     : kit::Strip(parent), tools_(tools), assets_(std::move(assets)) {
     setItemSpacing(0);
+    setCentredFrom(kit::kWideWindowWidth);
     setSource(this);
     connect(this, &kit::Strip::itemTapped, this, [this](kit::StripIndex i) { emit toolTapped(i.item); });
 }

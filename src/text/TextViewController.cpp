@@ -35,7 +35,6 @@ constexpr double kColorSliderPanelHeight = 90;
 constexpr double kFontPanelHeight = 250;
 constexpr double kAlertPanelHeight = 210;
 
-const QColor kAccent(77, 196, 200);
 const QColor kScreenColor(0xf2, 0xf2, 0xf5);
 const QColor kInk(0x1c, 0x1c, 0x1e);
 

@@ -341,7 +341,7 @@ private slots:
         h.home->photoSourceSheet()->trigger("Camera");
         auto* picker = qobject_cast<app::CameraPickerController*>(h.nav.top());
         QVERIFY(picker);
-        QTRY_VERIFY_WITH_TIMEOUT(picker->canTakePhoto(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(picker->canTakePhoto(), 30000);
         picker->takePhoto();
         QCOMPARE(h.topScene(), QString("text screen"));
         QCOMPARE(test::handedImage(h.nav.top()).size(), QSize(1280, 720));
@@ -376,7 +376,7 @@ private slots:
         nav.setRoot(root, true);
         auto* picker = new app::CameraPickerController(camera::singleSourceLister(media::CaptureSource::device("/dev/video-glint-absent")));
         root->present(picker);
-        QTRY_VERIFY_WITH_TIMEOUT(picker->statusText().contains("No camera"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(picker->statusText().contains("No camera"), 30000);
         QVERIFY(!picker->canTakePhoto());
     }
 

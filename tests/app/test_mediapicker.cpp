@@ -43,10 +43,8 @@ QList<MediaItem> collect(const QStringList& paths, const QString& videoFolder, b
     std::optional<QList<MediaItem>> result;
     app::collectPickedDocuments(paths, videoFolder, &context,
                                 [&](const QList<MediaItem>& items) { result = items; }, keepUndecodable);
-    QElapsedTimer clock;
-    clock.start();
-    while (!result && clock.elapsed() < 5000) QTest::qWait(5);
-    return result.value_or(QList<MediaItem>{});
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 30000)) return {};
+    return *result;
 }
 }  // namespace
 

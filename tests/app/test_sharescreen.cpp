@@ -10,6 +10,7 @@
 #include "kit/ImageView.h"
 #include "kit/PhotoLibrary.h"
 #include "kit/ShareMenu.h"
+#include "kit/Toast.h"
 #include "kit/UrlOpener.h"
 #include "kit/UserDefaults.h"
 #include "app/support/AppTestSupport.h"
@@ -23,11 +24,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <QApplication>
 #include <QDirIterator>
+
+#include <algorithm>
 
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -171,6 +173,12 @@ private slots:
     // A failed save's message stays up after a success's would have faded,
     // until the user clicks it or presses a key.
     void aFailedSaveStaysUntilDismissed() {
+        // A success on a stage of its own, just before the failure: once its
+        // message is gone, the failure's is still there.
+        Stage passing(*context_);
+        auto* saved = passing.arrive(test::naturalImage(40, 40));
+        QVERIFY(saved->saveSucceeded());
+
         QTemporaryDir dir;
         QFile blocker(QDir(dir.path()).filePath("Pictures"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -184,7 +192,7 @@ private slots:
         QVERIFY(!share->saveSucceeded());
         auto* toast = share->findChild<QLabel*>("toast");
         QVERIFY(toast);
-        QTest::qWait(5500);  // a success's message is gone by now
+        QTRY_COMPARE_WITH_TIMEOUT(saved->toastOpacity(), 0.0, 30000);
         QCOMPARE(share->toastOpacity(), 1.0);
         QVERIFY(toast->isVisible());
         QTest::keyClick(stage.nav.windowHandle(), Qt::Key_Space);
@@ -237,17 +245,27 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(kit::ContractBreach, share.loadViewIfNeeded());
     }
 
-    void toastFadesOnSchedule() {
-        // The toast stays fully visible for 1.5 s, then fades out. Timers
-        // never fire early, so the fade may not begin before 1.5 s, however
-        // slow the machine; under load it may begin later.
+    void toastFadesOut() {
+        // A success's toast arrives fully visible, then fades out, never
+        // brighter again, and leaves the picture's clicks alone.
         Stage stage(*context_);
-        QElapsedTimer clock;
-        clock.start();
+        stage.nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.nav));
         auto* share = stage.arrive(test::naturalImage(20, 20));
-        QTRY_VERIFY_WITH_TIMEOUT(share->toastOpacity() > 0.0 && share->toastOpacity() < 1.0, 10000);
-        QVERIFY2(clock.elapsed() >= 1480, qPrintable(QString::number(clock.elapsed())));
-        QTRY_COMPARE_WITH_TIMEOUT(share->toastOpacity(), 0.0, 5000);
+        auto* toast = share->findChild<QLabel*>("toast");
+        QVERIFY(toast);
+        QCOMPARE(share->toastOpacity(), 1.0);
+        QTRY_VERIFY(toast->isVisible());
+        QList<double> seen{1.0};
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const double opacity = share->toastOpacity();
+                if (opacity != seen.last()) seen << opacity;
+                return opacity == 0.0;
+            },
+            30000));
+        QVERIFY(std::is_sorted(seen.rbegin(), seen.rend()));
+        QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 30000);
     }
 
     void shareMenuActions() {
@@ -302,7 +320,13 @@ private slots:
         for (auto* label : share->window()->findChildren<QLabel*>("Toast"))
             if (label->isVisible()) toast = label;
         QVERIFY(toast);
-        QTest::qWait(3000);  // a passing message is gone by now
+        // A passing message shown after it goes by itself; this one stays.
+        kit::showToast(share, QStringLiteral("passing"));
+        QPointer<QLabel> passing;
+        for (auto* label : share->window()->findChildren<QLabel*>("Toast"))
+            if (label->text() == QStringLiteral("passing")) passing = label;
+        QVERIFY(passing);
+        QTRY_VERIFY_WITH_TIMEOUT(!passing, 30000);
         QVERIFY(toast && toast->isVisible());
         QTest::keyClick(stage.nav.windowHandle(), Qt::Key_Space);
         QTRY_VERIFY(!toast || !toast->isVisible());

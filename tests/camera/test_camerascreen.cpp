@@ -20,9 +20,13 @@
 #include "camera/PreviewView.h"
 #include "imaging/ModuleState.h"
 #include "kit/AssetCatalog.h"
+#include "kit/PhotoLibrary.h"
+#include "kit/Toast.h"
 #include "kit/UserDefaults.h"
 #include "kit/ViewController.h"
 
+#include <QAbstractAnimation>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
@@ -65,12 +69,12 @@ struct Rig {
     bool waitForFrames() {
         return QTest::qWaitFor(
             [this] { return camera->live().pipeline().latest().serial > 0 && camera->live().preview()->paintedFrames() > 0; },
-            15000);
+            30000);
     }
     bool shoot() {
         QSignalSpy done(&camera->shots(), &ShotController::shotFinished);
         camera->captureClick();
-        if (!done.wait(15000)) return false;
+        if (!done.wait(30000)) return false;
         return done.first().first().toBool();
     }
     CollageView* collage() const { return camera->shots().resultContainer()->findChild<CollageView*>(); }
@@ -80,9 +84,15 @@ void openPanelByClick(Rig& rig, int tag) {
     QToolButton* opener = rig.camera->findChild<QToolButton*>(QString("SubTool%1").arg(tag));
     QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
     QTRY_COMPARE(rig.camera->panels().panel(tag)->bottomConstant(), 0.0);
-    // The slide ends, however slow the machine.
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.camera->panels().panel(tag)->isSliding(), 10000);
-    QTest::qWait(700);  // and the tool area's own slide with it
+    // The slide ends, however slow the machine, and the tool area's own
+    // slide with it.
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.camera->panels().panel(tag)->isSliding(), 30000);
+    const auto sliding = [&rig] {
+        for (auto* a : rig.camera->panels().findChildren<QAbstractAnimation*>())
+            if (a->state() == QAbstractAnimation::Running) return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!sliding(), 30000);
 }
 
 // Whether `upper` is drawn over `lower`: the later of their branches under
@@ -153,6 +163,49 @@ void panelRows(std::initializer_list<QSize> sizes) {
             QTest::addRow("%dx%d panel %d", size.width(), size.height(), tag) << size << tag;
 }
 
+
+// What the user reaches on the camera screen, in window coordinates: every
+// button (the shutter, the top bar's, the sub-tools', the result's), the
+// sub-tools' captions and the panels' strips, as far as they show.
+QList<QPair<QString, QRect>> cameraControls(Rig& rig) {
+    QWidget* top = rig.nav.window();
+    QList<QPair<QString, QRect>> out;
+    for (QWidget* w : rig.camera->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<kit::Strip*>(w) ||
+                             w->objectName().startsWith("SubToolLabel");
+        if (!control || !w->isVisible()) continue;
+        const QRect r = QRect(w->mapTo(top, QPoint(0, 0)), w->size()) & top->rect();
+        if (!r.isEmpty()) out.append({w->objectName(), r});
+    }
+    return out;
+}
+
+// The newest toast lies inside the window, clear of every control, and on
+// top: the window finds it at its own centre.
+void newestToastStandsClear(Rig& rig, const QString& where) {
+    QWidget* top = rig.nav.window();
+    const QList<QLabel*> toasts = top->findChildren<QLabel*>("Toast", Qt::FindDirectChildrenOnly);
+    QVERIFY2(!toasts.isEmpty() && toasts.last()->isVisible(), qPrintable(where + ": no toast"));
+    QLabel* toast = toasts.last();
+    const QRect box = toast->geometry();
+    QVERIFY2(top->rect().contains(box), qPrintable(where));
+    const QList<QPair<QString, QRect>> controls = cameraControls(rig);
+    QVERIFY(controls.size() > 5);
+    for (const auto& [name, r] : controls)
+        QVERIFY2(!box.intersects(r), qPrintable(QString("%1: the toast (%2, %3 %4 x %5) over %6 (%7, %8 %9 x %10)")
+                                                   .arg(where).arg(box.x()).arg(box.y()).arg(box.width())
+                                                   .arg(box.height()).arg(name).arg(r.x()).arg(r.y())
+                                                   .arg(r.width()).arg(r.height())));
+    QCOMPARE(top->childAt(box.center()), toast);
+}
+
+// The strip's cells from the first to the last, in its content.
+QPair<double, double> cellSpan(kit::Strip* strip) {
+    const int last = strip->numberOfSections() - 1;
+    const QRectF a = strip->itemRect({0, 0}), b = strip->itemRect({last, strip->numberOfItems(last) - 1});
+    return {a.left(), b.right()};
+}
+
 }  // namespace
 
 class TestCameraScreen : public QObject {
@@ -164,7 +217,7 @@ private slots:
         QVERIFY(config_.isValid());
         qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
     }
-    void cleanup() { QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), 0, 15000); }
+    void cleanup() { QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), 0, 30000); }
 
     void theStoredLayoutOpensTheScreen() {
         kit::UserDefaults::setValue("popselect", 0);
@@ -201,7 +254,7 @@ private slots:
         // The frames are cut to what the preview shows.
         const double shown = double(rig.camera->live().preview()->height()) / rig.camera->live().preview()->width();
         QTRY_VERIFY_WITH_TIMEOUT(std::abs(double(rig.camera->live().pipeline().latest().region.height()) /
-                                 rig.camera->live().pipeline().latest().region.width() - shown) < 0.02, 15000);
+                                 rig.camera->live().pipeline().latest().region.width() - shown) < 0.02, 30000);
     }
 
     void pickerOpensUnderTheButtonAndAppliesAClick() {
@@ -373,16 +426,16 @@ private slots:
         Rig rig(QList<CameraDevice>{broken});
         CameraViewController* camera = rig.camera;
         QVERIFY(QTest::qWaitForWindowExposed(&rig.nav));
-        QTRY_VERIFY_WITH_TIMEOUT(!camera->cameraProblem().isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!camera->cameraProblem().isEmpty(), 30000);
         openPanelByClick(rig, tag);
         const QList<kit::Strip*> strips = panelStrips(rig, tag);
         for (int round = 0; round < 3; ++round) {
             // The retries of a camera that still cannot open, and time for
             // any retry of the source's own.
             camera->retryCamera();
-            QVERIFY(camera->source().waitUntilSettled());
+            QVERIFY(camera->source().waitUntilSettled(30000));
             QTest::qWait(1200);
-            QTRY_VERIFY_WITH_TIMEOUT(!camera->cameraProblem().isEmpty(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(!camera->cameraProblem().isEmpty(), 30000);
             QCOMPARE(camera->panels().openPanelTag(), tag);
             for (kit::Strip* strip : strips) {
                 QVERIFY(strip->isVisible());
@@ -475,15 +528,144 @@ private slots:
         const QImage result = rig.camera->shots().resultImage();
         const bool round = layoutRow(layout).roundStills || layoutRow(layout).cells == CellArrangement::OneCircle;
         const int W = result.width(), H = result.height();
-        // Right against left, bottom against top: a round layout is symmetric,
-        // every other one opaque to the edge.
+        // Right against left, bottom against top: a round layout is symmetric
+        // (to the smoothing of its rim, a level or two of alpha), every other
+        // one opaque to the edge.
         for (int y = 0; y < H; ++y) {
-            if (round) QCOMPARE(qAlpha(result.pixel(W - 1, y)) > 0, qAlpha(result.pixel(0, y)) > 0);
+            if (round) QVERIFY2(qAbs(qAlpha(result.pixel(W - 1, y)) - qAlpha(result.pixel(0, y))) <= 2, qPrintable(QString("rim, row %1").arg(y)));
             else QVERIFY2(qAlpha(result.pixel(W - 1, y)) == 255, qPrintable(QString("right edge, row %1").arg(y)));
         }
         for (int x = 0; x < W; ++x) {
-            if (round) QCOMPARE(qAlpha(result.pixel(x, H - 1)) > 0, qAlpha(result.pixel(x, 0)) > 0);
+            if (round) QVERIFY2(qAbs(qAlpha(result.pixel(x, H - 1)) - qAlpha(result.pixel(x, 0))) <= 2, qPrintable(QString("rim, column %1").arg(x)));
             else QVERIFY2(qAlpha(result.pixel(x, H - 1)) == 255, qPrintable(QString("bottom edge, column %1").arg(x)));
+        }
+    }
+
+    // The notes of the live screen (the torch's, a save's) stand clear of
+    // every control and over everything else at every window size, an open
+    // panel's strips included, and stay clear when the window changes size
+    // under them.
+    void toastsStandClearOfTheControls_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("note");
+        for (QSize size : {QSize(390, 844), QSize(360, 640), QSize(1280, 1000), QSize(1366, 768)})
+            for (const char* note : {"torch", "torch over a panel", "saved"})
+                QTest::addRow("%dx%d %s", size.width(), size.height(), note) << size << QString(note);
+    }
+    void toastsStandClearOfTheControls() {
+        QFETCH(QSize, window);
+        QFETCH(QString, note);
+        QTemporaryDir album;
+        Rig rig;
+        rig.ctx.service<kit::AlbumFolder>().dir = album.path();
+        rig.nav.resize(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.nav));
+        QTRY_COMPARE(rig.camera->size(), window);
+        if (note == "saved") {
+            QVERIFY(rig.waitForFrames());
+            QVERIFY(rig.shoot());
+            QPushButton* save = rig.camera->findChild<QPushButton*>("ResultSave");
+            QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+            QVERIFY(kit::lastToastMessage().startsWith("Photo saved"));
+            newestToastStandsClear(rig, "over the fading result");
+            if (QTest::currentTestFailed()) return;
+            QTRY_VERIFY(!rig.camera->shots().isResultShown());
+            newestToastStandsClear(rig, "over the live screen");
+            return;
+        }
+        if (note == "torch over a panel") openPanelByClick(rig, kSubToolFilters);
+        QToolButton* torch = rig.camera->findChild<QToolButton*>("CameraTorch");
+        QTest::mouseClick(torch, Qt::LeftButton, {}, torch->rect().center());
+        QCOMPARE(kit::lastToastMessage(), QString("This camera has no torch."));
+        newestToastStandsClear(rig, "shown");
+        if (QTest::currentTestFailed() || note != "torch") return;
+        const QSize other = window.width() < 600 ? QSize(1280, 1000) : QSize(390, 844);
+        rig.nav.resize(other);
+        QTRY_COMPARE(rig.camera->size(), other);
+        newestToastStandsClear(rig, "after a resize");
+    }
+
+    // Strips whose cells fit a wide window stand centred; in a phone-sized
+    // window, or with more cells than the window holds, the first cell
+    // starts at the strip's inset. The result's buttons keep a sensible
+    // width, their row centred.
+    void wideWindowsCentreTheStripsAndKeepTheButtons_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QStringList>("centred");
+        QTest::addColumn<int>("buttonWidth");
+        QTest::addColumn<int>("firstButtonX");
+        QTest::newRow("390x844") << QSize(390, 844) << QStringList() << 83 << 16;
+        QTest::newRow("1280x1000") << QSize(1280, 1000) << QStringList{"sectionCollectionView"} << 120 << 388;
+        QTest::newRow("1600x1200") << QSize(1600, 1200)
+                                   << QStringList{"sectionCollectionView", "glittercollectionView"} << 120 << 548;
+    }
+    void wideWindowsCentreTheStripsAndKeepTheButtons() {
+        QFETCH(QSize, window);
+        QFETCH(QStringList, centred);
+        QFETCH(int, buttonWidth);
+        QFETCH(int, firstButtonX);
+        Rig rig;
+        rig.nav.resize(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.nav));
+        QTRY_COMPARE(rig.camera->size(), window);
+        CameraPanels& p = rig.camera->panels();
+        for (kit::Strip* strip : {p.filterStrips().categoryStrip(), p.filterStrips().filterStrip(),
+                                  p.overlayStrips().glitterStrip(), p.overlayStrips().frameStrip()}) {
+            QCOMPARE(strip->width(), window.width());
+            const auto [left, right] = cellSpan(strip);
+            const QString where = QString("%1: cells %2..%3").arg(strip->objectName()).arg(left).arg(right);
+            if (centred.contains(strip->objectName()))
+                QVERIFY2(strip->scrollOffset() == 0 && std::abs(left - (strip->viewport()->width() - right)) <= 1,
+                         qPrintable(where));
+            else
+                QVERIFY2(left == strip->source()->sectionInsets(0).left(), qPrintable(where));
+        }
+        QVERIFY(rig.waitForFrames());
+        QVERIFY(rig.shoot());
+        int x = firstButtonX;
+        for (const char* name : {"ResultBack", "ResultEdit", "ResultShare", "ResultSave"}) {
+            QPushButton* b = rig.camera->findChild<QPushButton*>(name);
+            QCOMPARE(b->width(), buttonWidth);
+            QCOMPARE(b->x(), x);
+            x += buttonWidth + 8;
+        }
+    }
+
+    // A single photo (layouts 0 to 4) shows in the largest box of its shape
+    // that fits centred in the result area, at every window size.
+    void aSinglePhotoFillsTheFittingBoxOfTheResultArea_data() {
+        QTest::addColumn<int>("layout");
+        for (int layout = 0; layout <= 4; ++layout) QTest::addRow("layout %d", layout) << layout;
+    }
+    void aSinglePhotoFillsTheFittingBoxOfTheResultArea() {
+        QFETCH(int, layout);
+        Rig rig;
+        rig.camera->selectLayout(layout);
+        QVERIFY(rig.waitForFrames());
+        QVERIFY(rig.shoot());
+        QVERIFY(rig.camera->shots().isResultShown());
+        QVERIFY(!rig.collage());
+        const QSizeF photo = rig.camera->shots().resultImage().size();
+        QWidget* area = rig.camera->findChild<QWidget*>("ResultStage");
+        QWidget* shown = rig.camera->findChild<QWidget*>("ResultImage");
+        QCOMPARE(shown->parentWidget(), area);
+        for (QSize window : {QSize(390, 844), QSize(1280, 1000), QSize(740, 1000), QSize(1366, 768)}) {
+            rig.nav.resize(window);
+            QTRY_COMPARE(rig.camera->size(), window);
+            QVERIFY(shown->isVisible());
+            const double w = area->width(), h = area->height();
+            const double scale = std::min(w / photo.width(), h / photo.height());
+            const QRectF fit((w - photo.width() * scale) / 2, (h - photo.height() * scale) / 2,
+                             photo.width() * scale, photo.height() * scale);
+            const QRect got = shown->geometry();
+            const QString where = QString("%1x%2: shown (%3, %4 %5 x %6), fitting box (%7, %8 %9 x %10)")
+                                      .arg(window.width()).arg(window.height()).arg(got.x()).arg(got.y())
+                                      .arg(got.width()).arg(got.height()).arg(fit.x()).arg(fit.y())
+                                      .arg(fit.width()).arg(fit.height());
+            QVERIFY2(std::abs(got.left() - fit.left()) <= 1 && std::abs(got.top() - fit.top()) <= 1 &&
+                         std::abs(got.x() + got.width() - fit.right()) <= 1 &&
+                         std::abs(got.y() + got.height() - fit.bottom()) <= 1,
+                     qPrintable(where));
         }
     }
 
@@ -498,10 +680,10 @@ private slots:
         home->pushViewController(camera, false);
         nav.show();
         const QString noCamera = media::captureStateMessage(media::CaptureState::NoDevice);
-        QTRY_COMPARE_WITH_TIMEOUT(camera->cameraProblem(), noCamera, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(camera->cameraProblem(), noCamera, 30000);
         QPushButton* retry = camera->findChild<QPushButton*>("CameraRetry");
         QTest::mouseClick(retry, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(camera->cameraProblem(), noCamera, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(camera->cameraProblem(), noCamera, 30000);
     }
 
     void anOverlayFromItsStripLandsInTheStill() {

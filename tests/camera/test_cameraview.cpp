@@ -44,7 +44,7 @@ namespace {
 // Starting, stopping and switching a live test-pattern session takes well
 // under a second on an idle machine but several on a loaded two-core one;
 // waits on the live pipeline allow for that (a passing test never waits it out).
-constexpr int kLiveTimeout = 15000;
+constexpr int kLiveTimeout = 30000;
 
 class StandInEditor : public kit::ViewController {
     Q_OBJECT
@@ -347,7 +347,7 @@ private slots:
         Rig rig({testDevice(Qt::gray)});
         rig.ctx.provide<kit::FilePicker>(picker);
         rig.camera->libAction();
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<StandInEditor*>(rig.nav.top()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<StandInEditor*>(rig.nav.top()), 30000);
         QCOMPARE(qobject_cast<StandInEditor*>(rig.nav.top())->received.size(), size);
         const auto alerts = kit::Alert::visibleAlerts();
         QCOMPARE(alerts.size(), alert.isEmpty() ? 0 : 1);
@@ -562,7 +562,7 @@ private slots:
             if (i % 10 == 0) QCoreApplication::processEvents();
             over->dismiss(false);
         }
-        QVERIFY(rig.camera->source().waitUntilSettled(20000));
+        QVERIFY(rig.camera->source().waitUntilSettled(30000));
         QTRY_COMPARE_WITH_TIMEOUT(rig.camera->source().state(), CaptureState::Running, kLiveTimeout);
         QCOMPARE(CameraRunner::liveSessionCount(), 1);
         const auto before = rig.camera->live().pipeline().processedCount();

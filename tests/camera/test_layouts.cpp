@@ -3,7 +3,10 @@
 // choice, collage sizes and cells, the collage image, and the collage in
 // progress dropping shots taken for an earlier layout.
 #include "camera/CameraLayouts.h"
+#include "camera/CameraPanels.h"
 #include "camera/Collage.h"
+#include "camera/CollageView.h"
+#include "imaging/ImageHelpers.h"
 #include "kit/AssetCatalog.h"
 #include "kit/UserDefaults.h"
 #include "support/TestSupport.h"
@@ -109,6 +112,92 @@ private slots:
         // Only layout 0 puts the filter title lower; 2 and 3 shift the preview.
         QCOMPARE(g.filterTitle, QRectF(20, layout == 0 ? 120 : 40, 350, 40));
         QCOMPARE(g.previewCentre, QPointF(195, layout == 2 ? 382 : layout == 3 ? 442 : 422));
+    }
+
+    // The phone sizes keep their figures exactly once fitted into the
+    // window: every preview fits below the top bar there as it is.
+    void fittedFiguresAtPhoneSizes_data() {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QSizeF>("window");
+        QTest::addColumn<QRectF>("frame");  // the preview in window points
+        QTest::addColumn<QRectF>("crop");   // in preview points
+        auto rows = [](QSizeF window, QRectF full, QRectF square, QRectF tallUp, QRectF tall, QRectF nineBySixteen,
+                       QRectF sixteenByNine, const QList<QRectF>& strips) {
+            for (int layout = 0; layout < layoutCount(); ++layout) {
+                QRectF frame, crop;
+                switch (layoutRow(layout).preview) {
+                case PreviewShape::Full: frame = full; break;
+                case PreviewShape::Square: frame = square; break;
+                case PreviewShape::ThreeByFour: frame = layout == 2 ? tallUp : tall; break;
+                case PreviewShape::NineBySixteen: frame = nineBySixteen; break;
+                case PreviewShape::SixteenByNine: frame = sixteenByNine; break;
+                }
+                crop = layout >= 16 && layout <= 21 ? strips[layout - 16] : QRectF(QPointF(), frame.size());
+                QTest::addRow("%gx%g layout %d", window.width(), window.height(), layout)
+                    << layout << window << frame << crop;
+            }
+        };
+        rows({390, 844}, {0, 0, 390, 844}, {0, 227, 390, 390}, {0, 122, 390, 520}, {0, 162, 390, 520},
+             {0, 95.3333333333, 390, 693.3333333333}, {0, 312.3125, 390, 219.375},
+             {{0, 162.5, 390, 195}, {97.5, 0, 195, 520}, {0, 195, 390, 130}, {105, 0, 180, 520},
+              {0, 211.25, 390, 97.5}, {130, 0, 130, 520}});
+        rows({414, 896}, {0, 0, 414, 896}, {0, 241, 414, 414}, {0, 132, 414, 552}, {0, 172, 414, 552},
+             {0, 100, 414, 736}, {0, 331.5625, 414, 232.875},
+             {{0, 172.5, 414, 207}, {103.5, 0, 207, 552}, {0, 207, 414, 138}, {113, 0, 188, 552},
+              {0, 224.25, 414, 103.5}, {138, 0, 138, 552}});
+    }
+    void fittedFiguresAtPhoneSizes() {
+        QFETCH(int, layout);
+        QFETCH(QSizeF, window);
+        QFETCH(QRectF, frame);
+        QFETCH(QRectF, crop);
+        const LayoutGeometry g = fittedLayoutGeometry(layout, window.width(), window.height());
+        QRectF got(QPointF(), g.preview);
+        got.moveCenter(g.previewCentre);
+        QVERIFY2(near(got, frame), qPrintable(QString("frame %1 %2 %3 %4").arg(got.x()).arg(got.y())
+                                                  .arg(got.width()).arg(got.height())));
+        QVERIFY2(near(g.crop, crop), qPrintable(QString("crop %1 %2 %3 %4").arg(g.crop.x()).arg(g.crop.y())
+                                                    .arg(g.crop.width()).arg(g.crop.height())));
+    }
+
+    // Every window from a small phone to a wide desktop: a preview sits
+    // below the top bar whole, at its own shape, as large as the room there
+    // lets it be (never larger than its natural size); the full-screen
+    // layout is the window itself, under the bar.
+    void previewsStayBelowTheTopBar_data() {
+        QTest::addColumn<int>("layout");
+        for (int layout = 0; layout < layoutCount(); ++layout) QTest::addRow("layout %d", layout) << layout;
+    }
+    void previewsStayBelowTheTopBar() {
+        QFETCH(int, layout);
+        for (int w = 360; w <= 1600; w += 40) {
+            for (int h = 640; h <= 1200; h += 40) {
+                const QString where = QString("%1x%2").arg(w).arg(h);
+                const LayoutGeometry natural = layoutGeometry(layout, w, h);
+                const LayoutGeometry g = fittedLayoutGeometry(layout, w, h);
+                QRectF frame(QPointF(), g.preview);
+                frame.moveCenter(g.previewCentre);
+                if (layout == 0) {
+                    QVERIFY2(near(frame, QRectF(0, 0, w, h)), qPrintable(where));
+                    continue;
+                }
+                const double eps = 1e-6;
+                QVERIFY2(frame.top() >= kLayoutTopInset - eps && frame.bottom() <= h + eps && frame.left() >= -eps &&
+                             frame.right() <= w + eps,
+                         qPrintable(QString("%1: preview %2, %3 to %4, %5").arg(where).arg(frame.left())
+                                        .arg(frame.top()).arg(frame.right()).arg(frame.bottom())));
+                // The same shape, its crop scaled with it.
+                const double k = g.preview.width() / natural.preview.width();
+                QVERIFY2(std::abs(g.preview.height() - natural.preview.height() * k) < 1e-6, qPrintable(where));
+                QVERIFY2(near(g.crop, QRectF(natural.crop.topLeft() * k, natural.crop.size() * k)), qPrintable(where));
+                QVERIFY2(std::abs(g.ratio - natural.ratio) < 1e-9, qPrintable(where));
+                // As large as the room below the bar lets it be.
+                const double room = std::min({1.0, w / natural.preview.width(),
+                                              (h - kLayoutTopInset) / natural.preview.height()});
+                QVERIFY2(std::abs(k - room) < 1e-9, qPrintable(QString("%1: scaled %2, room for %3").arg(where)
+                                                                   .arg(k).arg(room)));
+            }
+        }
     }
 
     // The layout button's images follow the bundle's file names, which are
@@ -270,17 +359,17 @@ private slots:
         kit::UserDefaults::remove("popselect");
         kit::UserDefaults::remove("MtkHeight");
         QCOMPARE(storedLayout(), 2);
-        QCOMPARE(storedPreviewHeight(), 390.0 * 4 / 3);
+        QCOMPARE(storedPreviewHeight(W), 390.0 * 4 / 3);
         storeLayout(0, 844);
         QCOMPARE(storedLayout(), 0);  // full screen is kept, not read as "nothing stored"
-        QCOMPARE(storedPreviewHeight(), 844.0);
+        QCOMPARE(storedPreviewHeight(W), 844.0);
         storeLayout(3, 693.5);
         QCOMPARE(storedLayout(), 3);
-        QCOMPARE(storedPreviewHeight(), 693.5);
+        QCOMPARE(storedPreviewHeight(W), 693.5);
         kit::UserDefaults::setValue("popselect", "garbage");
         kit::UserDefaults::setValue("MtkHeight", 0);
         QCOMPARE(storedLayout(), 2);
-        QCOMPARE(storedPreviewHeight(), 520.0);
+        QCOMPARE(storedPreviewHeight(W), 520.0);
         storeLayout(99, 10);  // not a layout: nothing written
         QCOMPARE(storedLayout(), 2);
     }
@@ -357,6 +446,47 @@ private slots:
         QVERIFY2(std::abs(blob.width() - blob.height()) <= 2,
                  qPrintable(QString("square drawn %1 x %2").arg(blob.width()).arg(blob.height())));
         QVERIFY(blob.height() > 150);
+    }
+
+    // What the result's Save writes for every collage layout in a window of
+    // each size: opaque to its last row and column, whatever fraction of a
+    // pixel the collage's size comes to at render scale 2. (Layout 5 is a
+    // round picture: only its circle is looked at.)
+    void savedCollageIsOpaque_data() {
+        QTest::addColumn<QSizeF>("window");
+        QTest::addColumn<int>("layout");
+        const QList<QSizeF> windows = {{390, 844}, {740, 1000}, {900, 1000}, {1000, 1000}, {1280, 1000}, {1366, 768}};
+        for (const QSizeF window : windows)
+            for (int layout = 5; layout < layoutCount(); ++layout)
+                QTest::addRow("%gx%g layout %d", window.width(), window.height(), layout) << window << layout;
+    }
+    void savedCollageIsOpaque() {
+        QFETCH(QSizeF, window);
+        QFETCH(int, layout);
+        // The result area: under the top bar, over the row of result buttons.
+        const QSizeF area(window.width(), window.height() - kTopBarHeight - 82);
+        const QRectF frame = resultCollageFrame(layout, area, window.width());
+        // Small shots of the layout's crop, as the shutter cuts them.
+        const LayoutGeometry g = layoutGeometry(layout, window.width(), window.height());
+        QList<QImage> shots;
+        for (int i = 0; i < g.shots; ++i) {
+            QImage shot = test::naturalImage(60, std::max(1, int(std::lround(60 * g.ratio))), unsigned(i + 1));
+            if (layoutRow(layout).roundStills) shot = imaging::roundedCornerImage(shot, shot.width() / 2.0);
+            shots << shot;
+        }
+        const CollageView view(frame, layout, shots);
+        const QImage saved = view.snapshot(2);
+        QVERIFY(!saved.isNull());
+        std::function<bool(int, int)> outsideCircle;
+        if (layout == 5) {
+            outsideCircle = [&saved](int x, int y) {
+                const double r = std::min(saved.width(), saved.height()) / 2.0;
+                return std::hypot(x + 0.5 - saved.width() / 2.0, y + 0.5 - saved.height() / 2.0) > r - 1.5;
+            };
+        }
+        const QString seeThrough = test::seeThroughPixels(saved, outsideCircle);
+        QVERIFY2(seeThrough.isEmpty(),
+                 qPrintable(QString("%1x%2: %3").arg(saved.width()).arg(saved.height()).arg(seeThrough)));
     }
 
     void shotsForAnEarlierLayoutAreDropped() {

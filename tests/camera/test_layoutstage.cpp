@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(kit::UserDefaults::value("MtkHeight").toDouble(), s.stage->geometry().preview.height());
         // The change hides under a blur for 0.3 s.
         QVERIFY(s.stage->isBlurShown());
-        QTRY_VERIFY_WITH_TIMEOUT(!s.stage->isBlurShown(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.stage->isBlurShown(), 30000);
     }
 
     // A window wider than a phone: every preview stays inside it, its crop

@@ -42,7 +42,7 @@ struct Collector {
     }
 };
 
-bool waitFor(const std::function<bool()>& done, int ms = 15000) {
+bool waitFor(const std::function<bool()>& done, int ms = 30000) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -128,15 +128,21 @@ private slots:
         glint::kit::AppContext ctx;
         FramePipeline pipe(LiveGrade(ctx), 1);
         Collector got;
+        // The consumer holds each frame until three newer ones were
+        // submitted (or the last one was), whatever the machine's speed.
+        std::atomic<int> submitted{0};
         std::atomic<bool> slow{true};
+        constexpr int kFrames = 60;
         pipe.setOutput([&](const ProcessedFrame& f) {
             got.add(f);
-            if (slow.load()) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            const int n = f.frameSize.width() - 100;
+            while (slow.load() && submitted.load() < std::min(n + 3, kFrames))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
-        constexpr int kFrames = 60;
         for (int n = 1; n <= kFrames; ++n) {
             // The frame's width tells which one it was.
             pipe.submit(numbered(n, QSize(100 + n, 60)));
+            submitted = n;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         QVERIFY(waitFor([&] { return got.last().frameSize.width() == 100 + kFrames; }));
@@ -178,11 +184,12 @@ private slots:
             stopped = false;
             pipe.start();
         }
+        // However few frames the loaded machine got through above.
+        QVERIFY(waitFor([&] { return pipe.processedCount() > 0; }));
         run = false;
         for (auto& t : producers) t.join();
         pipe.stop();
         QCOMPARE(afterStop.load(), 0);
-        QVERIFY(pipe.processedCount() > 0);
     }
     // A camera faster than the machine can grade must not hold a pool
     // worker for as long as it runs: other work queued on the pool meanwhile

@@ -113,7 +113,7 @@ private slots:
     }
     void cleanup() {
         closeAlerts();
-        QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), 0, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), 0, 30000);
     }
 
     void cameraScreen() {
@@ -175,9 +175,9 @@ private slots:
         if (camera->presentedViewController()) camera->presentedViewController()->dismiss(false);
         devices.set({testDevice("a", QColor(200, 80, 60))});
         camera->retryCamera();
-        QTRY_COMPARE_WITH_TIMEOUT(camera->source().state(), media::CaptureState::Running, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(camera->source().state(), media::CaptureState::Running, 30000);
         const auto before = camera->live().pipeline().processedCount();
-        QTRY_VERIFY_WITH_TIMEOUT(camera->live().pipeline().processedCount() > before, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(camera->live().pipeline().processedCount() > before, 30000);
     }
 
     void capturePicker() {
@@ -228,7 +228,7 @@ private slots:
         devices.set({testDevice("a", QColor(200, 80, 60))});
         if (!picker) open();
         picker->source().retry();
-        QTRY_VERIFY_WITH_TIMEOUT(picker->canTakePhoto(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(picker->canTakePhoto(), 30000);
         picker->dismiss(false);
     }
 };

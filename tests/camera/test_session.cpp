@@ -28,7 +28,7 @@ CameraDevice testDevice(const QString& id, QColor colour = Qt::green) {
 
 using glint::camera::test::Devices;
 
-bool waitForState(CameraRunner& r, CaptureState s, int ms = 15000) {
+bool waitForState(CameraRunner& r, CaptureState s, int ms = 30000) {
     QElapsedTimer t;
     t.start();
     while (r.state() != s && t.elapsed() < ms) QTest::qWait(5);
@@ -55,14 +55,14 @@ private slots:
                     [&](CaptureState s, const QString&) { states.append(s); });
             runner.appear();
             QVERIFY(waitForState(runner, CaptureState::Running));
-            QTRY_VERIFY_WITH_TIMEOUT(frames.load() > 3, 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(frames.load() > 3, 30000);
             QCOMPARE(runner.currentDevice().id, QStringLiteral("cam"));
             QCOMPARE(CameraRunner::liveSessionCount(), 1);
             runner.disappear();
-            QVERIFY(runner.waitUntilSettled());
+            QVERIFY(runner.waitUntilSettled(30000));
             QCOMPARE(runner.state(), CaptureState::Stopped);
             QCOMPARE(CameraRunner::liveSessionCount(), 0);
-            QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last() == CaptureState::Stopped, 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last() == CaptureState::Stopped, 30000);
             QVERIFY(states.contains(CaptureState::Running));
             const int seen = frames.load();
             QTest::qWait(100);
@@ -93,7 +93,7 @@ private slots:
         if (devicePath == "regular-file") QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Capture error"));
         CameraRunner runner(devices.lister());
         runner.appear();
-        QVERIFY(runner.waitUntilSettled());
+        QVERIFY(runner.waitUntilSettled(30000));
         QCOMPARE(runner.state(), expected);
         QVERIFY(!runner.message().isEmpty());
         QCOMPARE(CameraRunner::liveSessionCount(), 0);
@@ -110,7 +110,7 @@ private slots:
         QVERIFY(waitForState(runner, CaptureState::Running));
         QCOMPARE(runner.currentDevice().id, QStringLiteral("late"));
         runner.disappear();
-        QVERIFY(runner.waitUntilSettled());
+        QVERIFY(runner.waitUntilSettled(30000));
     }
 
     void switchMovesToTheOtherCamera() {
@@ -125,12 +125,12 @@ private slots:
         runner.appear(QStringLiteral("two"));
         QVERIFY(waitForState(runner, CaptureState::Running));
         QCOMPARE(runner.currentDevice().id, QStringLiteral("two"));
-        QTRY_VERIFY_WITH_TIMEOUT(qBlue(lastPixel.load()) > 200, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(qBlue(lastPixel.load()) > 200, 30000);
         runner.switchTo(QStringLiteral("one"));
-        QVERIFY(runner.waitUntilSettled());
+        QVERIFY(runner.waitUntilSettled(30000));
         QCOMPARE(runner.state(), CaptureState::Running);
-        QTRY_VERIFY_WITH_TIMEOUT(qRed(lastPixel.load()) > 200, 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(changed, QStringList({"two", "one"}), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(qRed(lastPixel.load()) > 200, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(changed, QStringList({"two", "one"}), 30000);
         QCOMPARE(CameraRunner::liveSessionCount(), 1);
     }
 
@@ -154,13 +154,13 @@ private slots:
             runner.disappear();
         }
         if (endsRunning) runner.appear();
-        QVERIFY(runner.waitUntilSettled(20000));
+        QVERIFY(runner.waitUntilSettled(30000));
         QCOMPARE(runner.state(), endsRunning ? CaptureState::Running : CaptureState::Stopped);
         // A cancelled start lets go of its session a moment later.
-        QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), endsRunning ? 1 : 0, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(CameraRunner::liveSessionCount(), endsRunning ? 1 : 0, 30000);
         if (endsRunning) {
             const int before = frames.load();
-            QTRY_VERIFY_WITH_TIMEOUT(frames.load() > before + 2, 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(frames.load() > before + 2, 30000);
         }
     }
 

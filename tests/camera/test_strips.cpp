@@ -29,7 +29,7 @@ QList<int> itemCounts(const kit::Strip* s) {
 }
 
 bool waitForThumbnails(CameraThumbnails& thumbnails) {
-    return QTest::qWaitFor([&] { return thumbnails.pendingCount() == 0; }, 20000);
+    return QTest::qWaitFor([&] { return thumbnails.pendingCount() == 0; }, 30000);
 }
 }  // namespace
 
@@ -116,7 +116,7 @@ private slots:
         auto* pop = new LayoutPopover(kit::AssetCatalog(kit::AssetCatalog::defaultBundleDir()), &window);
         pop->popUp(&window);
         pop->strip()->preloadAllThumbnails();
-        QTRY_COMPARE_WITH_TIMEOUT(pop->strip()->pendingThumbnailCount(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(pop->strip()->pendingThumbnailCount(), 0, 30000);
         // Every item's loader reads the highlighted icon of its own row.
         for (int i = 0; i < 24; ++i) {
             const kit::StripCell c = pop->strip()->source()->cell({0, i});

@@ -48,7 +48,7 @@ public:
     }
     bool waitEntered(int n) {
         std::unique_lock lock(state_->mutex);
-        return state_->changed.wait_for(lock, std::chrono::seconds(5), [&] { return state_->entered >= n; });
+        return state_->changed.wait_for(lock, std::chrono::seconds(30), [&] { return state_->entered >= n; });
     }
     int entered() {
         std::lock_guard lock(state_->mutex);
@@ -73,7 +73,7 @@ bool waitForRenders(EditViewController* e) {
         [&] {
             return !e->tool<AdjustTool>()->preview()->hasPending() && !e->tool<BlurTool>()->preview()->hasPending();
         },
-        5000);
+        30000);
 }
 
 QImage sepia(const QImage& source, double intensity) {
@@ -90,7 +90,7 @@ QImage saturation(const QImage& source, double value) {
 
 // Waits until the preview is no longer `before` (renders run on the pool).
 bool waitForPreviewChange(EditViewController* e, qint64 before) {
-    return QTest::qWaitFor([&] { return e->frontImageView()->image().cacheKey() != before; }, 5000);
+    return QTest::qWaitFor([&] { return e->frontImageView()->image().cacheKey() != before; }, 30000);
 }
 
 QImage render(fx::FilterKindId id, const QImage& source, const std::function<void(fx::FilterKind&)>& set) {

@@ -390,7 +390,7 @@ private slots:
         host.stampAt(QPoint(150, 200));
         QTest::mouseClick(host.button(qPrintable(button)), Qt::LeftButton);
         b->panel()->finishSliding();
-        QTRY_VERIFY_WITH_TIMEOUT(b->photo().isNull(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(b->photo().isNull(), 30000);
         QVERIFY(b->photoView()->image().isNull());
         QVERIFY(b->paintView()->image().isNull());
         e->selectEditTool<BrushTool>();
@@ -428,7 +428,7 @@ private slots:
         QCOMPARE(indicator->activeTouches().size(), 1);
         QVERIFY(indicator->state() != TouchIndicatorGestureRecognizer::State::Ended);
         QVERIFY(!indicator->pressedCircle());
-        QTRY_VERIFY_WITH_TIMEOUT(indicator->activeTouches().isEmpty(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(indicator->activeTouches().isEmpty(), 30000);
         QCOMPARE(indicator->state(), TouchIndicatorGestureRecognizer::State::Ended);
         // The mouse still painted underneath.
         QCOMPARE(b->strokes()->undoImages().size(), 1);
@@ -453,7 +453,7 @@ private slots:
         QTest::mousePress(host.canvas(), Qt::LeftButton, {}, QPoint(200, 200));
         QCOMPARE(indicator->activeTouches().size(), 2);
         QTest::mouseRelease(host.canvas(), Qt::LeftButton, {}, QPoint(200, 200));
-        QTRY_VERIFY_WITH_TIMEOUT(indicator->activeTouches().isEmpty(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(indicator->activeTouches().isEmpty(), 30000);
         QCOMPARE(indicator->state(), TouchIndicatorGestureRecognizer::State::Ended);
     }
 

@@ -16,12 +16,17 @@
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
 #include "kit/MainWindow.h"
+#include "kit/Panel.h"
 #include "kit/AppContext.h"
 #include "kit/ViewController.h"
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
 
+#include <QToolButton>
+#include <QVariantAnimation>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace glint;
 using namespace glint::editor;
@@ -97,13 +102,31 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         auto* tool = e->tool<FilterGroupTool>();
+        // The running slide's length, and the panel's way up or down: it
+        // moves one way only, through the places between.
+        const auto slideMs = [](kit::Panel* panel) {
+            for (auto* a : panel->findChildren<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly))
+                if (a->state() == QAbstractAnimation::Running) return a->duration();
+            return -1;
+        };
+        const auto slideTrack = [](kit::Panel* panel) {
+            QList<double> track{panel->presentedConstant()};
+            const bool ended = QTest::qWaitFor(
+                [&] {
+                    if (panel->presentedConstant() != track.last()) track << panel->presentedConstant();
+                    return !panel->isSliding();
+                },
+                30000);
+            return ended ? track : QList<double>();
+        };
         e->selectEditTool<FilterGroupTool>();
         QCOMPARE(tool->panel()->bottomConstant(), 0.0);
         QVERIFY(tool->panel()->isSliding());
         QVERIFY(tool->panel()->presentedConstant() < 0);
-        QTest::qWait(250);
-        QVERIFY(tool->panel()->isSliding());
-        QTRY_VERIFY_WITH_TIMEOUT(!tool->panel()->isSliding(), 1000);
+        QCOMPARE(slideMs(tool->panel()), 500);
+        const QList<double> up = slideTrack(tool->panel());
+        QVERIFY(!up.isEmpty());
+        QVERIFY(std::is_sorted(up.begin(), up.end()));
         QCOMPARE(tool->panel()->presentedConstant(), 0.0);
         QCOMPARE(tool->panel()->geometry().bottom() + 1, e->height());
         // The lookup panel jumps: no slide.
@@ -113,7 +136,10 @@ private slots:
         // Hiding slides the other way.
         tool->cancel();
         QVERIFY(tool->panel()->isSliding());
-        QTRY_VERIFY_WITH_TIMEOUT(!tool->panel()->isSliding(), 1000);
+        QCOMPARE(slideMs(tool->panel()), 500);
+        const QList<double> down = slideTrack(tool->panel());
+        QVERIFY(!down.isEmpty());
+        QVERIFY(std::is_sorted(down.rbegin(), down.rend()));
         QVERIFY(tool->panel()->geometry().top() >= e->height());
     }
 
@@ -229,6 +255,58 @@ private slots:
         QCOMPARE(e->frontImageView()->image().cacheKey(), before.cacheKey());
         QVERIFY(kit::Alert::visibleAlerts().isEmpty());
         QVERIFY(!e->tool<BrushTool>()->isActive());
+    }
+
+    // With no tool open, Escape does what the back button does, with edits
+    // or without; with a tool open it closes the tool and the editor stays.
+    void escapeGoesBackAsTheBackButtonDoes_data() {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("toolOpen");
+        QTest::newRow("no tool, no edits") << false << false;
+        QTest::newRow("no tool, edits") << true << false;
+        QTest::newRow("a tool open") << true << true;
+    }
+    void escapeGoesBackAsTheBackButtonDoes() {
+        QFETCH(bool, edited);
+        QFETCH(bool, toolOpen);
+        // What a click on back, then Escape, leave: the screen on top and
+        // the alerts up.
+        QList<QStringList> outcomes;
+        for (bool byKey : {false, true}) {
+            if (toolOpen && !byKey) continue;
+            kit::AppContext ctx;
+            kit::MainWindow window;
+            window.resize(390, 844);
+            auto* home = new kit::ViewController;
+            home->setObjectName("home");
+            window.navigator()->setRoot(home, false);
+            window.show();
+            auto* e = new EditViewController(ctx);
+            e->setReceivedImage(test::naturalImage(600, 800));
+            home->present(e, false);
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            test::settle();
+            if (edited) e->commitImage(test::solidImage(300, 400, QColor(200, 40, 40)));
+            if (toolOpen) e->selectEditTool<FilterGroupTool>();
+            if (byKey) QTest::keyClick(&window, Qt::Key_Escape);
+            else QTest::mouseClick(e->findChild<QToolButton*>("cancelButton"), Qt::LeftButton);
+            test::settle();
+            QStringList alerts;
+            for (auto* a : kit::Alert::visibleAlerts()) alerts << a->title();
+            outcomes << QStringList{window.navigator()->top()->objectName(), alerts.join(',')};
+            if (toolOpen) {
+                QCOMPARE(window.navigator()->top(), e);
+                QCOMPARE(e->openTool(), -1);
+                QCOMPARE(e->tool<FilterGroupTool>()->panel()->bottomConstant(), -1000.0);
+            }
+            for (auto* a : kit::Alert::visibleAlerts()) a->trigger("OK");
+            test::settle();
+        }
+        if (toolOpen) return;
+        QCOMPARE(outcomes.size(), 2);
+        QCOMPARE(outcomes[1], outcomes[0]);
+        QCOMPARE(outcomes[0].first(), QString("home"));
     }
 
     void keyboard() {

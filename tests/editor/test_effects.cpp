@@ -47,7 +47,7 @@ void openEffects(EditViewController* e, int category) {
 // Taps GIF `index` and waits for its frames to be decoded and shown.
 bool showGifAndWait(GifTool* gif, int index) {
     gif->showGif(index);
-    return QTest::qWaitFor([&] { return !gif->isDecoding(); }, 10000);
+    return QTest::qWaitFor([&] { return !gif->isDecoding(); }, 30000);
 }
 
 // A GIF decoder that holds each decode until the test lets it go, and notes
@@ -310,13 +310,13 @@ private slots:
         QCOMPARE(gif->containerView()->size(), e->pictureArea()->size());
         QCOMPARE(gif->photoView()->image().cacheKey(), e->frontImageView()->image().cacheKey());
         gif->gifStrip()->tapItem({0, 1});
-        QVERIFY(QTest::qWaitFor([&] { return !gif->isDecoding(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !gif->isDecoding(); }, 30000));
         kit::AnimatedImageView* player = gif->player();
         QVERIFY(player);
         QVERIFY(player->frames().size() > 1);
         QVERIFY(player->isVisibleTo(e));
         QCOMPARE(player->geometry(), gif->overlayView()->rect());
-        QVERIFY(QTest::qWaitFor([&] { return player->currentIndex() > 0; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return player->currentIndex() > 0; }, 30000));
 
         gif->done();
         QCOMPARE(e->document()->undoImages().size(), 2);
@@ -373,7 +373,7 @@ private slots:
         QVERIFY(gif->keptGifPixels() <= media::GifLimits{}.maxTotalPixels);
         gif->cancel();
         gif->panel()->finishSliding();
-        QTRY_COMPARE_WITH_TIMEOUT(gif->keptGifPixels(), qint64(0), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(gif->keptGifPixels(), qint64(0), 30000);
         // Decoded afresh next time.
         e->selectEditTool<GifTool>();
         QVERIFY(showGifAndWait(gif, 3));
@@ -397,7 +397,7 @@ private slots:
         host.context.provide(std::make_shared<kit::AssetCatalog>(dir.path()));
         gif->showGif(0);
         host.context.provide(std::make_shared<kit::AssetCatalog>(bundled));
-        QVERIFY(QTest::qWaitFor([&] { return !gif->isDecoding(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !gif->isDecoding(); }, 30000));
         const auto alerts = kit::Alert::visibleAlerts();
         QCOMPARE(alerts.size(), 1);
         QCOMPARE(alerts.first()->message(), QStringLiteral("This GIF cannot be played."));
@@ -416,11 +416,11 @@ private slots:
         HeldDecodes& held = host.held;
         gif->gifStrip()->tapItem({0, 3});
         QVERIFY(gif->isDecoding());
-        QVERIFY(QTest::qWaitFor([&] { return held.state->started == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return held.state->started == 1; }, 30000));
         QVERIFY(e->busyIndicator() && e->busyIndicator()->isVisible());
         QVERIFY(!gif->player() || gif->player()->frames().isEmpty());
         held.release(3);
-        QVERIFY(QTest::qWaitFor([&] { return !gif->isDecoding(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !gif->isDecoding(); }, 30000));
         const HeldDecodes::Record made = held.made(3);
         QVERIFY(made.thread && made.thread != QThread::currentThread());
         QVERIFY(made.onPool);
@@ -448,12 +448,12 @@ private slots:
         }
         const int before = held.state->finished;
         gif->showGif(3);  // older: held once it has started
-        QVERIFY(QTest::qWaitFor([&] { return held.state->started == before + 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return held.state->started == before + 1; }, 30000));
         gif->showGif(0);  // newer
         if (newerKeptBefore) QVERIFY(!gif->isDecoding());
         held.release(3);
         // The older decode ends; its frames are dropped, not shown.
-        QVERIFY(QTest::qWaitFor([&] { return held.state->finished >= before + 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return held.state->finished >= before + 1; }, 30000));
         test::settle();
         const qint64 older = held.made(3).firstFrame.cacheKey();
         QVERIFY(older != 0);
@@ -463,13 +463,13 @@ private slots:
             QVERIFY(gif->isDecoding());
             held.release(0);
         }
-        QVERIFY(QTest::qWaitFor([&] { return !gif->isDecoding(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !gif->isDecoding(); }, 30000));
         test::settle();
         QVERIFY(gif->player());
         QCOMPARE(gif->player()->frames().first().cacheKey(), held.made(0).firstFrame.cacheKey());
         QVERIFY(!e->busyIndicator()->isVisible());
         // The dropped frames are held by nobody but the decoder's record.
-        QVERIFY(QTest::qWaitFor([&] { return held.framesFreed(3); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return held.framesFreed(3); }, 30000));
     }
 
     // Cancel or Done while a GIF decodes: the indicator goes at once, and the
@@ -486,7 +486,7 @@ private slots:
         auto* gif = host.gif;
         HeldDecodes& held = host.held;
         gif->showGif(3);
-        QVERIFY(QTest::qWaitFor([&] { return held.state->started == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return held.state->started == 1; }, 30000));
         QVERIFY(e->busyIndicator()->isVisible());
         if (viaDone)
             gif->done();
@@ -495,7 +495,7 @@ private slots:
         QVERIFY(!gif->isDecoding());
         QVERIFY(!e->busyIndicator()->isVisible());
         held.release(3);
-        QVERIFY(QTest::qWaitFor([&] { return held.state->finished == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return held.state->finished == 1; }, 30000));
         gif->panel()->finishSliding();
         test::settle();
         QVERIFY(!gif->player() || gif->player()->frames().isEmpty());
@@ -503,7 +503,7 @@ private slots:
         QVERIFY(!e->busyIndicator()->isVisible());
         QVERIFY(kit::Alert::visibleAlerts().isEmpty());
         // The late frames are freed: the copy noted by the decoder is the last.
-        QVERIFY(QTest::qWaitFor([&] { return held.framesFreed(3); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return held.framesFreed(3); }, 30000));
     }
 };
 

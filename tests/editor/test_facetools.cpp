@@ -455,7 +455,7 @@ private slots:
         e->selectEditTool<FaceTool>();
         {
             std::unique_lock lock(state->mutex);
-            QVERIFY(state->changed.wait_for(lock, std::chrono::seconds(5), [&] { return state->entered; }));
+            QVERIFY(state->changed.wait_for(lock, std::chrono::seconds(30), [&] { return state->entered; }));
         }
         // The UI thread is back while the search runs.
         QVERIFY(e->busyIndicator() && e->busyIndicator()->isVisible());

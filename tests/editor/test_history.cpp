@@ -96,7 +96,7 @@ void keepLookup(EditViewController* e, int section, int item) {
     e->tool<ColorLookupTool>()->applyLookup(section, item);
     e->tool<ColorLookupTool>()->done();
     // Done finishes once the grade has landed.
-    QTRY_VERIFY_WITH_TIMEOUT(!e->tool<ColorLookupTool>()->isOpen(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!e->tool<ColorLookupTool>()->isOpen(), 30000);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
 #include "kit/MainWindow.h"
+#include "kit/Panel.h"
 #include "kit/RenderQueue.h"
 #include "kit/Screen.h"
 #include "kit/Snapshot.h"
@@ -22,6 +23,7 @@
 
 #include <QPainter>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 using namespace glint;
@@ -49,7 +51,17 @@ struct SizedEditor {
 
 // Runs events until `queue` has nothing waiting, running or on its way.
 void waitIdle(kit::RenderQueue* queue) {
-    QTRY_VERIFY_WITH_TIMEOUT(queue->isIdle(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(queue->isIdle(), 30000);
+}
+
+// Runs events until no panel of the editor slides and its picture has
+// stopped moving, then lets the deferred fit run.
+void waitStill(EditViewController* e) {
+    const auto panels = e->findChildren<kit::Panel*>();
+    QTRY_VERIFY_WITH_TIMEOUT(std::none_of(panels.begin(), panels.end(), [](kit::Panel* p) { return p->isSliding(); }) &&
+                                 !e->frontImageView()->isTransitioning(),
+                             30000);
+    test::settle();
 }
 
 // Mean absolute difference per channel of two images of one size.
@@ -243,13 +255,13 @@ private slots:
         e->tool<FilterGroupTool>()->applyFilterTile(1, 3);
         waitIdle(e->renderQueue());
         e->tool<FilterGroupTool>()->done();
-        QTRY_COMPARE_WITH_TIMEOUT(e->document()->undoImages().size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(e->document()->undoImages().size(), 2, 30000);
         QCOMPARE(e->committedImage().size(), saved);
         test::settle();
         e->selectEditTool<AdjustTool>();
         e->tool<AdjustTool>()->selectAdjustment(AdjustSharpen);
         e->tool<AdjustTool>()->done();
-        QTRY_COMPARE_WITH_TIMEOUT(e->document()->undoImages().size(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(e->document()->undoImages().size(), 3, 30000);
         QCOMPARE(e->committedImage().size(), saved);
         test::settle();
         QCOMPARE(e->pictureSnapshot().size(), saved);
@@ -309,14 +321,14 @@ private slots:
         };
         if (tool == "sharpen") {
             e->selectEditTool<AdjustTool>();
-            QTest::qWait(700);  // the panel up and the picture fitted above it
+            waitStill(e);  // the panel up and the picture fitted above it
             auto* adjust = e->tool<AdjustTool>();
             adjust->selectAdjustment(AdjustSharpen);
             adjust->sliderMoved(1.0);
             waitIdle(adjust->preview()->queue());
             capturePreview();
             adjust->done();
-            QTRY_COMPARE_WITH_TIMEOUT(e->document()->undoImages().size(), 2, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(e->document()->undoImages().size(), 2, 30000);
             committed = e->committedImage();
         } else if (tool == "blur") {
             e->selectEditTool<BlurTool>();
@@ -329,12 +341,12 @@ private slots:
             committed = makeBlurFilter(9, QRectF(full.rect())).apply(full);
         } else {
             e->selectEditTool<FilterGroupTool>();
-            QTest::qWait(700);
+            waitStill(e);
             e->tool<FilterGroupTool>()->applyFilterTile(1, 3);
             waitIdle(e->renderQueue());
             capturePreview();
             e->tool<FilterGroupTool>()->done();
-            QTRY_COMPARE_WITH_TIMEOUT(e->document()->undoImages().size(), 2, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(e->document()->undoImages().size(), 2, 30000);
             committed = e->committedImage();
         }
         QVERIFY(!preview.isNull() && !committed.isNull());

@@ -1,5 +1,7 @@
 // Editor set-up: the working image, the picture area's fit, aspect fitting,
 // lookup captions, and photos the editor must refuse or shrink.
+#include "camera/CameraPanels.h"
+#include "camera/Collage.h"
 #include "editor/EditViewController.h"
 #include "editor/FloatSlider.h"
 #include "kit/Panel.h"
@@ -8,12 +10,16 @@
 #include "editor/FilterGroupTool.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorScreens.h"
+#include "editor/PictureView.h"
 #include "kit/Alert.h"
 #include "kit/ImageContext.h"
 #include "kit/ImageView.h"
+#include "kit/Snapshot.h"
+#include "kit/ViewController.h"
 #include "editor/support/EditorFixture.h"
 #include "support/TestSupport.h"
 
+#include <QPushButton>
 #include <QtTest>
 
 using namespace glint;
@@ -21,6 +27,7 @@ using namespace glint::editor;
 
 class EditorSetupTest : public QObject {
     Q_OBJECT
+    kit::AppContext saveContext_;  // one for every save below: its catalogue loads once
 private slots:
     void workingImageSize_data() {
         QTest::addColumn<QSizeF>("received");
@@ -118,6 +125,83 @@ private slots:
         // The busy indicator exists once set-up is over, and is not showing.
         QVERIFY(e->busyIndicator());
         QVERIFY(!e->busyIndicator()->isVisible());
+    }
+
+    // Opened in a window of each size and saved at once, a picture from the
+    // camera (a 3:4 still, a layout-7 collage as that window's camera saves
+    // it) or a landscape photo is written opaque to its edges.
+    void savedPictureIsOpaque_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("picture");
+        const QList<QSize> windows = {{390, 844}, {740, 1000}, {900, 1000}, {1000, 1000}, {1280, 1000}, {1366, 768}};
+        for (const QSize window : windows)
+            QTest::addRow("%dx%d 3:4 still", window.width(), window.height()) << window << QString("3:4 still");
+        for (const QSize window : {QSize(390, 844), QSize(1280, 1000), QSize(1366, 768)})
+            QTest::addRow("%dx%d layout 7 collage", window.width(), window.height())
+                << window << QString("layout 7 collage");
+        QTest::newRow("390x844 4:3 photo") << QSize(390, 844) << QString("4:3 photo");
+    }
+    void savedPictureIsOpaque() {
+        QFETCH(QSize, window);
+        QFETCH(QString, picture);
+        QImage received;
+        if (picture == "3:4 still") {
+            received = test::naturalImage(360, 480);
+        } else if (picture == "4:3 photo") {
+            received = test::naturalImage(800, 600);
+        } else {
+            // The camera's result area in that window: under its top bar, over its buttons.
+            const QSizeF area(window.width(), window.height() - camera::kTopBarHeight - 82);
+            const QSizeF size = camera::resultCollageFrame(7, area, window.width()).size();
+            received = camera::renderCollage(7, {test::naturalImage(360, 480, 1), test::naturalImage(360, 480, 2)},
+                                             size, 2);
+        }
+        QImage saved;
+        saveContext_.screens().shareScreen = [&saved](const QImage& image) {
+            saved = image;
+            return new kit::ViewController;
+        };
+        test::EditorHost host(received, &saveContext_, window);
+        auto* e = host.editor;
+        QCOMPARE(e->size(), window);
+        auto* save = e->findChild<QPushButton*>("saveButton");
+        QVERIFY(save);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!saved.isNull(), 10000);
+        saveContext_.screens().shareScreen = {};
+        const QString seeThrough = test::seeThroughPixels(saved);
+        QVERIFY2(seeThrough.isEmpty(),
+                 qPrintable(QString("%1x%2: %3").arg(saved.width()).arg(saved.height()).arg(seeThrough)));
+    }
+
+    // The picture area captured as a commit (at a scale with a fraction, in a
+    // wide window with a panel up) or a save takes it: the picture covers
+    // every pixel of the capture, in full.
+    void pictureAreaCaptureIsOpaque_data() {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("collage in a narrower area") << QSize(1538, 4096) << QSize(315, 840) << 2.0;
+        QTest::newRow("photo in a shorter area") << QSize(1387, 1040) << QSize(390, 293) << 2.0;
+        QTest::newRow("commit, whole pixels") << QSize(3414, 2560) << QSize(944, 708) << 2.0 * 1120 / 944;
+        QTest::newRow("commit, a fraction across") << QSize(3414, 2560) << QSize(981, 736) << 2.0 * 840 / 736;
+    }
+    void pictureAreaCaptureIsOpaque() {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, area);
+        QFETCH(double, scale);
+        QImage image = test::naturalImage(picture.width(), picture.height());
+        image.setDevicePixelRatio(2);
+        // In its area, as the editor holds it.
+        QWidget holder;
+        holder.resize(area);
+        auto* view = new PictureView(&holder);
+        view->resize(area);
+        view->setImage(image);
+        const QImage captured = kit::snapshotImage(&holder, scale);
+        const QString seeThrough = test::seeThroughPixels(captured);
+        QVERIFY2(seeThrough.isEmpty(),
+                 qPrintable(QString("%1x%2: %3").arg(captured.width()).arg(captured.height()).arg(seeThrough)));
     }
 
     void emptyImageIsRefused() {

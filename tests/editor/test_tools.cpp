@@ -21,6 +21,33 @@ using namespace glint::editor;
 
 class EditorToolsTest : public QObject {
     Q_OBJECT
+    // A filter applied with Done in an editor opened in a window of
+    // `opened` points, resized to `resized` (when valid) before the tool
+    // opens: the kept picture's size.
+    static void keptAfterDone(QSize photo, QSize opened, QSize resized, QSize* kept) {
+        kit::AppContext context;
+        kit::MainWindow window;
+        window.resize(opened);
+        auto* e = new EditViewController(context);
+        e->setReceivedImage(test::naturalImage(photo.width(), photo.height()));
+        window.navigator()->setRoot(e, false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        test::settle();
+        if (resized.isValid()) {
+            window.resize(resized);
+            QTRY_COMPARE(e->size(), resized);
+            test::settle();
+        }
+        auto* tool = e->tool<FilterGroupTool>();
+        e->selectEditTool<FilterGroupTool>();
+        tool->applyFilterTile(0, 2);
+        test::waitForPreviews(e);
+        tool->done();
+        QTRY_COMPARE(e->document()->undoImages().size(), 2);
+        *kept = e->committedImage().size();
+    }
+
 private slots:
     void filterTapProcessesTheSampleNotThePreview() {
         test::EditorHost host(test::naturalImage(600, 800));
@@ -105,6 +132,33 @@ private slots:
         QTRY_COMPARE(e->document()->undoImages().size(), 3);
         QVERIFY(test::maxChannelDifference(e->committedImage(), preview) > 0);
         QVERIFY(e->renderQueue()->isIdle());
+    }
+
+    // The kept picture's pixels come from the window the photo was opened
+    // in: a resize in between changes the layout, not what Done keeps.
+    void doneKeepsTheSizeOfTheWindowThePhotoOpenedIn_data() {
+        QTest::addColumn<QSize>("photo");
+        QTest::addColumn<QSize>("opened");
+        QTest::addColumn<QSize>("resized");
+        QTest::newRow("portrait, growing") << QSize(600, 800) << QSize(390, 844) << QSize(1280, 1000);
+        QTest::newRow("landscape, growing") << QSize(800, 600) << QSize(390, 844) << QSize(1280, 1000);
+        QTest::newRow("portrait, shrinking") << QSize(600, 800) << QSize(1280, 1000) << QSize(390, 844);
+    }
+    void doneKeepsTheSizeOfTheWindowThePhotoOpenedIn() {
+        QFETCH(QSize, photo);
+        QFETCH(QSize, opened);
+        QFETCH(QSize, resized);
+        QSize kept, keptAfterResize;
+        keptAfterDone(photo, opened, QSize(), &kept);
+        keptAfterDone(photo, opened, resized, &keptAfterResize);
+        QVERIFY(!kept.isEmpty());
+        // Within a pixel: the area's shape in the new window rounds apart
+        // from the one the photo opened in.
+        QVERIFY2(std::abs(keptAfterResize.width() - kept.width()) <= 1 &&
+                     std::abs(keptAfterResize.height() - kept.height()) <= 1,
+                 qPrintable(QString("kept %1 x %2 after the resize, %3 x %4 without")
+                                .arg(keptAfterResize.width()).arg(keptAfterResize.height())
+                                .arg(kept.width()).arg(kept.height())));
     }
 
     // Done and Save never spin a nested event loop: they return at once and
@@ -225,11 +279,16 @@ private slots:
         test::EditorHost host(test::naturalImage(600, 800));
         auto* e = host.editor;
         e->selectEditTool<ColorLookupTool>();
+        // Taken the moment the dissolve begins, before any of its steps.
+        QImage during;
+        const auto begun = connect(e->frontImageView(), &kit::ImageView::imageChanged, e, [&] {
+            if (e->frontImageView()->isTransitioning() && during.isNull()) during = e->pictureSnapshot();
+        });
         e->tool<ColorLookupTool>()->applyLookup(4, 2);
         test::waitForPreviews(e);
-        QVERIFY(e->frontImageView()->isTransitioning());
-        const QImage during = e->pictureSnapshot();
-        QTRY_VERIFY_WITH_TIMEOUT(!e->frontImageView()->isTransitioning(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!during.isNull(), 30000);
+        disconnect(begun);
+        QTRY_VERIFY_WITH_TIMEOUT(!e->frontImageView()->isTransitioning(), 30000);
         const QImage after = e->pictureSnapshot();
         QCOMPARE(test::maxChannelDifference(during, after), 0);
         // And it is the graded picture, not the one before.

@@ -99,7 +99,7 @@ private slots:
         opener.setDecoder(held.decoder());
         bool delivered = false;
         opener.open(photo_, [&](const DecodedPhoto&) { delivered = true; });
-        QVERIFY(held.started.tryAcquire(1, 5000));
+        QVERIFY(held.started.tryAcquire(1, 30000));
         QVERIFY(opener.busyDisplay());
         QVERIFY(opener.busyDisplay()->isVisible());
         QVERIFY(opener.busyDisplay()->isSpinning());
@@ -130,7 +130,7 @@ private slots:
         bool delivered = false;
         auto captured = std::make_shared<int>(0);
         opener.open(photo_, [&delivered, captured](const DecodedPhoto&) { delivered = true; });
-        QVERIFY(held->started.tryAcquire(1, 5000));
+        QVERIFY(held->started.tryAcquire(1, 30000));
         if (how == "escape") {
             QTRY_VERIFY(opener.busyDisplay() && opener.busyDisplay()->hasFocus());
             QTest::keyClick(opener.busyDisplay(), Qt::Key_Escape);
@@ -160,11 +160,11 @@ private slots:
         opener.setDecoder(held.decoder());
         int deliveries = 0;
         opener.open(photo_, [&](const DecodedPhoto&) { ++deliveries; });
-        QVERIFY(held.started.tryAcquire(1, 5000));
+        QVERIFY(held.started.tryAcquire(1, 30000));
         opener.abandon();
         held.release.release();
         opener.open(photo_, [&](const DecodedPhoto& photo) { deliveries += photo.image.isNull() ? 100 : 10; });
-        QVERIFY(held.started.tryAcquire(1, 5000));
+        QVERIFY(held.started.tryAcquire(1, 30000));
         held.release.release();
         QTRY_COMPARE(deliveries, 10);
         QTest::qWait(50);

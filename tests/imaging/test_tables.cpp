@@ -51,8 +51,6 @@ private slots:
     }
 
     void screenMetricsArePositive() {
-        QVERIFY(screenWidth() > 0);
-        QVERIFY(screenHeight() > 0);
         QVERIFY(screenScale() >= 1);
     }
 

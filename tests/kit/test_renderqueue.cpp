@@ -29,7 +29,7 @@ public:
     }
     bool waitEntered(int count = 1) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return entered_ >= count; });
+        return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return entered_ >= count; });
     }
     void open() {
         {
@@ -48,7 +48,7 @@ private:
 
 // Runs events until `done` or the time-out.
 template <class Pred>
-bool spinUntil(Pred done, int timeoutMs = 5000) {
+bool spinUntil(Pred done, int timeoutMs = 30000) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
@@ -60,7 +60,7 @@ bool spinUntil(Pred done, int timeoutMs = 5000) {
 }
 
 // Runs events until the queue says it is idle (through whenIdle).
-bool settles(RenderQueue& queue, int timeoutMs = 10000) {
+bool settles(RenderQueue& queue, int timeoutMs = 30000) {
     auto done = std::make_shared<bool>(false);
     queue.whenIdle([done] { *done = true; });
     return spinUntil([done] { return *done; }, timeoutMs);
@@ -363,11 +363,11 @@ private slots:
                 idleThread = QThread::currentThread();
                 loop.quit();
             });
-            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            QTimer::singleShot(30000, &loop, &QEventLoop::quit);
             loop.exec();
         }));
         worker->start();
-        QVERIFY(worker->wait(10000));
+        QVERIFY(worker->wait(60000));
         QVERIFY(deliverThread.load() != nullptr);
         QCOMPARE(deliverThread.load(), queueThread.load());
         QCOMPARE(idleThread.load(), queueThread.load());

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+#include <memory>
+
 using namespace glint;
 using media::DetectedFace;
 using media::FaceLandmarkFinder;
@@ -140,6 +143,34 @@ private slots:
         QVERIFY(finder.find(photo.isNull() ? test::naturalImage(300, 400) : photo).isEmpty());
         // Asking again neither re-reads nor changes the answer.
         QVERIFY(!finder.load());
+    }
+
+    // The read ahead of first use, as a task for a worker thread: it holds
+    // what it reads into, so it runs safely after its finder is gone (the
+    // program ending while the model is read), and a read given up leaves
+    // the model untried for the next load().
+    void readTaskOutlivesItsFinder() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("model.dat");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("this is not a landmark model\n");
+        f.close();
+        auto finder = std::make_unique<FaceLandmarkFinder>(path);
+        const std::function<void()> read = finder->loadTask({});
+        finder.reset();
+        read();  // writes the reason it failed into its own state
+    }
+    void readGivenUpLeavesTheModelUntried() {
+        FaceLandmarkFinder finder(FaceLandmarkFinder::defaultModelPath());
+        int blocks = 0;
+        finder.loadTask([&] { return ++blocks > 2; })();
+        QCOMPARE(blocks, 3);  // two blocks of the file read, then no more
+        QVERIFY2(finder.loadError().isEmpty(), qPrintable(finder.loadError()));
+        // Not marked as tried: the next read starts again from the top.
+        int again = 0;
+        finder.loadTask([&] { return ++again > 1; })();
+        QCOMPARE(again, 2);
     }
 };
 

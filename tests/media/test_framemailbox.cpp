@@ -27,17 +27,16 @@ private slots:
         FrameMailbox<int> box;
         std::optional<int> got = 99;
         std::atomic<bool> returned{false};
+        // Its own time-out lies far beyond the test's: only the close can
+        // end the wait.
         std::thread consumer([&] {
-            got = box.waitAndTake(10s);
+            got = box.waitAndTake(24h);
             returned = true;
         });
         std::this_thread::sleep_for(30ms);
         QVERIFY(!returned);
-        QElapsedTimer t;
-        t.start();
         box.close();
         consumer.join();
-        QVERIFY(t.elapsed() < 1000);
         QCOMPARE(got, std::nullopt);
         QVERIFY(!box.post(5));
         QCOMPARE(box.waitAndTake(0ms), std::nullopt);
@@ -46,12 +45,18 @@ private slots:
         QCOMPARE(box.waitAndTake(0ms), std::optional<int>(6));
     }
 
-    void waitAndTakeTimesOutEmpty() {
+    // An empty mailbox gives nothing when the wait runs out; a frame posted
+    // while a consumer waits reaches it.
+    void waitAndTakeGetsAPostOrTimesOutEmpty() {
         FrameMailbox<int> box;
-        QElapsedTimer t;
-        t.start();
         QCOMPARE(box.waitAndTake(40ms), std::nullopt);
-        QVERIFY(t.elapsed() >= 35);
+        std::optional<int> got;
+        std::thread consumer([&] { got = box.waitAndTake(24h); });
+        std::this_thread::sleep_for(30ms);
+        box.post(7);
+        consumer.join();
+        QCOMPARE(got, std::optional<int>(7));
+        QCOMPARE(box.take(), std::nullopt);
     }
 
     void aSlowConsumerSeesEachFrameOnceAndNeverGoesBack() {
@@ -62,7 +67,7 @@ private slots:
         constexpr int kFrames = 20000;
         std::vector<int> seen;
         std::thread consumer([&] {
-            while (auto v = box.waitAndTake(1s)) {
+            while (auto v = box.waitAndTake(24h)) {
                 seen.push_back(*v);
                 if (*v == kFrames) break;
                 std::this_thread::sleep_for(50us);

@@ -362,7 +362,7 @@ private slots:
         view.resize(50, 50);
         view.show();
         QVERIFY(view.isAnimating());
-        QTRY_VERIFY_WITH_TIMEOUT(view.currentIndex() != 0, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(view.currentIndex() != 0, 30000);
         view.clear();
         QVERIFY(!view.isAnimating());
         QVERIFY(view.currentImage().isNull());

@@ -52,6 +52,23 @@ int maxChannelDifference(const QImage& a, const QImage& b) {
 }
 
 
+QString seeThroughPixels(const QImage& image, const std::function<bool(int x, int y)>& skip) {
+    // Premultiplying keeps alpha: no copy for the images the app makes.
+    const QImage img = image.format() == QImage::Format_ARGB32_Premultiplied
+                           ? image
+                           : image.convertToFormat(QImage::Format_ARGB32);
+    qint64 count = 0;
+    QString first;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            if (qAlpha(row[x]) == 255 || (skip && skip(x, y))) continue;
+            if (count++ == 0) first = QStringLiteral("(%1, %2) alpha %3").arg(x).arg(y).arg(qAlpha(row[x]));
+        }
+    }
+    return count ? QStringLiteral("%1 see-through pixels, first at %2").arg(count).arg(first) : QString();
+}
+
 double greenVariance(const QImage& img, QRect area) {
     double sum = 0, sum2 = 0;
     int count = 0;

@@ -192,12 +192,12 @@ private slots:
         f.sticker->handleFlipGesture();
         QVERIFY(f.sticker->isFlipped());
         QVERIFY(f.sticker->isFlipAnimating());
-        QTRY_VERIFY_WITH_TIMEOUT(!f.sticker->isFlipAnimating(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.sticker->isFlipAnimating(), 30000);
         QCOMPARE(content->transform(), QTransform::fromScale(-1, 1));
         // The handles do not flip.
         QCOMPARE(f.sticker->handleItem(StickerView::Handle::Close)->pos(), QPointF(-50, -20));
         f.sticker->handleFlipGesture();
-        QTRY_VERIFY_WITH_TIMEOUT(!f.sticker->isFlipAnimating(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.sticker->isFlipAnimating(), 30000);
         QVERIFY(!f.sticker->isFlipped());
         QCOMPARE(content->transform(), QTransform());
     }

@@ -107,6 +107,38 @@ private slots:
         QCOMPARE(h.shownSlider(), QString("Size"));
     }
 
+    // The tool strip's cells stand centred in a wide window; in a
+    // phone-sized one they start at the left (and scroll). The sliders keep
+    // their width, centred.
+    void toolStripAndSlidersFollowTheWindow_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("firstCellX");
+        QTest::addColumn<int>("sliderWidth");
+        QTest::newRow("390x844") << QSize(390, 844) << 0 << 358;
+        QTest::newRow("1280x1000") << QSize(1280, 1000) << 290 << 360;
+    }
+    void toolStripAndSlidersFollowTheWindow() {
+        QFETCH(QSize, window);
+        QFETCH(int, firstCellX);
+        QFETCH(int, sliderWidth);
+        Host h;
+        h.win->resize(window);
+        QTRY_COMPARE(h.screen->size(), window);
+        kit::Strip* strip = h.tools->toolStrip();
+        const int last = strip->numberOfItems(0) - 1;
+        const double off = strip->scrollOffset();
+        const QPoint first = strip->viewport()->mapTo(h.win.get(), strip->itemRect({0, 0}).topLeft().toPoint());
+        const QPoint end = strip->viewport()->mapTo(h.win.get(), strip->itemRect({0, last}).topRight().toPoint());
+        QCOMPARE(first.x() - int(off), firstCellX);
+        if (window.width() >= 600) QCOMPARE(window.width() - (end.x() - int(off)), firstCellX);
+        h.add("Hello");
+        ToolSlider* size = h.slider("Size");
+        QVERIFY(size->isVisible());
+        const QRect s(size->mapTo(h.win.get(), QPoint(0, 0)), size->size());
+        QCOMPARE(s.width(), sliderWidth);
+        QVERIFY(std::abs(s.left() - (window.width() - s.right() - 1)) <= 2);
+    }
+
     // The panels each tool leaves, without a text and with one.
     void toolArrangements_data() {
         QTest::addColumn<int>("tool");

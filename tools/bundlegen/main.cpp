@@ -42,9 +42,20 @@ bool writeManifest(const QString& path, const QHash<QString, QString>& m) {
     return writeFile(path, bytes);
 }
 
+// libpng's notes on the colour profile some source photos carry (a profile
+// it knows as slightly off, and the same profile written back): the pixels
+// pass through untouched, so the notes say nothing about the bundle and are
+// not repeated in the build's output. Everything else is passed on.
+QtMessageHandler passOn = nullptr;
+void dropProfileNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("libpng warning:")) && message.contains(QLatin1String("sRGB"))) return;
+    passOn(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    passOn = qInstallMessageHandler(dropProfileNotes);
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({"out", "Bundle directory", "dir"});

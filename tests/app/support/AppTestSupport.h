@@ -7,6 +7,7 @@
 #include "kit/ViewController.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -56,5 +57,14 @@ public:
 QImage handedImage(const kit::ViewController* screen);
 // Makes the context open the three stand-ins for the real screens.
 void provideStandInScreens(kit::AppContext& context);
+
+// The geometry of every visible widget under `root` (windows it owns, such
+// as popups, included), one line each: its path of class and object names,
+// then its rectangle relative to `root`'s top-left corner, as "x y w h".
+QStringList widgetGeometries(const QWidget* root);
+
+// Where two such lists differ (a widget only in one, or a rectangle more
+// than `tolerance` points off), one line per difference; empty when alike.
+QStringList geometryDifferences(const QStringList& got, const QStringList& expected, int tolerance = 1);
 
 }  // namespace glint::test

@@ -31,11 +31,12 @@ QRgb dominantColor(const QImage& image) {
     return best;
 }
 
-EditorHost::EditorHost(const QImage& received, kit::AppContext* shared)
+EditorHost::EditorHost(const QImage& received, kit::AppContext* shared, QSize size)
     : context(shared ? *shared : ownContext) {
     window = std::make_unique<kit::MainWindow>();
-    window->resize(390, 844);
+    window->resize(size);
     editor = new editor::EditViewController(context);
+    editor->resize(size);
     editor->setReceivedImage(received);
     window->navigator()->setRoot(editor, false);
     window->show();
@@ -45,8 +46,8 @@ EditorHost::EditorHost(const QImage& received, kit::AppContext* shared)
 EditorHost::~EditorHost() = default;
 
 void waitForPreviews(editor::EditViewController* editor) {
-    QTRY_VERIFY_WITH_TIMEOUT(editor->renderQueue()->isIdle(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(editor->tool<editor::FaceTool>()->search()->isIdle(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->renderQueue()->isIdle(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->tool<editor::FaceTool>()->search()->isIdle(), 30000);
 }
 
 }  // namespace glint::test

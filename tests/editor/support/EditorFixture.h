@@ -20,7 +20,6 @@ QRgb dominantColor(const QImage& image);
 // Waits until the editor's newest preview render and face search have landed.
 void waitForPreviews(editor::EditViewController* editor);
 
-// An editor of its own context, or of `shared` (which then outlives it).
 // A detector that finds the same face in every picture, with
 // `contourPoints` points on its contour.
 class FakeFaceDetector : public editor::FaceDetector {
@@ -39,8 +38,10 @@ public:
     int n;
 };
 
+// An editor of its own context, or of `shared` (which then outlives it), in
+// a window of `window` points from the start.
 struct EditorHost {
-    explicit EditorHost(const QImage& received, kit::AppContext* shared = nullptr);
+    explicit EditorHost(const QImage& received, kit::AppContext* shared = nullptr, QSize window = {390, 844});
     ~EditorHost();
     kit::AppContext ownContext;
     kit::AppContext& context;
