@@ -127,6 +127,10 @@ void DisplayProxyCache::prepare(const QImage& source, QSizeF shown, double scale
     fx::runOnPool([making = making_] { making->made(); });
 }
 
+bool DisplayProxyCache::holds(const QImage& source, QSizeF shown, double scale, QSize kept) const {
+    return !source.isNull() && keyOf(source, shown, scale, kept) == key_ && (making_ || !proxy_.image.isNull());
+}
+
 void DisplayProxyCache::clear() {
     proxy_ = {};
     key_ = {};

@@ -67,6 +67,8 @@ public:
     // the worker pool, so that the first preview finds it made (or waits only
     // for the rest of it). Nothing when it is made or under way already.
     void prepare(const QImage& source, QSizeF shownPoints, double scale, QSize keptPixels = {});
+    // Whether proxyOf() for these arguments takes a proxy made or under way.
+    bool holds(const QImage& source, QSizeF shownPoints, double scale, QSize keptPixels = {}) const;
     void clear();
 
 private:

@@ -173,9 +173,14 @@ void EditViewController::scheduleContainerFit() {
 }
 
 void EditViewController::fitContainer() {
+    const QRect r = pictureFitRect();
+    if (!r.isEmpty()) pictureArea_->setGeometry(r);
+}
+
+QRect EditViewController::pictureFitRect() const {
     const QSizeF picture = kit::pointSize(committedImage());
     QRectF r = containerFitRect(picture, QSizeF(size()));
-    if (r.isEmpty()) return;
+    if (r.isEmpty()) return {};
     // The picture never goes under the top bar or the tool strip: when the
     // fit to the whole screen would reach them (a tall photo, a wide
     // window), it fits the band between them instead.
@@ -184,9 +189,9 @@ void EditViewController::fitContainer() {
     const double bottom = std::min(height() - theme::kToolStripPanelHeight, openPanelTop());
     const QRectF band(0, theme::kTopBarHeight, width(), std::max(1.0, bottom - theme::kTopBarHeight));
     if (!band.contains(r)) r = containerFitRect(picture, band.size()).translated(band.topLeft());
-    if (r.isEmpty()) return;
-    pictureArea_->setGeometry(QRect(int(std::lround(r.x())), int(std::lround(r.y())),
-                                      int(std::lround(r.width())), int(std::lround(r.height()))));
+    if (r.isEmpty()) return {};
+    return QRect(int(std::lround(r.x())), int(std::lround(r.y())), int(std::lround(r.width())),
+                 int(std::lround(r.height())));
 }
 
 double EditViewController::openPanelTop() const {
@@ -247,15 +252,20 @@ DisplayProxy EditViewController::previewProxy() {
 }
 
 void EditViewController::preparePreviewProxy() {
-    // For the picture area as it fits the panels' new places, once it has.
+    // For the picture area as it will fit the panels' new places: a panel
+    // that slides moves the picture area only on the slide's first step,
+    // after the panel's opening returns.
     QTimer::singleShot(0, this, [this] {
-        if (fitScheduled_) {
-            preparePreviewProxy();
-            return;
-        }
-        previewProxy_.prepare(committedImage(), QSizeF(pictureArea_->size()), displayScale(pictureArea_),
-                              keptPixelSize(committedImage().size()));
+        const QRect fit = pictureFitRect();
+        const QSizeF area = fit.isEmpty() ? QSizeF(pictureArea_->size()) : QSizeF(fit.size());
+        previewProxy_.prepare(committedImage(), area, displayScale(pictureArea_),
+                              keptPixelSize(committedImage().size(), area));
     });
+}
+
+bool EditViewController::previewProxyHeld() const {
+    return previewProxy_.holds(committedImage(), QSizeF(pictureArea_->size()), displayScale(pictureArea_),
+                               keptPixelSize(committedImage().size()));
 }
 
 DisplayProxy EditViewController::displayProxyOf(const QImage& image) const {
@@ -272,20 +282,22 @@ void EditViewController::commitImage(const QImage& image) {
     document_.commit(image);
 }
 
-double EditViewController::commitScale() const {
+double EditViewController::commitScale() const { return commitScale(QSizeF(pictureArea_->size())); }
+
+double EditViewController::commitScale(QSizeF area) const {
     // The picture area may stand smaller while a tool panel is up (a wide
     // window): the kept picture has the pixels of the area with no panel up,
     // in the window the photo was opened in.
     double scale = kit::screenMetrics().scale;
-    if (pictureArea_->width() > 0) {
+    if (area.width() > 0) {
         const QSizeF picture = kit::pointSize(committedImage());
         const QSizeF window = openedWindow_.isEmpty() ? QSizeF(size()) : openedWindow_;
         const QRectF band(0, theme::kTopBarHeight, window.width(),
                           std::max(1.0, window.height() - theme::kTopBarHeight - theme::kToolStripPanelHeight));
         QRectF free = containerFitRect(picture, window);
         if (!band.contains(free)) free = containerFitRect(picture, band.size());
-        const double grow = std::min(std::round(free.width()) / pictureArea_->width(),
-                                     std::round(free.height()) / std::max(1, pictureArea_->height()));
+        const double grow = std::min(std::round(free.width()) / area.width(),
+                                     std::round(free.height()) / std::max(1.0, area.height()));
         // Just under the ratio, so rounding up never adds a row. (Smaller
         // than 1 once the window has grown since the photo opened.)
         if (grow > 0 && grow != 1) scale *= grow * (1 - 1e-9);
@@ -294,7 +306,11 @@ double EditViewController::commitScale() const {
 }
 
 QSize EditViewController::keptPixelSize(QSize picture) const {
-    return displayPixelSize(picture, QSizeF(pictureArea_->size()), commitScale());
+    return keptPixelSize(picture, QSizeF(pictureArea_->size()));
+}
+
+QSize EditViewController::keptPixelSize(QSize picture, QSizeF area) const {
+    return displayPixelSize(picture, area, commitScale(area));
 }
 
 void EditViewController::commitView(QWidget* view, const std::function<void()>& panels) {

@@ -117,6 +117,8 @@ public:
     kit::RenderQueue* renderQueue() override { return renderQueue_; }
     DisplayProxy previewProxy() override;
     void preparePreviewProxy() override;
+    // Whether previewProxy() takes a reduced copy made or being made.
+    bool previewProxyHeld() const;
     DisplayProxy displayProxyOf(const QImage& image) const override;
     void showBusyIndicator() override;
     void updateBusyIndicator() override;
@@ -139,12 +141,18 @@ private:
     void installShortcuts();
     void scheduleContainerFit();
     void fitContainer();
+    // Where the picture area goes for the window and the panels' places as
+    // they are set (a sliding panel counts at the end of its slide).
+    QRect pictureFitRect() const;
     void placePanels(kit::Panel* open, double toolStrip, bool parked, bool pictureBehind);
     void runHistoryStep(bool undo);
     // The scale a commit captures the picture area at, and the pixels the
-    // committed picture then has (of a picture of `picture` pixels).
+    // committed picture then has (of a picture of `picture` pixels), for
+    // the picture area as it is or at `area` points.
     double commitScale() const;
+    double commitScale(QSizeF area) const;
     QSize keptPixelSize(QSize picture) const;
+    QSize keptPixelSize(QSize picture, QSizeF area) const;
 
     kit::AppContext& context_;
     EditorSignals events_;

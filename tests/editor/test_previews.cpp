@@ -199,6 +199,23 @@ private slots:
         QCOMPARE(cache.proxyOf(b, QSizeF(400, 300), 2).image.size(), QSize(800, 600));
     }
 
+    void filtersPrepareTheProxyOfThePictureAsItWillStand_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("390x844") << QSize(390, 844);
+        QTest::newRow("1280x1000 (the picture stands above the panel)") << QSize(1280, 1000);
+    }
+    void filtersPrepareTheProxyOfThePictureAsItWillStand() {
+        QFETCH(QSize, window);
+        SizedEditor s(test::naturalImage(1600, 1200), window);
+        EditViewController* e = s.editor;
+        e->selectEditTool<FilterGroupTool>();
+        // What the panel's opening queued, before its slide has moved anything.
+        QCoreApplication::sendPostedEvents();
+        waitStill(e);
+        // The first tap finds the reduced copy made ahead.
+        QVERIFY(e->previewProxyHeld());
+    }
+
     void previewsRenderAtTheSizeShown_data() {
         QTest::addColumn<QSize>("window");
         QTest::addColumn<QString>("tool");
