@@ -1,4 +1,6 @@
 #include "editor/DisplayProxy.h"
+
+#include "fx/Allocator.h"
 #include "fx/AreaReduce.h"
 #include "fx/Parallel.h"
 #include "kit/Screen.h"
@@ -11,6 +13,11 @@
 #include <mutex>
 
 namespace glint::editor {
+
+namespace {
+// Previews of one proxy alive at once in a run of taps.
+constexpr int kWarmPreviews = 6;
+}  // namespace
 
 double displayScale(const QWidget* shownIn) {
     const double screen = kit::screenMetrics().scale;
@@ -124,7 +131,13 @@ void DisplayProxyCache::prepare(const QImage& source, QSizeF shown, double scale
     making_->shown = shown;
     making_->scale = scale;
     making_->kept = kept;
-    fx::runOnPool([making = making_] { making->made(); });
+    fx::runOnPool([making = making_] {
+        const DisplayProxy& proxy = making->made();
+        // Each tap's preview is a new picture of the proxy's size while the
+        // last ones still show or fade: a few of them land on pages held
+        // already rather than on pages faulted in during the taps.
+        fx::warmHeap(std::size_t(kWarmPreviews) * std::size_t(proxy.image.sizeInBytes()));
+    });
 }
 
 bool DisplayProxyCache::holds(const QImage& source, QSizeF shown, double scale, QSize kept) const {
