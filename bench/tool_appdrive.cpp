@@ -476,8 +476,8 @@ int main(int argc, char** argv) {
         QCoreApplication::exit(result);
     });
     app.exec();
-    // Exits as the app's process does at its end, without waiting on the
-    // start-up work still running on the pool.
+    // The figures are out; the process ends without waiting on work still
+    // running on the pool (the app's main() waits up to a second for it).
     std::fflush(stdout);
     std::_Exit(result);
 }

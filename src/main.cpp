@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
         status = app.exec();
     }
     // Every screen and service is gone. What still runs on the worker pool
-    // (the face model's read gives up at once) ends here, while the
-    // application object and the program's statics it may use still exist.
+    // (a render, a face search, the landmark model's read, which gives up at
+    // its next block) ends here, while the application object and the
+    // program's statics it may use still exist.
     glint::fx::stopPool(std::chrono::seconds(1));
     return status;
 }
