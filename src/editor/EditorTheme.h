@@ -1,6 +1,8 @@
 #pragma once
 // The editor's colours and metrics: a dark screen with light text and the
 // accent "43d5b8".
+#include "kit/Strip.h"
+
 #include <QColor>
 #include <QString>
 
@@ -25,7 +27,7 @@ constexpr double kPanelHeaderHeight = 48;
 constexpr double kPanelCornerRadius = 18;
 // Windows at least this wide centre the strips, cap the sliders' width and
 // keep the picture clear of an open tool panel.
-constexpr double kWideWindowWidth = 600;
+using kit::kWideWindowWidth;
 constexpr int kSliderMaxWidth = 480;
 
 }  // namespace glint::editor::theme
