@@ -1,5 +1,7 @@
 #include "imaging/PhotoFile.h"
 
+#include "fx/Parallel.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -9,9 +11,12 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <numeric>
 
 #include <jpeglib.h>
@@ -123,16 +128,99 @@ void areaReduce(const QImage& from, int fromRows, QImage& to, int toFirst, int t
     cv::resize(in, out, out.size(), 0, 0, cv::INTER_AREA);
 }
 
+// Shrinks the decoded bands on the pool while the decoder reads the next
+// one. Two band buffers take turns: while one band's shrink runs, the next
+// is read into the other. A shrink that no pool thread has started by the
+// time its buffer is wanted again is run by the decoder itself, so a busy
+// pool (or one with a single thread, or one that has stopped) never stalls
+// the decode. It lives in the frame that calls the JPEG library's caller,
+// not in the frame the library jumps back to on an error, so it is always
+// settled before its buffers go.
+class BandShrinker {
+public:
+    BandShrinker() = default;
+    BandShrinker(const BandShrinker&) = delete;
+    BandShrinker& operator=(const BandShrinker&) = delete;
+    ~BandShrinker() { settle(false); }
+
+    // Band buffers of `size`, or false when they cannot be had.
+    bool allocate(QSize size) {
+        for (QImage& b : buffers_) {
+            b = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            if (b.isNull()) return false;
+        }
+        return true;
+    }
+
+    // The buffer the next band is read into, once the shrink that last
+    // used it is over.
+    QImage& nextBuffer() {
+        finish(jobs_[next_], true);
+        return buffers_[next_];
+    }
+
+    // Starts shrinking the band just read into nextBuffer() (its first
+    // `rows` rows) into `to`'s rows from `toFirst`.
+    void shrink(int rows, QImage& to, int toFirst, int toRows) {
+        auto job = std::make_shared<Job>();
+        job->work = [from = &buffers_[next_], rows, to = &to, toFirst, toRows] {
+            areaReduce(*from, rows, *to, toFirst, toRows);
+        };
+        jobs_[next_] = job;
+        next_ = 1 - next_;
+        fx::runOnPool([job] { job->tryRun(); });
+    }
+
+    // Waits for every shrink started; `run` false leaves the ones no thread
+    // has started yet undone (the picture is not wanted any more).
+    void settle(bool run) {
+        for (auto& job : jobs_) finish(job, run);
+    }
+
+private:
+    struct Job {
+        std::atomic<int> state{0};  // 0 waiting, 1 running, 2 over
+        std::function<void()> work;
+        bool claim() {
+            int waiting = 0;
+            return state.compare_exchange_strong(waiting, 1, std::memory_order_acquire);
+        }
+        void tryRun() {
+            if (!claim()) return;
+            work();
+            state.store(2, std::memory_order_release);
+            state.notify_all();
+        }
+    };
+
+    static void finish(std::shared_ptr<Job>& job, bool run) {
+        if (!job) return;
+        if (job->claim()) {
+            if (run) job->work();
+        } else {
+            for (int s = job->state.load(std::memory_order_acquire); s != 2; s = job->state.load(std::memory_order_acquire))
+                job->state.wait(s, std::memory_order_acquire);
+        }
+        job.reset();
+    }
+
+    QImage buffers_[2];
+    std::shared_ptr<Job> jobs_[2];
+    int next_ = 0;
+};
+
 // Decodes into `out` at the smallest reduced size covering `target`, then
 // shrinks that to `target`. Where the two heights share a small period (p
 // decoded rows to q target rows, as 3750 to 3072 does in 625 to 512), the
 // decode runs a band of p rows at a time, each shrunk as it arrives, so the
 // reduced size is never held whole; the averages come out as from the
-// whole picture, since no output row reaches across a band's edge.
+// whole picture, since no output row reaches across a band's edge. Each
+// band is shrunk on the pool while the next one is read.
 // Everything the jump back may touch lives in the caller's frame. False on
-// a library error, or when the data is no colour or grey JPEG.
+// a library error, or when the data is no colour or grey JPEG; the caller
+// settles `shrinker` before it lets `out` go.
 bool readJpeg(jpeg_decompress_struct& info, JpegErrors& errors, const QByteArray& data, int maxSide,
-              bool fastIdct, const std::atomic_bool* abandon, QImage& out, QImage& band) {
+              bool fastIdct, const std::atomic_bool* abandon, QImage& out, QImage& band, BandShrinker& shrinker) {
     if (setjmp(errors.jump)) return false;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
@@ -157,11 +245,10 @@ bool readJpeg(jpeg_decompress_struct& info, JpegErrors& errors, const QByteArray
     out = QImage(reduce ? target : decoded, QImage::Format_ARGB32_Premultiplied);
     if (out.isNull()) return false;
     if (banded) {
-        band = QImage(decoded.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
-        if (band.isNull()) return false;
+        if (!shrinker.allocate(QSize(decoded.width(), bandRows))) return false;
         for (int b = 0; b < period; ++b) {
-            if (!readRows(info, abandon, band, 0, bandRows)) return false;
-            areaReduce(band, bandRows, out, b * bandTargetRows, bandTargetRows);
+            if (!readRows(info, abandon, shrinker.nextBuffer(), 0, bandRows)) return false;
+            shrinker.shrink(bandRows, out, b * bandTargetRows, bandTargetRows);
         }
     } else if (reduce) {
         band = QImage(decoded, QImage::Format_ARGB32_Premultiplied);
@@ -218,9 +305,11 @@ QImage decodeJpegToSize(const QByteArray& jpeg, int maxSide, bool fastIdct, cons
     errors.manager.output_message = ignoreJpegMessage;  // a cut-short file is told by its own note
     jpeg_create_decompress(&info);
     QImage decoded, band;
-    const bool ok = readJpeg(info, errors, jpeg, maxSide, fastIdct, abandon, decoded, band);
+    BandShrinker shrinker;
+    const bool ok = readJpeg(info, errors, jpeg, maxSide, fastIdct, abandon, decoded, band, shrinker);
     jpeg_destroy_decompress(&info);
     band = QImage();
+    shrinker.settle(ok);
     if (!ok) return {};
     return oriented(std::move(decoded), storedOrientation(jpeg));
 }

@@ -3,6 +3,7 @@
 // own reader, EXIF orientation, and a decode called off before it starts.
 #include "imaging/PhotoFile.h"
 #include "fx/AreaReduce.h"
+#include "fx/Parallel.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -12,6 +13,9 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <cstdlib>
 
 using namespace glint::imaging;
@@ -121,23 +125,41 @@ private slots:
 
     // A reduced JPEG is the library's reduced decode averaged down to the
     // working size: pixel for pixel the same whether the decode is shrunk a
-    // band of rows at a time (heights with a short common period) or whole.
+    // band of rows at a time (heights with a short common period) or whole,
+    // and whether the pool that shrinks the bands is free or has every
+    // thread taken (the decode then shrinks them itself, and never waits on
+    // the pool).
     void reducedJpegIsTheAreaAverageOfTheReducedDecode_data() {
         QTest::addColumn<QSize>("stored");
         QTest::addColumn<int>("maxSide");
         QTest::addColumn<int>("reducedSide");  // the library's reduced size, the longest side
-        QTest::newRow("bands of 50 rows to 41") << QSize(1600, 1200) << 820 << 1000;
-        QTest::newRow("portrait, bands") << QSize(1200, 1600) << 820 << 1000;
-        QTest::newRow("no short period: whole") << QSize(1000, 750) << 999 << 1000;
+        QTest::addColumn<bool>("poolBusy");
+        QTest::newRow("bands of 50 rows to 41") << QSize(1600, 1200) << 820 << 1000 << false;
+        QTest::newRow("bands, every pool thread taken") << QSize(1600, 1200) << 820 << 1000 << true;
+        QTest::newRow("portrait, bands") << QSize(1200, 1600) << 820 << 1000 << false;
+        QTest::newRow("no short period: whole") << QSize(1000, 750) << 999 << 1000 << false;
     }
     void reducedJpegIsTheAreaAverageOfTheReducedDecode() {
         QFETCH(QSize, stored);
         QFETCH(int, maxSide);
         QFETCH(int, reducedSide);
+        QFETCH(bool, poolBusy);
         const QByteArray data = encode(glint::test::naturalImage(stored.width(), stored.height()), "jpeg");
         const QImage reduced = decodeJpegToSize(data, reducedSide);
         QCOMPARE(std::max(reduced.width(), reduced.height()), reducedSide);
+        // Busy: every pool thread holds a task that ends only once the
+        // decode is over.
+        auto started = std::make_shared<std::atomic<int>>(0);
+        auto released = std::make_shared<std::atomic<bool>>(false);
+        const int blockers = poolBusy ? std::max(1, glint::fx::workerCount()) : 0;
+        for (int i = 0; i < blockers; ++i)
+            glint::fx::runOnPool([started, released] {
+                ++*started;
+                while (!released->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+        QTRY_COMPARE(started->load(), blockers);
         const QImage opened = decodeJpegToSize(data, maxSide);
+        *released = true;
         QCOMPARE(std::max(opened.width(), opened.height()), maxSide);
         const QImage reference = glint::fx::areaReduced(reduced, opened.size());
         QCOMPARE(opened.size(), reference.size());
