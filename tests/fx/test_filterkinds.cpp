@@ -415,6 +415,45 @@ private slots:
         QCOMPARE(maxChannelDifference(out, solidImage(20, 15, QColor(60, 120, 30))), 0);
     }
 
+    // The kinds that split the rows into bands (and runs) give the pixels of
+    // the whole picture done at once, on any number of threads: the median
+    // those of one OpenCV median over the picture, the height field those of
+    // a single thread.
+    void bandsGiveTheWholePicturesPixels_data() {
+        QTest::addColumn<FilterKindId>("id");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("threads");
+        QTest::newRow("median, one thread") << FilterKindId::Median << QSize(150, 101) << 1;
+        QTest::newRow("median, 3 threads") << FilterKindId::Median << QSize(1400, 301) << 3;
+        QTest::newRow("median, every core") << FilterKindId::Median << QSize(1400, 301) << 0;
+        QTest::newRow("median, more threads than bands") << FilterKindId::Median << QSize(1400, 301) << 8;
+        QTest::newRow("median, one row") << FilterKindId::Median << QSize(1400, 1) << 0;
+        QTest::newRow("height field, 3 threads") << FilterKindId::HeightFieldFromMask << QSize(1400, 301) << 3;
+        QTest::newRow("height field, every core") << FilterKindId::HeightFieldFromMask << QSize(1400, 301) << 0;
+    }
+    void bandsGiveTheWholePicturesPixels() {
+        QFETCH(FilterKindId, id);
+        QFETCH(QSize, size);
+        QFETCH(int, threads);
+        const QImage in = translucentImage(size.width(), size.height());
+        QImage whole;
+        if (id == FilterKindId::Median) {
+            whole = QImage(in.size(), QImage::Format_ARGB32_Premultiplied);
+            cv::Mat dst = detail::matOf(whole);
+            cv::medianBlur(detail::constMatOf(in), dst, 3);
+            detail::restoreAlpha(whole, in);
+        } else {
+            setFilterThreads(1);
+            whole = makeFilterKind(id)->apply(in);
+        }
+        setFilterThreads(threads);
+        const QImage banded = makeFilterKind(id)->apply(in);
+        setFilterThreads(0);
+        QCOMPARE(banded.size(), in.size());
+        QCOMPARE(maxChannelDifference(banded, whole), 0);
+        QCOMPARE(banded, whole);
+    }
+
     void largeBlursMatchAnExactGaussian_data() {
         QTest::addColumn<double>("sigma");
         QTest::newRow("4") << 4.0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -144,8 +145,26 @@ protected:
     QImage render(const QImage& src) const override {
         QImage out = newImageLike(src);
         if (out.isNull()) return {};
+        // OpenCV's 3 x 3 median runs on one thread: the rows go in bands on
+        // every core, each band in short runs filtered with the row above and
+        // below them, so every row sees its real neighbours (only the
+        // picture's own top and bottom rows see clamped ones) and the pixels
+        // are those of the whole picture at once. A run's result lands in a
+        // small buffer and is copied to its rows.
+        const cv::Mat whole = constMatOf(src);
         cv::Mat dst = matOf(out);
-        cv::medianBlur(constMatOf(src), dst, 3);
+        const int w = src.width(), h = src.height();
+        constexpr int kRun = 32;
+        forRowBands(h, std::max(16, 131072 / std::max(1, w)), [&](int y0, int y1) {
+            std::vector<uint32_t> buffer(size_t(w) * (kRun + 2));
+            for (int r0 = y0; r0 < y1; r0 += kRun) {
+                const int r1 = std::min(y1, r0 + kRun);
+                const int top = std::max(0, r0 - 1), bottom = std::min(h, r1 + 1);
+                cv::Mat run(bottom - top, w, CV_8UC4, buffer.data());
+                cv::medianBlur(whole.rowRange(top, bottom), run, 3);
+                run.rowRange(r0 - top, r1 - top).copyTo(dst.rowRange(r0, r1));
+            }
+        });
         restoreAlpha(out, src);
         return out;
     }
@@ -192,15 +211,18 @@ protected:
         if (out.isNull()) return {};
         const int w = src.width(), h = src.height();
         cv::Mat mask(h, w, CV_8UC1);
-        for (int y = 0; y < h; ++y) {
-            const auto* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
-            uchar* m = mask.ptr<uchar>(y);
-            for (int x = 0; x < w; ++x) {
-                const uint32_t p = s[x];
-                // Premultiplied colour: transparent parts count as outside.
-                m[x] = uchar((54u * ((p >> 16) & 255u) + 183u * ((p >> 8) & 255u) + 19u * (p & 255u) + 128u) >> 8);
+        const int minRows = std::max(8, 65536 / std::max(1, w));
+        forRowBands(h, minRows, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const auto* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
+                uchar* m = mask.ptr<uchar>(y);
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t p = s[x];
+                    // Premultiplied colour: transparent parts count as outside.
+                    m[x] = uchar((54u * ((p >> 16) & 255u) + 183u * ((p >> 8) & 255u) + 19u * (p & 255u) + 128u) >> 8);
+                }
             }
-        }
+        });
         const double radius = std::max(0.0, scalar("radius"));
         if (radius > 0) gaussianBlur(mask, mask, radius / 2.0);
         uint8_t shape[256];
@@ -209,16 +231,20 @@ protected:
             const double hgt = radius > 0 ? std::sqrt(1.0 - (1.0 - t) * (1.0 - t)) : (i >= 128 ? 1.0 : 0.0);
             shape[i] = uint8_t(std::lround(hgt * 255.0));
         }
-        for (int y = 0; y < h; ++y) {
-            const auto* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
-            auto* o = reinterpret_cast<uint32_t*>(out.scanLine(y));
-            const uchar* m = mask.ptr<uchar>(y);
-            for (int x = 0; x < w; ++x) {
-                const uint32_t a = s[x] >> 24;
-                const uint32_t v = (shape[m[x]] * a + 127u) / 255u;
-                o[x] = (a << 24) | (v << 16) | (v << 8) | v;
+        uchar* oBase = out.bits();  // detaches here, before the bands start
+        const qsizetype oStride = out.bytesPerLine();
+        forRowBands(h, minRows, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const auto* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
+                auto* o = reinterpret_cast<uint32_t*>(oBase + y * oStride);
+                const uchar* m = mask.ptr<uchar>(y);
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t a = s[x] >> 24;
+                    const uint32_t v = (shape[m[x]] * a + 127u) / 255u;
+                    o[x] = (a << 24) | (v << 16) | (v << 8) | v;
+                }
             }
-        }
+        });
         return out;
     }
 };
