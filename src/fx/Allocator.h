@@ -29,7 +29,9 @@ inline constexpr std::size_t kStartupHeapWarmBytes = std::size_t(192) << 20;
 
 // Blocks up to 256 MiB come from the one heap and stay there when freed;
 // the heap gives memory back to the system only when more than 512 MiB lie
-// free at its top. Then warmHeap(warmBytes) runs on the worker pool.
+// free at its top. Then warmHeap(warmBytes) runs on the worker pool. After
+// every fork (a library starting a helper program), the pool has the
+// heap's pages writable again, which the fork left to fault once more.
 // Called first thing by the program and by its benchmarks, before any other
 // thread starts.
 void configureAllocator(std::size_t warmBytes = kStartupHeapWarmBytes);
@@ -39,5 +41,8 @@ void configureAllocator(std::size_t warmBytes = kStartupHeapWarmBytes);
 // on the calling thread; with configureAllocator's settings the pages stay
 // in the heap.
 void warmHeap(std::size_t bytes);
+
+// How many times the heap's pages were made writable again after a fork.
+int heapRewarmsAfterFork();
 
 }  // namespace glint::fx

@@ -1,9 +1,12 @@
-// A warmed heap hands out pages that are already in memory.
+// A warmed heap hands out pages that are already in memory, also after
+// the process forks.
 #include "fx/Allocator.h"
 
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -52,6 +55,27 @@ private slots:
         warmHeap(64 * kMiB);
         const long warmed = faultsToFill(48 * kMiB);
         QVERIFY2(warmed < cold / 50, qPrintable(QStringLiteral("%1 faults warmed, %2 cold").arg(warmed).arg(cold)));
+    }
+
+    // A fork write-protects every page of the process until the parent
+    // writes it again; the heap is made writable again, so the warmed
+    // pages still take no faults.
+    void aForkLeavesTheWarmedHeapWritable() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        QSKIP("a sanitizer's own allocator serves this build: the heap's settings do not apply");
+#endif
+        warmHeap(64 * kMiB);
+        const long warmed = faultsToFill(48 * kMiB);
+        const int rewarms = heapRewarmsAfterFork();
+        const pid_t child = fork();
+        if (child == 0) _exit(0);
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QTRY_VERIFY(heapRewarmsAfterFork() > rewarms);
+        const long afterFork = faultsToFill(48 * kMiB);
+        QVERIFY2(afterFork <= warmed + 64,
+                 qPrintable(QStringLiteral("%1 faults after the fork, %2 before").arg(afterFork).arg(warmed)));
     }
 };
 
