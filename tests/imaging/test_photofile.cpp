@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <cstdlib>
 
@@ -67,6 +68,28 @@ double meanChannelDifference(const QImage& a, const QImage& b) {
     }
     return sum / (3.0 * a.width() * a.height());
 }
+
+// While it lives, every thread of the pool holds a task that ends only
+// when it goes.
+class BusyPool {
+public:
+    BusyPool() {
+        const int blockers = std::max(1, glint::fx::workerCount());
+        for (int i = 0; i < blockers; ++i)
+            glint::fx::runOnPool([started = started_, released = released_] {
+                ++*started;
+                while (!released->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(started_->load(), blockers, 30000);
+    }
+    ~BusyPool() { *released_ = true; }
+    BusyPool(const BusyPool&) = delete;
+    BusyPool& operator=(const BusyPool&) = delete;
+
+private:
+    std::shared_ptr<std::atomic<int>> started_ = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
+};
 
 // Four quadrants of distinct colours: any turn or mirror moves them.
 QImage quadrants(int w, int h) {
@@ -147,19 +170,12 @@ private slots:
         const QByteArray data = encode(glint::test::naturalImage(stored.width(), stored.height()), "jpeg");
         const QImage reduced = decodeJpegToSize(data, reducedSide);
         QCOMPARE(std::max(reduced.width(), reduced.height()), reducedSide);
-        // Busy: every pool thread holds a task that ends only once the
-        // decode is over.
-        auto started = std::make_shared<std::atomic<int>>(0);
-        auto released = std::make_shared<std::atomic<bool>>(false);
-        const int blockers = poolBusy ? std::max(1, glint::fx::workerCount()) : 0;
-        for (int i = 0; i < blockers; ++i)
-            glint::fx::runOnPool([started, released] {
-                ++*started;
-                while (!released->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            });
-        QTRY_COMPARE(started->load(), blockers);
-        const QImage opened = decodeJpegToSize(data, maxSide);
-        *released = true;
+        QImage opened;
+        {
+            std::optional<BusyPool> busy;
+            if (poolBusy) busy.emplace();
+            opened = decodeJpegToSize(data, maxSide);
+        }
         QCOMPARE(std::max(opened.width(), opened.height()), maxSide);
         const QImage reference = glint::fx::areaReduced(reduced, opened.size());
         QCOMPARE(opened.size(), reference.size());
@@ -222,6 +238,33 @@ private slots:
         QVERIFY(photo.abandoned);
         QVERIFY(photo.image.isNull());
         QVERIFY(photo.error.isEmpty());
+    }
+
+    // A JPEG whose data stops early opens with what there is, marked
+    // incomplete; whole data is not. The check runs beside the decode,
+    // on the pool or, when every pool thread is taken, on the decode's own.
+    void aCutShortPhotoIsMarkedIncomplete_data() {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("poolBusy");
+        for (bool busy : {false, true}) {
+            const char* pool = busy ? "busy" : "free";
+            QTest::addRow("jpeg, whole, pool %s", pool) << QByteArray("jpeg") << false << busy;
+            QTest::addRow("jpeg, cut short, pool %s", pool) << QByteArray("jpeg") << true << busy;
+            QTest::addRow("png, whole, pool %s", pool) << QByteArray("png") << false << busy;
+        }
+    }
+    void aCutShortPhotoIsMarkedIncomplete() {
+        QFETCH(QByteArray, format);
+        QFETCH(bool, cut);
+        QFETCH(bool, poolBusy);
+        QByteArray data = encode(glint::test::naturalImage(640, 480), format.constData());
+        if (cut) data.truncate(data.size() * 2 / 3);
+        std::optional<BusyPool> busy;
+        if (poolBusy) busy.emplace();
+        const DecodedPhoto photo = decode(data, 512);
+        QVERIFY2(!photo.image.isNull(), qPrintable(photo.error));
+        QCOMPARE(photo.incomplete, cut);
     }
 
     // A JPEG the library cannot start on is still named in the message the
