@@ -6,6 +6,7 @@
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
+#include "editor/PreviewBuffers.h"
 #include "editor/ToolPanelParts.h"
 #include "imaging/Categories.h"
 #include "imaging/EditorTables.h"
@@ -99,6 +100,8 @@ bool ColorLookupTool::open() {
     graded_ = false;
     kit::ImageView* front = host_->frontImageView();
     front->setImage(host_->aspectFitImage(snapshot_, QSizeF(front->size())));
+    // A tap grades a copy of the snapshot, its cube's tables besides.
+    preparePreviewBuffers(2 * std::size_t(snapshot_.sizeInBytes()));
     return true;
 }
 
