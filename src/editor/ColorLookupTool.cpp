@@ -100,8 +100,8 @@ bool ColorLookupTool::open() {
     graded_ = false;
     kit::ImageView* front = host_->frontImageView();
     front->setImage(host_->aspectFitImage(snapshot_, QSizeF(front->size())));
-    // A tap grades a copy of the snapshot, its cube's tables besides.
-    preparePreviewBuffers(2 * std::size_t(snapshot_.sizeInBytes()));
+    // The first two taps grade copies of the snapshot, their cubes besides.
+    preparePreviewBuffers(3 * std::size_t(snapshot_.sizeInBytes()));
     return true;
 }
 
