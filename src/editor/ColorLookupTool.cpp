@@ -6,6 +6,7 @@
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
+#include "editor/PreviewBuffers.h"
 #include "editor/ToolPanelParts.h"
 #include "imaging/Categories.h"
 #include "imaging/EditorTables.h"
@@ -99,6 +100,8 @@ bool ColorLookupTool::open() {
     graded_ = false;
     kit::ImageView* front = host_->frontImageView();
     front->setImage(host_->aspectFitImage(snapshot_, QSizeF(front->size())));
+    // The first two taps grade copies of the snapshot, their cubes besides.
+    preparePreviewBuffers(3 * std::size_t(snapshot_.sizeInBytes()));
     return true;
 }
 

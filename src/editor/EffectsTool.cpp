@@ -4,17 +4,22 @@
 #include "editor/ToolHost.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorTheme.h"
+#include "editor/PreviewBuffers.h"
 #include "editor/ToolPanelParts.h"
 #include "imaging/EditorTables.h"
 #include "imaging/ImageHelpers.h"
 #include "kit/AssetCatalog.h"
 #include "kit/Contract.h"
+#include "kit/Screen.h"
 #include "kit/ImageView.h"
 #include "kit/Panel.h"
 
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace glint::editor {
 
@@ -130,6 +135,18 @@ bool EffectsTool::open() {
     kit::ImageView* front = host_->frontImageView();
     front->setImage(host_->aspectFitImage(snapshot_, QSizeF(front->size())));
     openingImage_ = front->image();
+    // A tap blends a copy of the snapshot with the overlay fitted to the view.
+    const QStringList& overlays = imaging::effectOverlayNames().value(category_);
+    const QSize overlaySize = overlays.isEmpty() ? QSize() : QImageReader(assets().imagePath(overlays.first())).size();
+    const double scale = kit::screenMetrics().scale;
+    QSizeF fitted;
+    if (!overlaySize.isEmpty()) {
+        const double f = overlaySize.height() < overlaySize.width() ? front->height() / double(overlaySize.height())
+                                                                    : front->width() / double(overlaySize.width());
+        fitted = QSizeF(overlaySize) * f * scale;
+    }
+    preparePreviewBuffers(std::size_t(snapshot_.sizeInBytes()) +
+                          std::size_t(std::ceil(fitted.width()) * std::ceil(fitted.height()) * 4));
     return true;
 }
 
