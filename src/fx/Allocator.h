@@ -34,10 +34,12 @@ inline constexpr std::size_t kStartupHeapWarmBytes = std::size_t(192) << 20;
 // thread starts.
 void configureAllocator(std::size_t warmBytes = kStartupHeapWarmBytes);
 
-// Takes `bytes` from the heap, has every page of it in memory, and gives it
-// back: later buffers of up to that size land on pages already held. Runs
-// on the calling thread; with configureAllocator's settings the pages stay
-// in the heap.
-void warmHeap(std::size_t bytes);
+// Takes `blocks` blocks of `bytes` each from the heap at once, has every page
+// of them in memory, and gives them back: later buffers of up to that size
+// (as many at once) land on pages already held. Blocks of the size the
+// buffers will have fit the gaps the heap holds free already, where one
+// block of their total would grow the heap by all of it. Runs on the calling
+// thread; with configureAllocator's settings the pages stay in the heap.
+void warmHeap(std::size_t bytes, int blocks = 1);
 
 }  // namespace glint::fx
