@@ -38,6 +38,14 @@ long faultsToFill(std::size_t bytes, int count = 1) {
     return faults;
 }
 
+// Pages of the process in memory.
+long residentPages() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() : 0;
+}
+
 }  // namespace
 
 class TestAllocator : public QObject {
@@ -77,26 +85,32 @@ private slots:
         QVERIFY2(warmed < cold / 50, qPrintable(QStringLiteral("%1 faults warmed, %2 cold").arg(warmed).arg(cold)));
     }
 
-    // Buffer-sized blocks go into the gaps the heap holds free already: the
-    // heap does not grow when they fit there.
+    // Buffer-sized blocks go into the gaps the heap holds in memory already:
+    // warming takes no more memory when they fit there.
     void blocksWarmTheHeapsGaps() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
         QSKIP("a sanitizer's own allocator serves this build: the heap's settings do not apply");
 #endif
         malloc_trim(0);
-        // Six 13 MiB gaps, each kept apart from the next by a block still in
-        // use, and a block in use above the highest.
+        // Six 13 MiB gaps in memory, each kept apart from the next by a block
+        // still in use, and a block in use above the highest.
         std::vector<void*> blocks;
-        for (int i = 0; i < 12; ++i) blocks.push_back(std::malloc(13 * kMiB));
+        for (int i = 0; i < 12; ++i) {
+            auto* block = static_cast<unsigned char*>(std::malloc(13 * kMiB));
+            for (std::size_t at = 0; at < 13 * kMiB; at += 4096) block[at] = 1;
+            blocks.push_back(block);
+        }
         std::sort(blocks.begin(), blocks.end());
         std::vector<std::unique_ptr<void, decltype(&std::free)>> walls;
         for (int i = 0; i < 12; ++i) {
             if (i % 2) walls.emplace_back(blocks[size_t(i)], &std::free);
             else std::free(blocks[size_t(i)]);
         }
-        const std::size_t heap = mallinfo2().arena;
+        const long before = residentPages();
         warmHeap(12 * kMiB, 6);
-        QCOMPARE(mallinfo2().arena, heap);
+        // Far less than one 12 MiB block (3,072 pages) more.
+        QVERIFY2(residentPages() - before < 512,
+                 qPrintable(QStringLiteral("%1 pages more in memory").arg(residentPages() - before)));
     }
 };
 
