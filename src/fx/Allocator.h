@@ -34,12 +34,14 @@ inline constexpr std::size_t kStartupHeapWarmBytes = std::size_t(192) << 20;
 // thread starts.
 void configureAllocator(std::size_t warmBytes = kStartupHeapWarmBytes);
 
-// Takes `blocks` blocks of `bytes` each from the heap at once, has every page
-// of them in memory, and gives them back: later buffers of up to that size
-// (as many at once) land on pages already held. Blocks of the size the
-// buffers will have fit the gaps the heap holds free already, where one
-// block of their total would grow the heap by all of it. Runs on the calling
-// thread; with configureAllocator's settings the pages stay in the heap.
+// Takes `blocks` blocks of `bytes` each from the heap, has every page of
+// them in memory, and gives them back: later buffers of up to that size (as
+// many at once) land on pages already held. Where the heap holds their total
+// free in one piece, one block of it is warmed; otherwise blocks of the
+// buffers' size fill the gaps the heap holds free, and only what does not
+// fit there grows the heap (one block of the total would grow it by all of
+// it). Runs on the calling thread; with configureAllocator's settings the
+// pages stay in the heap.
 void warmHeap(std::size_t bytes, int blocks = 1);
 
 }  // namespace glint::fx
