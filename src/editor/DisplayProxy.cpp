@@ -136,7 +136,7 @@ void DisplayProxyCache::prepare(const QImage& source, QSizeF shown, double scale
         // Each tap's preview is a new picture of the proxy's size while the
         // last ones still show or fade: a few of them land on pages held
         // already rather than on pages faulted in during the taps.
-        fx::warmHeap(std::size_t(kWarmPreviews) * std::size_t(proxy.image.sizeInBytes()));
+        fx::warmHeap(std::size_t(proxy.image.sizeInBytes()), kWarmPreviews);
     });
 }
 

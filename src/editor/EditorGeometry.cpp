@@ -77,9 +77,18 @@ QRectF containerFitRect(QSizeF img, QSizeF view) {
 }
 
 QImage aspectFitImage(const QImage& image, QSizeF size, double scale) {
+    const QSizeF isz = kit::pointSize(image);
+    // An image that already has the context's pixels, scale and format
+    // would be drawn onto it pixel for pixel: it is shared rather than
+    // copied (the tools fit a snapshot of the picture area to a view of the
+    // same size).
+    if (!image.isNull() && image.format() == QImage::Format_ARGB32_Premultiplied &&
+        image.devicePixelRatio() == scale && isz == size &&
+        qint64(image.width()) * image.height() <= kit::kMaxContextPixels &&
+        image.size() == QSize(int(std::ceil(size.width() * scale - 1e-6)), int(std::ceil(size.height() * scale - 1e-6))))
+        return image;
     QImage out = kit::makeImageContext(size, scale, false);
     if (out.isNull() || image.isNull()) return out;
-    const QSizeF isz = kit::pointSize(image);
     if (isz.isEmpty()) return out;
     const double s = std::min(size.height() / isz.height(), size.width() / isz.width());
     const QRectF target((size.width() - isz.width() * s) / 2, (size.height() - isz.height() * s) / 2,

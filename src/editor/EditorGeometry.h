@@ -34,7 +34,9 @@ bool isEditableImage(const QImage& image);
 QRectF containerFitRect(QSizeF imagePoints, QSizeF viewSize);
 
 // A new transparent image of `size` points at `scale` with the image drawn
-// centred and aspect-fitted; a null image gives a transparent image.
+// centred and aspect-fitted; a null image gives a transparent image. An
+// image of exactly that size, scale and format (premultiplied ARGB32) is
+// what the drawing would give: that image itself, shared.
 QImage aspectFitImage(const QImage& image, QSizeF size, double scale);
 
 // The image redrawn into at most maxPixels x maxPixels pixels (aspect kept);

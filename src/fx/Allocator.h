@@ -36,11 +36,15 @@ inline constexpr std::size_t kStartupHeapWarmBytes = std::size_t(192) << 20;
 // thread starts.
 void configureAllocator(std::size_t warmBytes = kStartupHeapWarmBytes);
 
-// Takes `bytes` from the heap, has every page of it in memory, and gives it
-// back: later buffers of up to that size land on pages already held. Runs
-// on the calling thread; with configureAllocator's settings the pages stay
-// in the heap.
-void warmHeap(std::size_t bytes);
+// Takes `blocks` blocks of `bytes` each from the heap, has every page of
+// them in memory, and gives them back: later buffers of up to that size (as
+// many at once) land on pages already held. Where the heap holds their total
+// free in one piece, one block of it is warmed; otherwise blocks of the
+// buffers' size fill the gaps the heap holds free, and only what does not
+// fit there grows the heap (one block of the total would grow it by all of
+// it). Runs on the calling thread; with configureAllocator's settings the
+// pages stay in the heap.
+void warmHeap(std::size_t bytes, int blocks = 1);
 
 // How many times the heap's pages were made writable again after a fork.
 int heapRewarmsAfterFork();

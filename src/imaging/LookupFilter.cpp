@@ -62,7 +62,8 @@ std::shared_ptr<const fx::ColorCube> lookupCubeNamed(const kit::AssetCatalog& as
     // Built outside the cache lock: other names stay available meanwhile, and
     // callers asking for this name wait for the one build.
     std::call_once(entry->built, [&] {
-        const QImage lookup = assets.image(name);
+        // Read for the cube alone: the cube is what stays.
+        const QImage lookup = assets.readImage(name);
         if (auto cube = fx::filterWithLookupImage(lookup, kLookupCubeDimension))
             entry->cube = std::make_shared<const fx::ColorCube>(std::move(*cube));
     });

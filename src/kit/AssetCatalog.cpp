@@ -50,18 +50,32 @@ QString AssetCatalog::imagePath(const QString& name) const {
     return {};
 }
 
-QImage AssetCatalog::image(const QString& name) const {
-    {
-        QMutexLocker lock(&cache_->mutex);
-        if (const QImage* cached = cache_->images.object(name)) return *cached;
-    }
-    const QString path = imagePath(name);
+namespace {
+QImage decodeImage(const QString& path) {
     if (path.isEmpty()) return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QImage img = reader.read();
     if (img.isNull()) return {};
-    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+}  // namespace
+
+QImage AssetCatalog::readImage(const QString& name) const {
+    {
+        QMutexLocker lock(&cache_->mutex);
+        if (const QImage* cached = cache_->images.object(name)) return *cached;
+    }
+    return decodeImage(imagePath(name));
+}
+
+QImage AssetCatalog::image(const QString& name) const {
+    {
+        QMutexLocker lock(&cache_->mutex);
+        if (const QImage* cached = cache_->images.object(name)) return *cached;
+    }
+    const QImage img = decodeImage(imagePath(name));
+    if (img.isNull()) return {};
     QMutexLocker lock(&cache_->mutex);
     cache_->images.insert(name, new QImage(img), std::max<qsizetype>(1, img.sizeInBytes() / 1024));
     return img;

@@ -29,6 +29,10 @@ public:
 
     // Optional lookups: a null image / empty path when the name is missing.
     QImage image(const QString& name) const;
+    // The same image for a one-off use (a lookup image made into a colour
+    // cube): the cached copy when there is one, else read afresh and not
+    // kept.
+    QImage readImage(const QString& name) const;
     QString imagePath(const QString& name) const;
     QString gifPath(const QString& name) const;
     QByteArray gifData(const QString& name) const;

@@ -1,6 +1,5 @@
 #include "kit/PhotoLibrary.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QImageWriter>
@@ -13,11 +12,46 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace glint::kit {
 namespace {
 QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// Writes with the system's own calls, so that a full disk reads as such
+// ("No space left on device") and not as an unknown error. Returns 0, or
+// the errno of the failure.
+int writeAll(int fd, const char* data, qint64 size) {
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : ENOSPC;
+        done += n;
+    }
+    return 0;
+}
+
+// An open file descriptor as a device an image writer can write into; it
+// keeps the system's reason when a write fails.
+class DescriptorWriter : public QIODevice {
+public:
+    explicit DescriptorWriter(int fd) : fd_(fd) {}
+    bool isSequential() const override { return true; }
+    int failure() const { return failure_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (failure_) return -1;
+        failure_ = writeAll(fd_, data, size);
+        return failure_ ? -1 : size;
+    }
+
+private:
+    int fd_;
+    int failure_ = 0;
+};
 
 // Places `temp` under `target` only if nothing exists there: renameat2 with
 // RENAME_NOREPLACE where the file system supports it, else a hard link.
@@ -66,20 +100,25 @@ PhotoSaveResult PhotoLibrary::saveImage(const QImage& image, const QString& fold
         result.error = QStringLiteral("There is no image to save.");
         return result;
     }
-    QByteArray data;
-    {
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        if (!writer.write(image)) {
-            result.error = QStringLiteral("The image could not be encoded: %1").arg(writer.errorString());
-            return result;
-        }
-    }
+    // The PNG goes straight into the new file as it is encoded: no copy of
+    // the whole encoded picture is held in memory on the way.
+    bool encodeFailed = false;
+    QString encodeError;
     QString error;
-    const QString path = writeNewFile(data, folder, baseName, QStringLiteral("png"), &error);
+    const QString path = writeNewFile(
+        [&](int fd) {
+            DescriptorWriter device(fd);
+            device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+            QImageWriter writer(&device, "png");
+            if (writer.write(image)) return 0;
+            if (device.failure()) return device.failure();
+            encodeFailed = true;
+            encodeError = writer.errorString();
+            return -1;
+        },
+        folder, baseName, QStringLiteral("png"), &error);
     if (path.isEmpty()) {
-        result.error = error;
+        result.error = encodeFailed ? QStringLiteral("The image could not be encoded: %1").arg(encodeError) : error;
         return result;
     }
     result.ok = true;
@@ -88,6 +127,12 @@ PhotoSaveResult PhotoLibrary::saveImage(const QImage& image, const QString& fold
 }
 
 QString writeNewFile(const QByteArray& data, const QString& folder, const QString& baseName,
+                     const QString& suffix, QString* error) {
+    return writeNewFile([&](int fd) { return writeAll(fd, data.constData(), data.size()); }, folder, baseName,
+                        suffix, error);
+}
+
+QString writeNewFile(const std::function<int(int fd)>& write, const QString& folder, const QString& baseName,
                      const QString& suffix, QString* error) {
     auto failed = [&](const QString& why) {
         if (error) *error = why;
@@ -100,15 +145,9 @@ QString writeNewFile(const QByteArray& data, const QString& folder, const QStrin
     QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".glint-XXXXXX.part")));
     if (!temp.open())
         return failed(QStringLiteral("The image could not be saved in %1: %2.").arg(where, temp.errorString()));
-    // Written with the system's own calls, so that a full disk reads as
-    // such ("No space left on device") and not as an unknown error.
-    for (qsizetype done = 0; done < data.size();) {
-        const ssize_t n = ::write(temp.handle(), data.constData() + done, size_t(data.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            return failed(QStringLiteral("The image could not be saved in %1: %2.")
-                              .arg(where, systemError(n < 0 ? errno : ENOSPC)));
-        done += n;
+    if (const int rc = write(temp.handle())) {
+        if (rc < 0) return failed(QString());
+        return failed(QStringLiteral("The image could not be saved in %1: %2.").arg(where, systemError(rc)));
     }
     // Temporary files are private; a saved photo gets the user's usual mode.
     {

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 namespace glint::kit {
 
 struct PhotoSaveResult {
@@ -43,6 +45,12 @@ struct AlbumFolder {
 // without replacing anything. Returns the final path, or an empty string
 // with `error` set.
 QString writeNewFile(const QByteArray& data, const QString& folder, const QString& baseName,
+                     const QString& suffix, QString* error);
+// The same with the data written by `write` into the temporary file's
+// descriptor as it is made; `write` returns 0, the errno of a failed
+// write, or -1 when it failed for a reason of its own (`error` is then
+// left empty for the caller to fill).
+QString writeNewFile(const std::function<int(int fd)>& write, const QString& folder, const QString& baseName,
                      const QString& suffix, QString* error);
 
 }  // namespace glint::kit

@@ -84,6 +84,51 @@ private slots:
         QCOMPARE(qAlpha(blank.pixel(50, 40)), 0);
     }
 
+    // A picture fitted to its own size, scale and format is what drawing it
+    // gives, without a second copy; anything else is drawn anew.
+    void aspectFitOfItsOwnSize_data() {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("same size and scale") << QSizeF(60, 40) << 2.0 << int(QImage::Format_ARGB32_Premultiplied) << true;
+        QTest::newRow("same pixels, other scale") << QSizeF(120, 80) << 1.0 << int(QImage::Format_ARGB32_Premultiplied) << false;
+        QTest::newRow("one point wider") << QSizeF(61, 40) << 2.0 << int(QImage::Format_ARGB32_Premultiplied) << false;
+        QTest::newRow("opaque format") << QSizeF(60, 40) << 2.0 << int(QImage::Format_RGB32) << false;
+    }
+    void aspectFitOfItsOwnSize() {
+        QFETCH(QSizeF, size);
+        QFETCH(double, scale);
+        QFETCH(int, format);
+        QFETCH(bool, shared);
+        // Half-transparent, varied pixels, at scale 2 like a snapshot.
+        QImage picture = test::naturalImage(120, 80).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                QColor c = picture.pixelColor(x, y);
+                c.setAlpha((x * 7 + y * 3) % 256);
+                picture.setPixelColor(x, y, c);
+            }
+        picture = picture.convertToFormat(QImage::Format(format));
+        picture.setDevicePixelRatio(2);
+        const QImage fitted = aspectFitImage(picture, size, scale);
+        QCOMPARE(fitted.constBits() == picture.constBits(), shared);
+        // Drawn as the fit draws any picture.
+        QImage drawn = kit::makeImageContext(size, scale, false);
+        {
+            const QSizeF isz = kit::pointSize(picture);
+            const double s = std::min(size.height() / isz.height(), size.width() / isz.width());
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF((size.width() - isz.width() * s) / 2, (size.height() - isz.height() * s) / 2,
+                               isz.width() * s, isz.height() * s),
+                        picture, QRectF(picture.rect()));
+        }
+        QCOMPARE(fitted.size(), drawn.size());
+        QCOMPARE(fitted.devicePixelRatio(), drawn.devicePixelRatio());
+        QCOMPARE(fitted.convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
+    }
+
     void lookupCaptions_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");

@@ -76,6 +76,23 @@ private slots:
         QVERIFY(cached->table8() == fresh->table8());
     }
 
+    // Once its cube is built the lookup image is not kept beside it: with
+    // its file gone, the catalogue no longer has the image, and the cube
+    // still grades.
+    void theCubeIsKeptNotItsLookupImage() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QDir(dir.path()).mkpath("images");
+        QVERIFY(gradeLookup(0.6).save(dir.path() + "/images/OLD 01.png"));
+        const kit::AssetCatalog catalogue(dir.path());
+        const auto cube = imaging::lookupCubeNamed(catalogue, "OLD 01");
+        QVERIFY(cube);
+        QVERIFY(QFile::remove(dir.path() + "/images/OLD 01.png"));
+        QVERIFY(catalogue.image("OLD 01").isNull());
+        QCOMPARE(imaging::lookupCubeNamed(catalogue, "OLD 01"), cube);
+        QVERIFY(cube->data() == imaging::lookupCubeNamed(*assets_, "OLD 01")->data());
+    }
+
     void filterGradesWithTheNamedLookup_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<float>("intensity");

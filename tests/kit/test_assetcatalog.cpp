@@ -76,6 +76,30 @@ private slots:
         QCOMPARE(copy.image("OLD 01").cacheKey(), assets_->image("OLD 01").cacheKey());
     }
 
+    // A one-off read gives the image the catalogue gives and keeps nothing:
+    // once its file is gone, the name is missing; a kept image is still
+    // served from the cache.
+    void oneOffReadsAreNotKept() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QDir(dir.path()).mkpath("images");
+        QImage green(4, 3, QImage::Format_ARGB32);
+        green.fill(QColor(0, 255, 0, 128));
+        QVERIFY(green.save(dir.path() + "/images/once.png"));
+        QVERIFY(green.save(dir.path() + "/images/kept.png"));
+        const AssetCatalog catalogue(dir.path());
+        const QImage once = catalogue.readImage("once");
+        QCOMPARE(once.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(once, green.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        const QImage kept = catalogue.image("kept");
+        QVERIFY(QFile::remove(dir.path() + "/images/once.png"));
+        QVERIFY(QFile::remove(dir.path() + "/images/kept.png"));
+        QVERIFY(catalogue.image("once").isNull());
+        QVERIFY(catalogue.readImage("once").isNull());
+        QCOMPARE(catalogue.readImage("kept").cacheKey(), kept.cacheKey());
+        QVERIFY(catalogue.readImage("missing").isNull());
+    }
+
     void missingRequiredAssetStopsWithItsName() {
         ScopedThrowingContract guard;
         try {

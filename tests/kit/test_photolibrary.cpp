@@ -3,9 +3,11 @@
 #include "kit/PhotoLibrary.h"
 #include "support/TestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,6 +50,16 @@ private slots:
         QImage back(paths[3]);
         QCOMPARE(back.size(), image.size());
         QCOMPARE(glint::test::maxChannelDifference(back.convertToFormat(image.format()), image), 0);
+        // The file holds exactly the PNG the image writer makes of the image.
+        QByteArray encoded;
+        {
+            QBuffer buffer(&encoded);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(QImageWriter(&buffer, "png").write(image));
+        }
+        QFile saved(paths[3]);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), encoded);
         // Saved photos are readable like any file the user makes (umask 022 here).
         const mode_t old = ::umask(022);
         const PhotoSaveResult shared = PhotoLibrary::saveImage(image, album, "shared");
