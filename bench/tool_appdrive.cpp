@@ -33,29 +33,23 @@
 #include "editor/BrushTool.h"
 #include "editor/ColorLookupTool.h"
 #include "editor/EditViewController.h"
-#include "editor/EditorScreens.h"
 #include "editor/EffectsTool.h"
-#include "editor/FaceLandmarksDetector.h"
 #include "editor/FaceTool.h"
 #include "editor/FilterGroupTool.h"
 #include "editor/FloatSlider.h"
 #include "editor/GifTool.h"
 #include "editor/SliderPreview.h"
-#include "app/AppDelegate.h"
-#include "app/AppScreens.h"
-#include "camera/CameraScreens.h"
 #include "fx/Allocator.h"
 #include "imaging/PhotoFile.h"
 #include "imaging/PhotoOpener.h"
 #include "kit/AnimatedImageView.h"
-#include "kit/AppContext.h"
 #include "kit/ImageView.h"
 #include "kit/MainWindow.h"
 #include "kit/RenderQueue.h"
 #include "kit/Strip.h"
 #include "kit/ViewController.h"
-#include "text/TextScreens.h"
 #include "support/PlasmaPhoto.h"
+#include "LaunchedApp.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -457,17 +451,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Glint"));
     QApplication::setOrganizationName(QStringLiteral("Glint"));
 
-    glint::kit::AppContext context;
-    glint::app::AppDelegate delegate(context);
-    glint::app::registerScreens(context);
-    glint::editor::registerScreens(context);
-    glint::editor::installFaceLandmarksDetector(context);
-    glint::camera::registerScreens(context);
-    glint::text::registerScreens(context);
-
-    glint::kit::MainWindow window;
-    window.navigator()->setRoot(context.makeHome(), true);
-    delegate.didFinishLaunching();
+    glint::LaunchedApp launched;
+    glint::kit::MainWindow& window = launched.window();
     window.show();
 
     int result = 0;

@@ -1,16 +1,8 @@
 // Glint: a selfie camera and photo editor.
-#include "app/AppDelegate.h"
-#include "app/AppScreens.h"
-#include "camera/CameraScreens.h"
-#include "editor/EditorScreens.h"
-#include "editor/FaceLandmarksDetector.h"
 #include "fx/Allocator.h"
 #include "fx/Parallel.h"
-#include "text/TextScreens.h"
-#include "kit/AppContext.h"
-#include "kit/MainWindow.h"
-#include "kit/ViewController.h"
 #include "BuildConfig.h"
+#include "LaunchedApp.h"
 
 #include <QApplication>
 #include <chrono>
@@ -36,18 +28,8 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        glint::kit::AppContext context;
-        glint::app::AppDelegate delegate(context);
-        glint::app::registerScreens(context);
-        glint::editor::registerScreens(context);
-        glint::editor::installFaceLandmarksDetector(context);
-        glint::camera::registerScreens(context);
-        glint::text::registerScreens(context);
-
-        glint::kit::MainWindow window;
-        window.navigator()->setRoot(context.makeHome(), true);
-        delegate.didFinishLaunching();
-        window.show();
+        glint::LaunchedApp launched;
+        launched.window().show();
         status = app.exec();
     }
     // Every screen and service is gone. What still runs on the worker pool
