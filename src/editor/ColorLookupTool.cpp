@@ -6,8 +6,8 @@
 #include "editor/EditorGeometry.h"
 #include "editor/EditorStrips.h"
 #include "editor/EditorTheme.h"
-#include "editor/PreviewBuffers.h"
 #include "editor/ToolPanelParts.h"
+#include "fx/Allocator.h"
 #include "imaging/Categories.h"
 #include "imaging/EditorTables.h"
 #include "imaging/LookupFilter.h"
@@ -101,7 +101,7 @@ bool ColorLookupTool::open() {
     kit::ImageView* front = host_->frontImageView();
     front->setImage(host_->aspectFitImage(snapshot_, QSizeF(front->size())));
     // The first two taps grade copies of the snapshot, their cubes besides.
-    preparePreviewBuffers(3 * std::size_t(snapshot_.sizeInBytes()));
+    fx::rewriteHeapOnPool(3 * std::size_t(snapshot_.sizeInBytes()));
     return true;
 }
 

@@ -4,8 +4,8 @@
 #include "editor/ToolHost.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorTheme.h"
-#include "editor/PreviewBuffers.h"
 #include "editor/ToolPanelParts.h"
+#include "fx/Allocator.h"
 #include "imaging/EditorTables.h"
 #include "imaging/ImageHelpers.h"
 #include "kit/AssetCatalog.h"
@@ -145,7 +145,7 @@ bool EffectsTool::open() {
                                                                     : front->width() / double(overlaySize.width());
         fitted = QSizeF(overlaySize) * f * scale;
     }
-    preparePreviewBuffers(std::size_t(snapshot_.sizeInBytes()) +
+    fx::rewriteHeapOnPool(std::size_t(snapshot_.sizeInBytes()) +
                           std::size_t(std::ceil(fitted.width()) * std::ceil(fitted.height()) * 4));
     return true;
 }

@@ -61,22 +61,35 @@ PageRange pagesOf(void* block, std::size_t bytes) {
     return {(std::uintptr_t(block) + page - 1) & ~(page - 1), (std::uintptr_t(block) + bytes) & ~(page - 1)};
 }
 
-// Has every page of the block in memory.
+// Writes each page of the block once. The writes are volatile: a block that
+// is only written and freed would otherwise be optimised away.
+void writePages(void* block, std::size_t bytes) {
+    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    auto* bytesOf = static_cast<volatile unsigned char*>(block);
+    for (std::size_t at = 0; at < bytes; at += page) bytesOf[at] = 0;
+}
+
+// Has every page of the block in memory: the kernel fills the page tables
+// in one call; where it cannot, every page is written once.
 void populate(void* block, std::size_t bytes) {
     const PageRange r = pagesOf(block, bytes);
-    // The kernel fills the page tables in one call; where it cannot, every
-    // page is written once. The writes are volatile: a block that is only
-    // written and freed would otherwise be optimised away.
-    if (r.end <= r.begin || madvise(reinterpret_cast<void*>(r.begin), r.end - r.begin, MADV_POPULATE_WRITE) != 0) {
-        const auto page = std::size_t(sysconf(_SC_PAGESIZE));
-        auto* bytesOf = static_cast<volatile unsigned char*>(block);
-        for (std::size_t at = 0; at < bytes; at += page) bytesOf[at] = 0;
-    }
+    if (r.end <= r.begin || madvise(reinterpret_cast<void*>(r.begin), r.end - r.begin, MADV_POPULATE_WRITE) != 0)
+        writePages(block, bytes);
 }
 
 }  // namespace
 
 int heapRewarmsAfterFork() { return gRewarms.load(); }
+
+void rewriteHeapOnPool(std::size_t bytes) {
+    if (bytes == 0) return;
+    runOnPool([bytes] {
+        void* block = std::malloc(bytes);
+        if (!block) return;
+        writePages(block, bytes);
+        std::free(block);
+    });
+}
 
 void warmHeap(std::size_t bytes, int blocks) {
     if (bytes == 0 || blocks <= 0) return;

@@ -46,6 +46,17 @@ void configureAllocator(std::size_t warmBytes = kStartupHeapWarmBytes);
 // pages stay in the heap.
 void warmHeap(std::size_t bytes, int blocks = 1);
 
+// On the worker pool: takes `bytes` from the heap, writes each of its pages
+// once and gives it back, for buffers a user's next steps are about to take
+// (a tool's first previews, while its panel comes up). Pages the heap holds
+// already are in memory, and filling their page tables does nothing; but on
+// a virtual machine the first write to such a page may still cost about
+// 1.4 ms per MiB with no fault counted (the first effect tap spent 25 ms
+// filling a 19 MiB buffer that took 0.6 ms on the next tap). Writing them
+// while the start-up warm-up holds its block would make the program's
+// first screens grow the heap past it, so the warm-up only fills them.
+void rewriteHeapOnPool(std::size_t bytes);
+
 // How many times the heap's pages were made writable again after a fork.
 int heapRewarmsAfterFork();
 
