@@ -138,13 +138,8 @@ bool EffectsTool::open() {
     // A tap blends a copy of the snapshot with the overlay fitted to the view.
     const QStringList& overlays = imaging::effectOverlayNames().value(category_);
     const QSize overlaySize = overlays.isEmpty() ? QSize() : QImageReader(assets().imagePath(overlays.first())).size();
-    const double scale = kit::screenMetrics().scale;
-    QSizeF fitted;
-    if (!overlaySize.isEmpty()) {
-        const double f = overlaySize.height() < overlaySize.width() ? front->height() / double(overlaySize.height())
-                                                                    : front->width() / double(overlaySize.width());
-        fitted = QSizeF(overlaySize) * f * scale;
-    }
+    const QSizeF fitted = imaging::sizeScaledToTargetSide(QSizeF(overlaySize), front->width(), front->height()) *
+                          kit::screenMetrics().scale;
     fx::rewriteHeapOnPool(std::size_t(snapshot_.sizeInBytes()) +
                           std::size_t(std::ceil(fitted.width()) * std::ceil(fitted.height()) * 4));
     return true;

@@ -82,17 +82,22 @@ QImage roundedCornerImage(const QImage& image, double radius) {
     return result;
 }
 
+QSizeF sizeScaledToTargetSide(QSizeF points, double targetWidth, double targetHeight) {
+    const double w = points.width(), h = points.height();
+    const double f = h < w ? targetHeight / h : targetWidth / w;
+    if (!std::isfinite(f) || !(f > 0)) return {};
+    return {w * f, h * f};
+}
+
 QImage scaleImageToTargetSide(const QImage& image, double targetWidth, double targetHeight) {
     if (image.isNull()) return {};
     const QSizeF points = kit::pointSize(image);
-    const double w = points.width(), h = points.height();
-    const double f = h < w ? targetHeight / h : targetWidth / w;
-    if (!std::isfinite(f) || !(f > 0)) {
-        qWarning("scaleImageToTargetSide: no usable factor for %gx%g to %gx%g", w, h, targetWidth,
-                 targetHeight);
+    const QSizeF target = sizeScaledToTargetSide(points, targetWidth, targetHeight);
+    if (target.isEmpty()) {
+        qWarning("scaleImageToTargetSide: no usable factor for %gx%g to %gx%g", points.width(), points.height(),
+                 targetWidth, targetHeight);
         return {};
     }
-    const QSizeF target(w * f, h * f);
     QImage result = kit::makeImageContext(target, kit::screenMetrics().scale, false);
     if (result.isNull()) {
         qWarning("scaleImageToTargetSide: no image context for %gx%g points", target.width(),

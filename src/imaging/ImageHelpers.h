@@ -54,6 +54,10 @@ QPainter::CompositionMode compositionModeFor(BlendMode mode);
 // image context, gives a null image.
 QImage roundedCornerImage(const QImage& image, double radius);
 
+// The size (in points) an image of `points` takes when scaled as
+// scaleImageToTargetSide scales it; empty when no factor fits.
+QSizeF sizeScaledToTargetSide(QSizeF points, double targetWidth, double targetHeight);
+
 // The image redrawn at one factor: target height / height for a landscape
 // image (height < width), else target width / width. The aspect ratio is
 // kept; only one side matches its target. Drawn at the screen's scale.
