@@ -334,6 +334,35 @@ int workerCount() { return Pool::instance().workers(); }
 
 bool isPoolThread() { return tWorkerIndex > 0; }
 
+std::shared_ptr<PoolJob> PoolJob::start(std::function<void()> work) {
+    auto job = std::make_shared<PoolJob>();
+    job->work_ = std::move(work);
+    runOnPool([job] {
+        if (job->claim()) job->runClaimed(true);
+    });
+    return job;
+}
+
+void PoolJob::finish(bool run) {
+    if (claim()) {
+        runClaimed(run);
+        return;
+    }
+    for (int s = state_.load(std::memory_order_acquire); s != kOver; s = state_.load(std::memory_order_acquire))
+        state_.wait(s, std::memory_order_acquire);
+}
+
+bool PoolJob::claim() {
+    int waiting = kWaiting;
+    return state_.compare_exchange_strong(waiting, kRunning, std::memory_order_acquire);
+}
+
+void PoolJob::runClaimed(bool run) {
+    if (run) work_();
+    state_.store(kOver, std::memory_order_release);
+    state_.notify_all();
+}
+
 void runOnPool(std::function<void()> task) { Pool::instance().post(std::move(task)); }
 
 bool stopPool(std::chrono::milliseconds limit) { return Pool::instance().stop(limit); }

@@ -9,6 +9,7 @@
 #include <QFuture>
 #include <QPromise>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -57,6 +58,27 @@ QFuture<std::invoke_result_t<F&>> runOnPoolWithResult(F task) {
     });
     return future;
 }
+
+// Work handed to the pool that whoever waits for it does itself when no
+// pool thread has started it yet, so a wait never stalls on a busy pool (or
+// one with a single thread, or one that has stopped).
+class PoolJob {
+public:
+    static std::shared_ptr<PoolJob> start(std::function<void()> work);
+
+    // Returns once the work is over: done by a pool thread, or here. With
+    // `run` false, work no thread has started yet is left undone (its
+    // result is not wanted any more).
+    void finish(bool run);
+
+private:
+    bool claim();
+    void runClaimed(bool run);
+
+    static constexpr int kWaiting = 0, kRunning = 1, kOver = 2;
+    std::atomic<int> state_{kWaiting};
+    std::function<void()> work_;
+};
 
 // Calls fn(firstRow, endRow) over [0, height) split into row bands, using up
 // to `threads` threads (0: every core). Bands are handed out as threads come

@@ -128,47 +128,6 @@ void areaReduce(const QImage& from, int fromRows, QImage& to, int toFirst, int t
     cv::resize(in, out, out.size(), 0, 0, cv::INTER_AREA);
 }
 
-// Work handed to the pool that whoever waits for it does itself when no
-// pool thread has started it yet, so a wait never stalls on a busy pool (or
-// one with a single thread, or one that has stopped).
-class PoolJob {
-public:
-    static std::shared_ptr<PoolJob> start(std::function<void()> work) {
-        auto job = std::make_shared<PoolJob>();
-        job->work_ = std::move(work);
-        fx::runOnPool([job] { job->tryRun(); });
-        return job;
-    }
-
-    // Returns once the work is over: done by a pool thread, or here. With
-    // `run` false, work no thread has started yet is left undone (its
-    // result is not wanted any more).
-    void finish(bool run) {
-        if (claim()) {
-            if (run) work_();
-            return;
-        }
-        for (int s = state_.load(std::memory_order_acquire); s != kOver; s = state_.load(std::memory_order_acquire))
-            state_.wait(s, std::memory_order_acquire);
-    }
-
-private:
-    static constexpr int kWaiting = 0, kRunning = 1, kOver = 2;
-    bool claim() {
-        int waiting = kWaiting;
-        return state_.compare_exchange_strong(waiting, kRunning, std::memory_order_acquire);
-    }
-    void tryRun() {
-        if (!claim()) return;
-        work_();
-        state_.store(kOver, std::memory_order_release);
-        state_.notify_all();
-    }
-
-    std::atomic<int> state_{kWaiting};
-    std::function<void()> work_;
-};
-
 // Shrinks the decoded bands on the pool while the decoder reads the next
 // one. Two band buffers take turns: while one band's shrink runs, the next
 // is read into the other; a shrink no pool thread has started by the time
@@ -201,7 +160,7 @@ public:
     // Starts shrinking the band just read into nextBuffer() (its first
     // `rows` rows) into `to`'s rows from `toFirst`.
     void shrink(int rows, QImage& to, int toFirst, int toRows) {
-        jobs_[next_] = PoolJob::start([from = &buffers_[next_], rows, to = &to, toFirst, toRows] {
+        jobs_[next_] = fx::PoolJob::start([from = &buffers_[next_], rows, to = &to, toFirst, toRows] {
             areaReduce(*from, rows, *to, toFirst, toRows);
         });
         next_ = 1 - next_;
@@ -214,13 +173,13 @@ public:
     }
 
 private:
-    static void finish(std::shared_ptr<PoolJob>& job, bool run) {
+    static void finish(std::shared_ptr<fx::PoolJob>& job, bool run) {
         if (job) job->finish(run);
         job.reset();
     }
 
     QImage buffers_[2];
-    std::shared_ptr<PoolJob> jobs_[2];
+    std::shared_ptr<fx::PoolJob> jobs_[2];
     int next_ = 0;
 };
 
@@ -351,7 +310,7 @@ DecodedPhoto decodePhoto(QIODevice* device, const QString& name, int maxSide, co
     }
     // Whether the data was cut short is looked up on the pool meanwhile.
     bool truncated = false;
-    const auto truncation = PoolJob::start([&data, &truncated] { truncated = isTruncatedImageData(data); });
+    const auto truncation = fx::PoolJob::start([&data, &truncated] { truncated = isTruncatedImageData(data); });
     out.image = decodeJpegToSize(data, maxSide, false, abandon);
     truncation->finish(true);
     out.incomplete = truncated;
